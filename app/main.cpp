@@ -1,0 +1,23 @@
+#include "Session.h"
+#include "shell/Desktop.h"
+#include "shell/LauncherWindow.h"
+#include "shell/Prompter.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmoor"));
+    QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+    // Windows hide and show all through a draft; only an explicit end stops the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Session session;
+    MessageBoxPrompter prompter;
+    Desktop desktop(session, prompter);
+    QObject::connect(&desktop, &Desktop::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    desktop.get<LauncherWindow>().show();
+    return app.exec();
+}

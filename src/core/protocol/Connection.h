@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// One peer's link. The draft only tells three states apart: closed, connected, and anything
+// else (connecting, closing, failed). Text crosses into bytes here, as Latin-1.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Closed, Connected, Other };
+
+    using QObject::QObject;
+    ~Connection() override = default;
+
+    virtual State state() const = 0;
+    virtual void write(const QString& text) = 0;
+    // Closing from this side raises no peerClosed().
+    virtual void close() = 0;
+    // Dotted IPv4 address of the other end; empty when unknown.
+    virtual QString peerAddress() const = 0;
+    // Asynchronous connect; the outcome arrives as connected(), peerClosed() or failed().
+    virtual void connectTo(const QString& host, quint16 port) = 0;
+
+signals:
+    void connected();
+    void received(const QByteArray& bytes);
+    void peerClosed();
+    void failed(const QString& reason);
+};

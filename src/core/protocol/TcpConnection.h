@@ -1,0 +1,32 @@
+#pragma once
+
+#include "protocol/Connection.h"
+
+class QTcpSocket;
+
+// A Connection over a QTcpSocket, with the low-delay option set: every message is small and
+// latency is the whole game.
+class TcpConnection : public Connection {
+    Q_OBJECT
+public:
+    explicit TcpConnection(QObject* parent = nullptr);
+    // Takes over a socket the listener accepted.
+    explicit TcpConnection(QTcpSocket* socket, QObject* parent = nullptr);
+    ~TcpConnection() override;
+
+    State state() const override;
+    void write(const QString& text) override;
+    void close() override;
+    QString peerAddress() const override;
+    // A loopback host other than 127.0.0.1 is also used as the local address, so that several
+    // copies on one machine arrive from distinct addresses.
+    void connectTo(const QString& host, quint16 port) override;
+
+    static QString dotted(const class QHostAddress& address);
+
+private:
+    void attach(QTcpSocket* socket);
+
+    QTcpSocket* socket_ = nullptr;
+    bool closing_ = false;
+};

@@ -1,0 +1,191 @@
+#include "protocol/Wire.h"
+
+namespace Wire {
+
+namespace {
+QString msg(const char* command, const QString& payload = QString())
+{
+    return QLatin1String(command) + payload + kTerminator;
+}
+QString num(long long n) { return QString::number(n); }
+} // namespace
+
+QString helo(int slotNumber) { return msg("HELO", num(slotNumber)); }
+QString nameOf(int slotIndex, const QString& n) { return msg("NAME", num(slotIndex) + n); }
+QString addr(int slotIndex, const QString& address) { return msg("ADDR", num(slotIndex) + address); }
+QString stat(const QString& text) { return msg("STAT", text); }
+QString mesg(const QString& text) { return msg("MESG", text); }
+QString drop(int slotIndex) { return msg("DROP", num(slotIndex)); }
+QString clos() { return msg("CLOS"); }
+QString test() { return msg("TEST"); }
+QString seat(int slotIndex, int s) { return msg("SEAT", num(slotIndex) + num(s)); }
+
+QStringList paksPieces(const QStringList& sets)
+{
+    QStringList pieces{QStringLiteral("PAKS")};
+    for (int i = 0; i < kPackFields; ++i)
+        pieces.append((i < sets.size() ? sets.at(i) : QString()) + kBar);
+    pieces.append(QString(kTerminator));
+    return pieces;
+}
+
+QString infoBooster() { return msg("INFO", QStringLiteral("B")); }
+QString infoRochester(bool timed, const QString& seconds)
+{
+    return msg("INFO", QStringLiteral("R") + (timed ? QLatin1Char('1') : QLatin1Char('0')) + seconds);
+}
+QString rounBooster(int pack) { return msg("ROUN", num(pack)); }
+QString rounRochester(int pack, int round) { return msg("ROUN", num(pack) + QLatin1Char(':') + num(round)); }
+QString snow() { return msg("SNOW"); }
+QString boos(const QString& pack) { return msg("BOOS", pack); }
+QString bsta(int s) { return msg("BSTA", num(s)); }
+QString revw() { return msg("REVW"); }
+QString turn(int s) { return msg("TURN", num(s + 1)); }
+QStringList rpckPieces(int s, int index, bool automatic)
+{
+    QStringList pieces{QStringLiteral("RPCK") + num(s) + num(index)};
+    if (automatic)
+        pieces.append(QStringLiteral("!"));
+    pieces.append(QString(kTerminator));
+    return pieces;
+}
+QString rsta(int s) { return msg("RSTA", num(s)); }
+QString rpau() { return msg("RPAU"); }
+QString over() { return msg("OVER"); }
+QString codeOf(int slotIndex, std::int32_t c) { return msg("CODE", num(slotIndex) + num(c)); }
+QString poke() { return QString(kTerminator); }
+
+QString vers() { return msg("VERS", kVersion); }
+QString name(const QString& n) { return msg("NAME", n); }
+QString dropSelf() { return msg("DROP"); }
+QString card(const QString& entry) { return msg("CARD", entry); }
+QString bpck(const QString& rest) { return msg("BPCK", rest); }
+QString rrok() { return msg("RROK"); }
+QString rand() { return msg("RAND"); }
+QString rpck(int index) { return msg("RPCK", num(index)); }
+QString rpok() { return msg("RPOK"); }
+QString code(std::int32_t c) { return msg("CODE", num(c)); }
+QString ping() { return msg("PING"); }
+QString pong() { return msg("PONG"); }
+
+std::optional<int> digit(const QString& text, int low, int high)
+{
+    if (text.size() != 1 || !text.at(0).isDigit() || text.at(0).unicode() > '9')
+        return std::nullopt;
+    const int d = text.at(0).unicode() - '0';
+    if (d < low || d > high)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<Indexed> indexed(const QString& payload)
+{
+    const auto i = digit(payload.left(1), 0, 7);
+    if (!i)
+        return std::nullopt;
+    return Indexed{*i, payload.mid(1)};
+}
+
+std::optional<SeatOf> parseSeat(const QString& payload)
+{
+    if (payload.size() != 2)
+        return std::nullopt;
+    const auto slot = digit(payload.left(1), 0, 7);
+    const auto s = digit(payload.mid(1, 1), 0, 7);
+    if (!slot || !s)
+        return std::nullopt;
+    return SeatOf{*slot, *s};
+}
+
+std::optional<QStringList> parsePaks(const QString& payload)
+{
+    QStringList fields = payload.split(kBar);
+    // Six fields each ended by a bar split into seven parts, the last one empty.
+    if (fields.size() != kPackFields + 1 || !fields.last().isEmpty())
+        return std::nullopt;
+    fields.removeLast();
+    return fields;
+}
+
+namespace {
+std::optional<long long> wholeNumber(const QString& text, bool allowSign)
+{
+    if (text.isEmpty() || text.size() > 11)
+        return std::nullopt;
+    qsizetype start = 0;
+    if (allowSign && text.at(0) == QLatin1Char('-'))
+        start = 1;
+    if (start == text.size())
+        return std::nullopt;
+    long long v = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return start ? -v : v;
+}
+} // namespace
+
+std::optional<Info> parseInfo(const QString& payload)
+{
+    if (payload == QLatin1String("B"))
+        return Info{};
+    if (payload.size() < 3 || payload.at(0) != QLatin1Char('R'))
+        return std::nullopt;
+    const auto flag = digit(payload.mid(1, 1), 0, 1);
+    const auto secs = wholeNumber(payload.mid(2), false);
+    if (!flag || !secs || *secs > 3600)
+        return std::nullopt;
+    return Info{true, *flag == 1, static_cast<int>(*secs)};
+}
+
+std::optional<RochesterPick> parseRpck(const QString& payload)
+{
+    QString text = payload;
+    const bool automatic = text.endsWith(QLatin1Char('!'));
+    if (automatic)
+        text.chop(1);
+    const auto s = digit(text.left(1), 0, 7);
+    const auto index = wholeNumber(text.mid(1), false);
+    if (!s || !index || *index > 1000)
+        return std::nullopt;
+    return RochesterPick{*s, static_cast<int>(*index), automatic};
+}
+
+std::optional<std::int32_t> parseInt32(const QString& text)
+{
+    const auto v = wholeNumber(text, true);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+std::optional<CodeOf> parseCode(const QString& payload)
+{
+    const auto i = indexed(payload);
+    if (!i)
+        return std::nullopt;
+    const auto c = parseInt32(i->rest);
+    if (!c)
+        return std::nullopt;
+    return CodeOf{i->index, *c};
+}
+
+QStringList packEntries(const QString& pack)
+{
+    QStringList entries = pack.split(kBar);
+    entries.removeLast();  // the text after the last bar: empty for a well-formed pack
+    return entries;
+}
+
+QString packText(const QStringList& entries)
+{
+    QString text;
+    for (const QString& e : entries)
+        text += e + kBar;
+    return text;
+}
+
+} // namespace Wire

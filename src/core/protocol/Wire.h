@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// The one place that knows the shape of every message on the wire. Builders return the
+// complete message with its "~" (or, where a sender writes a message in pieces, the pieces);
+// parsers take the payload (the text after the four command letters) and return nothing
+// when it does not have the catalogue's form.
+namespace Wire {
+
+inline const QString kVersion = QStringLiteral("1.4");
+constexpr QChar kTerminator = QLatin1Char('~');
+constexpr QChar kBar = QLatin1Char('|');
+constexpr int kPackFields = 6;
+
+// --- builders, server to client ---
+QString helo(int slotNumber);                         // "HELO3~"
+QString nameOf(int slotIndex, const QString& name);   // "NAME2Ann~" (empty name: free slot)
+QString addr(int slotIndex, const QString& address);  // "ADDR2127.0.0.1~"
+QString stat(const QString& text);
+QString mesg(const QString& text);
+QString drop(int slotIndex);                          // "DROP2~"
+QString clos();
+QString test();
+QString seat(int slotIndex, int seat);                // "SEAT21~"
+QStringList paksPieces(const QStringList& sets);      // "PAKS", six "name|" fields, "~"
+QString infoBooster();                                // "INFOB~"
+QString infoRochester(bool timed, const QString& seconds);  // "INFOR15~"
+QString rounBooster(int pack);                        // "ROUN2~"
+QString rounRochester(int pack, int round);           // "ROUN2:3~"
+QString snow();
+QString boos(const QString& pack);
+QString bsta(int seat);
+QString revw();
+QString turn(int seat);                               // carries seat plus one
+QStringList rpckPieces(int seat, int index, bool automatic);  // "RPCK04", ["!"], "~"
+QString rsta(int seat);
+QString rpau();
+QString over();
+QString codeOf(int slotIndex, std::int32_t code);     // "CODE3-12345~"
+QString poke();                                       // the lone "~"
+
+// --- builders, client to server ---
+QString vers();                                       // "VERS1.4~"
+QString name(const QString& name);
+QString dropSelf();                                   // "DROP~"
+QString card(const QString& entry);
+QString bpck(const QString& rest);                    // "BPCK~" after the last card
+QString rrok();
+QString rand();
+QString rpck(int index);
+QString rpok();
+QString code(std::int32_t code);
+
+// --- both directions ---
+QString ping();
+QString pong();
+
+// --- parsers ---
+// One digit in [low, high]; nothing for anything else (empty, letters, two digits).
+std::optional<int> digit(const QString& text, int low, int high);
+// A message whose payload starts with a slot index digit 0..7 followed by free text.
+struct Indexed {
+    int index;
+    QString rest;
+};
+std::optional<Indexed> indexed(const QString& payload);
+// SEAT: slot index then seat, both 0..7.
+struct SeatOf {
+    int slotIndex;
+    int seat;
+};
+std::optional<SeatOf> parseSeat(const QString& payload);
+// PAKS: exactly six fields, each ended by a bar.
+std::optional<QStringList> parsePaks(const QString& payload);
+// INFO: "B", or "R" + timed flag + seconds (a whole number).
+struct Info {
+    bool rochester = false;
+    bool timed = false;
+    int seconds = 0;
+};
+std::optional<Info> parseInfo(const QString& payload);
+// RPCK from the server: seat digit, pick index, optional trailing "!".
+struct RochesterPick {
+    int seat;
+    int index;
+    bool automatic;
+};
+std::optional<RochesterPick> parseRpck(const QString& payload);
+// A whole decimal number of at most 32 bits, with an optional minus sign.
+std::optional<std::int32_t> parseInt32(const QString& text);
+// CODE from the server: slot index then signed code.
+struct CodeOf {
+    int slotIndex;
+    std::int32_t code;
+};
+std::optional<CodeOf> parseCode(const QString& payload);
+// A pack text: the entries without their bars ("" is the empty pack). Text after the last
+// bar, which a well-formed pack never has, is ignored.
+QStringList packEntries(const QString& pack);
+QString packText(const QStringList& entries);
+
+} // namespace Wire

@@ -1,0 +1,33 @@
+#include "shell/Placement.h"
+
+#include <QLocale>
+
+namespace {
+std::optional<double> number(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+Placement Placement::parse(const QString& text)
+{
+    Placement p;
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return p;
+    p.first = number(text.left(space));
+    if (!p.first)
+        return p;
+    p.second = number(text.mid(space + 1));
+    return p;
+}
+
+QString Placement::format(double first, double second)
+{
+    const QLocale c = QLocale::c();
+    return c.toString(first, 'g', 15) + QLatin1Char(' ') + c.toString(second, 'g', 15);
+}

@@ -1,0 +1,30 @@
+#include "shell/Desktop.h"
+
+#include "Session.h"
+
+#include <QDesktopServices>
+
+Desktop::Desktop(Session& session, Prompter& prompter)
+    : openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), session_(session), prompter_(prompter)
+{
+}
+
+Desktop::~Desktop()
+{
+    // Windows may refer to each other while they go; destroy the newest first.
+    while (!windows_.empty())
+        windows_.pop_back();
+}
+
+void Desktop::endProgram(bool savePlacements)
+{
+    if (ended_)
+        return;
+    if (savePlacements)
+        saveForms();
+    ended_ = true;
+    session_.closeAll();
+    for (const auto& entry : windows_)
+        entry.second->hide();
+    emit programEnded();
+}

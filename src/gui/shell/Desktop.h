@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+class Prompter;
+class Session;
+
+// The one-per-process window registry. Every window exists at most once: it is created the
+// first time anything asks for it (its constructor takes the Desktop), kept while hidden, and
+// owned here until the program ends. The program ends only through endProgram().
+class Desktop : public QObject {
+    Q_OBJECT
+public:
+    Desktop(Session& session, Prompter& prompter);
+    ~Desktop() override;
+
+    Session& session() { return session_; }
+    Prompter& prompter() { return prompter_; }
+
+    template <class W>
+    W& get()
+    {
+        if (W* w = existing<W>())
+            return *w;
+        auto window = std::make_unique<W>(*this);
+        W& ref = *window;
+        windows_.emplace_back(std::type_index(typeid(W)), std::move(window));
+        return ref;
+    }
+
+    template <class W>
+    W* existing() const
+    {
+        for (const auto& [type, window] : windows_) {
+            if (type == std::type_index(typeid(W)))
+                return static_cast<W*>(window.get());
+        }
+        return nullptr;
+    }
+
+    // A window that was never created is not visible, and asking does not create it.
+    template <class W>
+    bool isShowing() const
+    {
+        const W* w = existing<W>();
+        return w && w->isVisible();
+    }
+
+    // Records the placement of the server, client, chat and draft information windows, in
+    // that order, creating (not showing) any that does not exist yet.
+    void saveForms();
+    // Closes every window and socket; emits programEnded() once.
+    void endProgram(bool savePlacements);
+    bool hasEnded() const { return ended_; }
+
+    // The desktop's "open" action for a web address; tests replace it.
+    std::function<void(const QUrl&)> openUrl;
+
+signals:
+    void programEnded();
+
+private:
+    Session& session_;
+    Prompter& prompter_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<QWidget>>> windows_;
+    bool ended_ = false;
+};

@@ -1,0 +1,64 @@
+#include "shell/LauncherWindow.h"
+
+#include "shell/AboutBox.h"
+#include "shell/Desktop.h"
+#include "shell/Twips.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(desktop)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quillmoor 1.4"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(Twips::size(2400, 1455));
+
+    // Invisible and first in the tab order: it holds the focus so Enter or Space on a fresh
+    // launcher presses nothing.
+    cmdDummy = new QPushButton(this);
+    cmdDummy->setObjectName(QStringLiteral("cmdDummy"));
+    cmdDummy->setGeometry(Twips::rect(2520, 0, 255, 255));
+
+    auto makeButton = [this](const char* name, const QString& caption, int top) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(Twips::rect(0, top, 2400, 495));
+        button->setAutoDefault(false);
+        return button;
+    };
+    cmdClient = makeButton("cmdClient", QStringLiteral("&connect to a draft"), 0);
+    cmdServer = makeButton("cmdServer", QStringLiteral("&start a draft"), 480);
+    cmdAbout = makeButton("cmdAbout", QStringLiteral("&about Quillmoor"), 960);
+
+    setTabOrder(cmdDummy, cmdClient);
+    setTabOrder(cmdClient, cmdServer);
+    setTabOrder(cmdServer, cmdAbout);
+    cmdDummy->setFocus();
+
+    connect(cmdClient, &QPushButton::clicked, this, &LauncherWindow::openClient);
+    connect(cmdServer, &QPushButton::clicked, this, &LauncherWindow::openServer);
+    connect(cmdAbout, &QPushButton::clicked, this, &LauncherWindow::openAbout);
+}
+
+void LauncherWindow::openClient()
+{
+    hide();
+}
+
+void LauncherWindow::openServer()
+{
+    hide();
+}
+
+void LauncherWindow::openAbout()
+{
+    AboutBox& box = desktop_.get<AboutBox>();
+    box.exec();
+}
+
+void LauncherWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    desktop_.endProgram(false);
+}

@@ -1,0 +1,12 @@
+#include "shell/Desktop.h"
+
+#include "Session.h"
+
+// Each window that keeps a placement offers savePlacement(); the order is the store's.
+void Desktop::saveForms()
+{
+    // get<ServerWindow>().savePlacement();
+    // get<ClientWindow>().savePlacement();
+    // get<ChatWindow>().savePlacement();
+    // get<DraftInfoWindow>().savePlacement();
+}

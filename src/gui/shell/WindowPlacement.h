@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class Settings;
+
+// Restores and records a window's "Forms" values: position as "top left", size as
+// "width height", in twips. A value that does not parse is skipped part by part.
+namespace WindowPlacement {
+
+void restorePosition(QWidget& window, const Settings& settings, const QString& key);
+void restoreSize(QWidget& window, const Settings& settings, const QString& key);
+void savePosition(const QWidget& window, Settings& settings, const QString& key);
+void saveSize(const QWidget& window, Settings& settings, const QString& key);
+
+} // namespace WindowPlacement

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FakeConnection.h"
+#include "server/Listener.h"
+
+#include <QPointer>
+#include <deque>
+
+// A Listener whose connection requests the test makes; it keeps a pointer to every
+// connection handed out so the test can drive each one.
+class FakeListener : public Listener {
+    Q_OBJECT
+public:
+    using Listener::Listener;
+
+    bool listen(quint16 port) override
+    {
+        if (refusePort && port == *refusePort)
+            return false;
+        listening_ = true;
+        this->port = port;
+        return true;
+    }
+    void close() override { listening_ = false; }
+    bool isListening() const override { return listening_; }
+    std::unique_ptr<Connection> accept() override
+    {
+        if (pending_.empty())
+            return nullptr;
+        std::unique_ptr<FakeConnection> c = std::move(pending_.front());
+        pending_.pop_front();
+        accepted.append(c.get());
+        return c;
+    }
+
+    // A client knocks from the given address; returns the connection the server will get.
+    FakeConnection* knock(const QString& peer = QStringLiteral("10.0.0.1"))
+    {
+        auto c = std::make_unique<FakeConnection>(peer);
+        FakeConnection* raw = c.get();
+        pending_.push_back(std::move(c));
+        emit connectionRequested();
+        return raw;
+    }
+
+    QList<QPointer<FakeConnection>> accepted;
+    std::optional<quint16> refusePort;
+    quint16 port = 0;
+
+private:
+    bool listening_ = false;
+    std::deque<std::unique_ptr<FakeConnection>> pending_;
+};
