@@ -1,0 +1,169 @@
+#include "FakePrompter.h"
+#include "Session.h"
+#include "TestSettings.h"
+#include "shell/AboutBox.h"
+#include "shell/Desktop.h"
+#include "shell/LauncherWindow.h"
+#include "shell/Settings.h"
+#include "shell/WindowPlacement.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestLauncher : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void captionAndFocus();
+    void enterOnFreshLauncherDoesNothing_data();
+    void enterOnFreshLauncherDoesNothing();
+    void closingEndsWithoutSavingPlacements();
+    void aboutPressHides_data();
+    void aboutPressHides();
+    void aboutAddressOpensAndStays();
+    void placementRestore();
+
+private:
+    std::unique_ptr<TestSettingsFile> file_;
+    std::unique_ptr<Session> session_;
+    FakePrompter prompter_;
+    std::unique_ptr<Desktop> desktop_;
+    QList<QUrl> opened_;
+};
+
+void TestLauncher::init()
+{
+    file_ = std::make_unique<TestSettingsFile>();
+    session_ = std::make_unique<Session>(Session::Options{file_->path(), {}, {}, {}});
+    desktop_ = std::make_unique<Desktop>(*session_, prompter_);
+    opened_.clear();
+    desktop_->openUrl = [this](const QUrl& url) { opened_.append(url); };
+}
+
+void TestLauncher::cleanup()
+{
+    desktop_.reset();
+    session_.reset();
+    file_.reset();
+}
+
+void TestLauncher::captionAndFocus()
+{
+    LauncherWindow& launcher = desktop_->get<LauncherWindow>();
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QCOMPARE(launcher.windowTitle(), QStringLiteral("Quillmoor 1.4"));
+    QCOMPARE(launcher.objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(launcher.cmdClient->text(), QStringLiteral("&connect to a draft"));
+    QCOMPARE(launcher.cmdServer->text(), QStringLiteral("&start a draft"));
+    QCOMPARE(launcher.cmdAbout->text(), QStringLiteral("&about Quillmoor"));
+    QCOMPARE(QApplication::focusWidget(), launcher.cmdDummy);
+    // The focus holder sits outside the client area, so it is never seen.
+    QVERIFY(!launcher.rect().intersects(launcher.cmdDummy->geometry()));
+    QCOMPARE(&desktop_->get<LauncherWindow>(), &launcher);
+}
+
+void TestLauncher::enterOnFreshLauncherDoesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestLauncher::enterOnFreshLauncherDoesNothing()
+{
+    QFETCH(int, key);
+    LauncherWindow& launcher = desktop_->get<LauncherWindow>();
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QSignalSpy client(launcher.cmdClient, &QPushButton::clicked);
+    QSignalSpy server(launcher.cmdServer, &QPushButton::clicked);
+    QSignalSpy about(launcher.cmdAbout, &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(client.count() + server.count() + about.count(), 0);
+    QVERIFY(launcher.isVisible());
+    QVERIFY(!desktop_->existing<AboutBox>());
+}
+
+void TestLauncher::closingEndsWithoutSavingPlacements()
+{
+    session_->settings().write("Forms", "Server", "100 200");
+    LauncherWindow& launcher = desktop_->get<LauncherWindow>();
+    launcher.show();
+    QSignalSpy ended(desktop_.get(), &Desktop::programEnded);
+    launcher.close();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(desktop_->hasEnded());
+    QCOMPARE(session_->settings().read("Forms", "Server"), QStringLiteral("100 200"));
+    QVERIFY(!session_->settings().readAll("Forms").isEmpty());
+    QCOMPARE(session_->settings().readAll("Forms").size(), 1);
+}
+
+void TestLauncher::aboutPressHides_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("background") << QString();
+    QTest::newRow("title") << "lblQuillmoor";
+    QTest::newRow("version") << "lblVersion";
+    QTest::newRow("notice") << "Label1";
+    QTest::newRow("stuff") << "lblStuff";
+    QTest::newRow("credits") << "Label2";
+}
+
+void TestLauncher::aboutPressHides()
+{
+    QFETCH(QString, target);
+    AboutBox& box = desktop_->get<AboutBox>();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.isModal());
+    QWidget* w = target.isEmpty() ? static_cast<QWidget*>(&box) : box.findChild<QLabel*>(target);
+    QVERIFY(w);
+    const QPoint where = target.isEmpty() ? QPoint(2, 2) : w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, where);
+    QVERIFY(!box.isVisible());
+    QVERIFY(opened_.isEmpty());
+}
+
+void TestLauncher::aboutAddressOpensAndStays()
+{
+    AboutBox& box = desktop_->get<AboutBox>();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.lblHomePage->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(box.lblHomePage, Qt::LeftButton);
+    QTest::mouseClick(box.lblHomePage, Qt::LeftButton);
+    QCOMPARE(opened_, (QList<QUrl>{QUrl(AboutBox::homePage()), QUrl(AboutBox::homePage())}));
+    QVERIFY(box.isVisible());
+    QCOMPARE(box.lblVersion->text(), QStringLiteral("Version 1.4"));
+    QCOMPARE(box.lblStuff->text(), QStringLiteral("hold on, stay inside."));
+}
+
+void TestLauncher::placementRestore()
+{
+    Settings& settings = session_->settings();
+    QWidget w;
+    w.move(30, 40);
+    settings.write("Forms", "Client", "1500 3000");  // top 100 px, left 200 px
+    WindowPlacement::restorePosition(w, settings, "Client");
+    QCOMPARE(w.pos(), QPoint(200, 100));
+
+    QWidget designed;
+    designed.move(30, 40);
+    settings.write("Forms", "Client", "1500");
+    WindowPlacement::restorePosition(designed, settings, "Client");
+    QCOMPARE(designed.pos(), QPoint(30, 40));
+
+    settings.write("Forms", "Client", "1500 left");  // top set, left stays
+    WindowPlacement::restorePosition(designed, settings, "Client");
+    QCOMPARE(designed.pos(), QPoint(30, 100));
+
+    WindowPlacement::savePosition(w, settings, "Security");
+    QCOMPARE(settings.read("Forms", "Security"), QStringLiteral("1500 3000"));
+}
+
+QTEST_MAIN(TestLauncher)
+#include "tst_launcher.moc"
