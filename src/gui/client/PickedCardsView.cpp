@@ -1,0 +1,133 @@
+#include "client/PickedCardsView.h"
+
+#include "client/PickedCards.h"
+#include "shell/Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+const QColor kShownBorder(255, 255, 255);
+const QColor kHiddenBorder(0, 0, 0);
+const QColor kBarFill[PickedCards::kGroups] = {
+    {0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}, {170, 108, 0}, {255, 255, 0}, {192, 192, 208},
+};
+constexpr int kListLeft = 3360, kListTop = 600, kListWidth = 2295, kListHeight = 2985;
+constexpr int kBarHeight = 135;
+} // namespace
+
+ColorBar::ColorBar(const QColor& fill, QWidget* parent) : QWidget(parent), fill_(fill), border_(kHiddenBorder)
+{
+    // Presses belong to the strip, which finds the bar from where they land.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ColorBar::setBorderColor(const QColor& colour)
+{
+    border_ = colour;
+    update();
+}
+
+void ColorBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), fill_);
+    p.setPen(border_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+PickedCardsView::PickedCardsView(PickedCards& picked, QWidget* window) : QObject(window), picked_(picked)
+{
+    Shape1 = new QFrame(window);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameShape(QFrame::Box);
+    Shape1->setGeometry(Twips::rect(kListLeft, kListTop, kListWidth, kListHeight));
+
+    lstPicked = new QListWidget(window);
+    lstPicked->setObjectName(QStringLiteral("lstPicked"));
+    lstPicked->setGeometry(Shape1->geometry());
+
+    lstPickedNS = new QListWidget(window);
+    lstPickedNS->setObjectName(QStringLiteral("lstPickedNS"));
+    lstPickedNS->setGeometry(Shape1->geometry());
+    lstPickedNS->hide();
+
+    lblStuff = new QLabel(QStringLiteral("colors"), window);
+    lblStuff->setObjectName(QStringLiteral("lblStuff"));
+    lblStuff->setGeometry(Twips::rect(4080, 220, 855, 135));
+    lblStuff->setAlignment(Qt::AlignCenter);
+    QFont small = lblStuff->font();
+    small.setPointSizeF(6);
+    lblStuff->setFont(small);
+
+    fraColors = new QFrame(window);
+    fraColors->setObjectName(QStringLiteral("fraColors"));
+    fraColors->setFrameShape(QFrame::NoFrame);
+    fraColors->setGeometry(Twips::rect(3540, 360, PickedCards::kGroups * PickedCards::kBarWidth, kBarHeight));
+    fraColors->installEventFilter(this);
+    for (int g = 0; g < PickedCards::kGroups; ++g) {
+        auto* bar = new ColorBar(kBarFill[g], fraColors);
+        bar->setObjectName(QStringLiteral("shaBar(%1)").arg(g));
+        bar->setGeometry(Twips::rect(PickedCards::kBarWidth * g, 0, PickedCards::kBarWidth, kBarHeight));
+        bar->setBorderColor(picked_.isShown(g) ? kShownBorder : kHiddenBorder);
+        shaBar.append(bar);
+    }
+
+    reloadSorted();
+    for (const QString& line : picked_.pickOrderLines())
+        lstPickedNS->addItem(line);
+
+    connect(&picked_, &PickedCards::sortedLineInserted, this,
+            [this](int row, const QString& line) { lstPicked->insertItem(row, line); });
+    connect(&picked_, &PickedCards::sortedListRebuilt, this, &PickedCardsView::reloadSorted);
+    connect(&picked_, &PickedCards::pickOrderLineInserted, this,
+            [this](int row, const QString& line) { lstPickedNS->insertItem(row, line); });
+    connect(&picked_, &PickedCards::shownChanged, this, [this](int group, bool shown) {
+        shaBar.at(group)->setBorderColor(shown ? kShownBorder : kHiddenBorder);
+    });
+    connect(lstPicked, &QListWidget::itemPressed, this,
+            [this](QListWidgetItem* item) { emit sortedLinePressed(item->text()); });
+}
+
+void PickedCardsView::reloadSorted()
+{
+    lstPicked->clear();
+    lstPicked->addItems(picked_.sortedLines());
+}
+
+void PickedCardsView::setSorted(bool sorted)
+{
+    sorted_ = sorted;
+    lstPickedNS->setVisible(!sorted);
+    lstPicked->setVisible(sorted);
+    fraColors->setEnabled(sorted);
+}
+
+void PickedCardsView::setViewsVisible(bool visible)
+{
+    lstPicked->setVisible(visible && sorted_);
+    lstPickedNS->setVisible(visible && !sorted_);
+}
+
+void PickedCardsView::setListsHeight(int twips)
+{
+    for (QWidget* w : {static_cast<QWidget*>(Shape1), static_cast<QWidget*>(lstPicked), static_cast<QWidget*>(lstPickedNS)})
+        w->resize(w->width(), Twips::px(twips));
+}
+
+bool PickedCardsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fraColors && event->type() == QEvent::MouseButtonPress) {
+        if (!fraColors->isEnabled())
+            return true;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF at = mouse->position();
+        picked_.stripPressed(Twips::fromPx(qFloor(at.x())), Twips::fromPx(qFloor(at.y())),
+                             mouse->button() == Qt::RightButton);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QWidget>
+
+class PickedCards;
+class QFrame;
+class QLabel;
+class QListWidget;
+
+// One bar of the colour strip: a filled rectangle whose border tells whether its group is shown.
+class ColorBar : public QWidget {
+    Q_OBJECT
+public:
+    ColorBar(const QColor& fill, QWidget* parent);
+    QColor fillColor() const { return fill_; }
+    QColor borderColor() const { return border_; }
+    void setBorderColor(const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    QColor border_;
+};
+
+// The picked-card area of the client window: the colour-sorted view lstPicked, the pick-order
+// view lstPickedNS, the outline Shape1 behind them and the colour strip fraColors with its eight
+// bars and caption. The controls are made on the given window at their places there; the lists
+// follow the PickedCards they show line by line, so scroll position and selection survive a pick.
+class PickedCardsView : public QObject {
+    Q_OBJECT
+public:
+    PickedCardsView(PickedCards& picked, QWidget* window);
+
+    // The Sort box: ticked shows the sorted view and enables the strip, unticked shows the
+    // pick-order view and disables the strip.
+    void setSorted(bool sorted);
+    bool isSorted() const { return sorted_; }
+    // Shows the view the Sort box chooses, or hides both (a Rochester pack being drafted).
+    void setViewsVisible(bool visible);
+    // Both lists' height in twips (4100 in a Booster draft).
+    void setListsHeight(int twips);
+
+    QListWidget* lstPicked;
+    QListWidget* lstPickedNS;
+    QFrame* Shape1;
+    QLabel* lblStuff;
+    QFrame* fraColors;
+    QList<ColorBar*> shaBar;  // shaBar(0..7), by colour group
+
+signals:
+    // A mouse button went down on a line of the sorted view (it is selected); the window shows
+    // the card's details when the Info box is ticked and the line names a card.
+    void sortedLinePressed(const QString& line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reloadSorted();
+
+    PickedCards& picked_;
+    bool sorted_ = true;
+};

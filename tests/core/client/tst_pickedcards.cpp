@@ -1,0 +1,165 @@
+#include "client/PickedCards.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// Presses in the middle of a group's bar.
+void press(PickedCards& p, int group, bool right = false)
+{
+    p.stripPressed(group * 240 + 120, 60, right);
+}
+} // namespace
+
+class TestPickedCards : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithOneBlankLine()
+    {
+        PickedCards p;
+        QCOMPARE(p.sortedLines(), QStringList{" "});
+        QVERIFY(p.pickOrderLines().isEmpty());
+        QCOMPARE(p.pickedGroups(), QStringList(8));
+    }
+
+    void blueAfterTwoGreensListsAboveThem()
+    {
+        PickedCards p;
+        p.AddPickedCard("GGiant Growth");
+        p.AddPickedCard("GLlanowar Elves");
+        p.AddPickedCard("UCounterspell");
+        QCOMPARE(p.sortedLines(), (QStringList{"---BLUE---", "Counterspell", " ", "---GREEN---", "Giant Growth",
+                                               "Llanowar Elves", " "}));
+        QCOMPARE(p.pickOrderLines(), (QStringList{"Counterspell", "Llanowar Elves", "Giant Growth"}));
+        QCOMPARE(p.pickedGroup(2), QStringLiteral("Giant Growth|Llanowar Elves|"));
+        QCOMPARE(p.pickedGroup(1), QStringLiteral("Counterspell|"));
+    }
+
+    void headersOfEveryGroup_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("B") << "BDark Ritual" << 0 << "---BLACK---";
+        QTest::newRow("U") << "UBrainstorm" << 1 << "---BLUE---";
+        QTest::newRow("G") << "GGiant Growth" << 2 << "---GREEN---";
+        QTest::newRow("R") << "RShock" << 3 << "---RED---";
+        QTest::newRow("W") << "WDisenchant" << 4 << "---WHITE---";
+        QTest::newRow("A") << "AJayemdae Tome" << 5 << "---ARTIFACT---";
+        QTest::newRow("M") << "MLightning Helix" << 6 << "---MULTI---";
+        QTest::newRow("L") << "LStrip Mine" << 7 << "---LAND---";
+        QTest::newRow("an unknown letter is filed as black") << "XOdd Card" << 0 << "---BLACK---";
+        QTest::newRow("lower case is not a colour") << "gGreenish" << 0 << "---BLACK---";
+    }
+    void headersOfEveryGroup()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, group);
+        QFETCH(QString, header);
+        PickedCards p;
+        p.AddPickedCard(entry);
+        QCOMPARE(p.sortedLines(), (QStringList{header, entry.mid(1), " "}));
+        QCOMPARE(p.pickedGroup(group), entry.mid(1) + "|");
+        QVERIFY(p.isShown(group));
+    }
+
+    // A pick into a block already shown is inserted at the end of that block, not rebuilt.
+    void landAddedAtTheEndOfItsBlock()
+    {
+        PickedCards p;
+        p.AddPickedCard("BDark Ritual");
+        p.AddPickedCard("LStrip Mine");
+        p.AddPickedCard("BHymn");
+        QSignalSpy inserted(&p, &PickedCards::sortedLineInserted);
+        QSignalSpy rebuilt(&p, &PickedCards::sortedListRebuilt);
+        p.AddPickedCard("LKarplusan Forest");
+        QCOMPARE(rebuilt.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(0).toInt(), 6);
+        QCOMPARE(p.sortedLines(), (QStringList{"---BLACK---", "Dark Ritual", "Hymn", " ", "---LAND---", "Strip Mine",
+                                               "Karplusan Forest", " "}));
+    }
+
+    void pickIntoAHiddenGroup()
+    {
+        PickedCards p;
+        p.AddPickedCard("RShock");
+        p.AddPickedCard("GGiant Growth");
+        press(p, 3);  // hide red
+        QVERIFY(!p.isShown(3));
+        QSignalSpy inserted(&p, &PickedCards::sortedLineInserted);
+        p.AddPickedCard("RLightning Bolt");
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(p.sortedLines(), (QStringList{"---GREEN---", "Giant Growth", " "}));
+        QCOMPARE(p.pickOrderLines().first(), QStringLiteral("Lightning Bolt"));
+        press(p, 3);  // show it again: the card stands in its place
+        QCOMPARE(p.sortedLines(), (QStringList{"---GREEN---", "Giant Growth", " ", "---RED---", "Shock",
+                                               "Lightning Bolt", " "}));
+    }
+
+    void rightClickShowsOneGroupAlone()
+    {
+        PickedCards p;
+        p.AddPickedCard("BDark Ritual");
+        p.AddPickedCard("GGiant Growth");
+        const QStringList both = p.sortedLines();
+        QVERIFY(!p.stripPressed(3 * 240 + 10, 60, true));  // red has no picks
+        QCOMPARE(p.sortedLines(), both);
+        QVERIFY(p.isShown(0));
+        press(p, 2, true);
+        QCOMPARE(p.sortedLines(), (QStringList{"---GREEN---", "Giant Growth", " "}));
+        QVERIFY(!p.isShown(0));
+        QVERIFY(p.isShown(2));
+        // Again on the group shown alone: it stays the only one.
+        press(p, 2, true);
+        QCOMPARE(p.sortedLines(), (QStringList{"---GREEN---", "Giant Growth", " "}));
+        // A left click hides it; the list is then empty.
+        press(p, 2);
+        QVERIFY(p.sortedLines().isEmpty());
+    }
+
+    void clicksOutsideTheBarsDoNothing_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("left of the strip") << -15.0 << 60.0;
+        QTest::newRow("right of the last bar") << 1920.0 << 60.0;
+        QTest::newRow("above") << 100.0 << -15.0;
+        QTest::newRow("below the bars' reach") << 100.0 << 135.0;
+    }
+    void clicksOutsideTheBarsDoNothing()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        PickedCards p;
+        for (const char* e : {"BDark Ritual", "LStrip Mine"})
+            p.AddPickedCard(e);
+        QSignalSpy rebuilt(&p, &PickedCards::sortedListRebuilt);
+        QVERIFY(!p.stripPressed(x, y, false));
+        QVERIFY(!p.stripPressed(x, y, true));
+        QCOMPARE(rebuilt.count(), 0);
+        QVERIFY(p.isShown(0));
+        QVERIFY(p.isShown(7));
+    }
+
+    void barEdges()
+    {
+        PickedCards p;
+        p.AddPickedCard("UBrainstorm");
+        QVERIFY(!p.stripPressed(239, 0, false));  // still black's bar, which has no picks
+        QVERIFY(p.stripPressed(240, 120, false));
+        QVERIFY(!p.isShown(1));
+        QVERIFY(p.stripPressed(479, 0, false));
+        QVERIFY(p.isShown(1));
+    }
+
+    void cardLines()
+    {
+        QVERIFY(PickedCards::isCardLine("Shock"));
+        QVERIFY(!PickedCards::isCardLine("---RED---"));
+        QVERIFY(!PickedCards::isCardLine(" "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPickedCards)
+#include "tst_pickedcards.moc"

@@ -1,0 +1,145 @@
+#include "client/PickedCardsView.h"
+
+#include "client/PickedCards.h"
+#include "shell/Twips.h"
+
+#include <QFrame>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QStringList lines(const QListWidget* list)
+{
+    QStringList l;
+    for (int i = 0; i < list->count(); ++i)
+        l.append(list->item(i)->text());
+    return l;
+}
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+} // namespace
+
+class TestPickedCardsView : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(Twips::size(5865, 5145));
+        picked = std::make_unique<PickedCards>();
+        view = new PickedCardsView(*picked, window.get());
+    }
+    void cleanup()
+    {
+        window.reset();
+        picked.reset();
+    }
+
+    void layout()
+    {
+        QCOMPARE(view->lstPicked->geometry(), Twips::rect(3360, 600, 2295, 2985));
+        QCOMPARE(view->lstPickedNS->geometry(), view->lstPicked->geometry());
+        QCOMPARE(view->fraColors->geometry(), Twips::rect(3540, 360, 1920, 135));
+        QCOMPARE(view->shaBar.size(), 8);
+        QCOMPARE(view->shaBar.at(7)->geometry(), Twips::rect(1680, 0, 240, 135));
+        QCOMPARE(view->shaBar.at(5)->fillColor(), QColor(170, 108, 0));
+        QCOMPARE(view->shaBar.at(7)->fillColor(), QColor(192, 192, 208));
+        QCOMPARE(lines(view->lstPicked), QStringList{" "});
+        QVERIFY(view->lstPickedNS->isHidden());
+        view->setListsHeight(4100);
+        QCOMPARE(view->lstPicked->height(), Twips::px(4100));
+        QCOMPARE(view->lstPickedNS->height(), Twips::px(4100));
+    }
+
+    void listsFollowThePicks()
+    {
+        for (const char* e : {"GGiant Growth", "GLlanowar Elves", "UCounterspell", "XOdd Card"})
+            picked->AddPickedCard(e);
+        QCOMPARE(lines(view->lstPicked), picked->sortedLines());
+        QCOMPARE(lines(view->lstPickedNS), (QStringList{"Odd Card", "Counterspell", "Llanowar Elves", "Giant Growth"}));
+        QCOMPARE(view->shaBar.at(0)->borderColor(), kWhite);
+        QCOMPARE(view->shaBar.at(3)->borderColor(), kBlack);
+    }
+
+    // Another land goes in at the end of the land block; the user's place in the list stays.
+    void landInsertedKeepsScrollAndSelection()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < 30; ++i)
+            picked->AddPickedCard(QStringLiteral("BSwamp Thing %1").arg(i));
+        picked->AddPickedCard("LStrip Mine");
+        QListWidget* list = view->lstPicked;
+        list->setCurrentRow(10);
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 5);
+        bar->setValue(5);
+        picked->AddPickedCard("LKarplusan Forest");
+        QCOMPARE(bar->value(), 5);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Swamp Thing 9"));
+        QVERIFY(list->currentItem()->isSelected());
+        QCOMPARE(list->item(list->count() - 2)->text(), QStringLiteral("Karplusan Forest"));
+        QCOMPARE(lines(list), picked->sortedLines());
+    }
+
+    void stripPresses()
+    {
+        picked->AddPickedCard("BDark Ritual");
+        picked->AddPickedCard("GGiant Growth");
+        const auto inBar = [](int group) { return QPoint(Twips::px(240 * group + 120), Twips::px(60)); };
+        QTest::mouseClick(view->fraColors, Qt::RightButton, {}, inBar(2));
+        QCOMPARE(lines(view->lstPicked), (QStringList{"---GREEN---", "Giant Growth", " "}));
+        QCOMPARE(view->shaBar.at(0)->borderColor(), kBlack);
+        QCOMPARE(view->shaBar.at(2)->borderColor(), kWhite);
+        QTest::mouseClick(view->fraColors, Qt::LeftButton, {}, inBar(0));
+        QCOMPARE(lines(view->lstPicked).first(), QStringLiteral("---BLACK---"));
+        // Red has no picks: nothing changes.
+        QTest::mouseClick(view->fraColors, Qt::RightButton, {}, inBar(3));
+        QCOMPARE(lines(view->lstPicked).size(), 6);
+    }
+
+    void sortBoxSwitchesViews()
+    {
+        picked->AddPickedCard("BDark Ritual");
+        window->show();
+        view->setSorted(false);
+        QVERIFY(view->lstPickedNS->isVisible());
+        QVERIFY(!view->lstPicked->isVisible());
+        QVERIFY(!view->fraColors->isEnabled());
+        QTest::mouseClick(view->fraColors, Qt::LeftButton, {}, QPoint(Twips::px(120), Twips::px(60)));
+        QVERIFY(picked->isShown(0));
+        view->setViewsVisible(false);
+        QVERIFY(!view->lstPickedNS->isVisible());
+        view->setSorted(true);
+        QVERIFY(view->lstPicked->isVisible());
+        QVERIFY(view->fraColors->isEnabled());
+        view->setViewsVisible(false);
+        view->setViewsVisible(true);
+        QVERIFY(view->lstPicked->isVisible());
+        QVERIFY(!view->lstPickedNS->isVisible());
+    }
+
+    void pressOnALineReportsIt()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        picked->AddPickedCard("RShock");
+        QSignalSpy pressed(view, &PickedCardsView::sortedLinePressed);
+        QListWidget* list = view->lstPicked;
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("Shock"));
+        QCOMPARE(list->currentRow(), 1);
+    }
+
+private:
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<PickedCards> picked;
+    PickedCardsView* view = nullptr;
+};
+
+QTEST_MAIN(TestPickedCardsView)
+#include "tst_pickedcardsview.moc"
