@@ -1,7 +1,11 @@
 #include "Session.h"
 
+#include "chat/ChatLog.h"
+#include "client/DraftClient.h"
+#include "deck/DeckBuilder.h"
 #include "protocol/TcpConnection.h"
 #include "server/DraftInfo.h"
+#include "server/DraftServer.h"
 #include "server/TcpListener.h"
 #include "shell/Random.h"
 #include "shell/Settings.h"
@@ -10,8 +14,12 @@ Session::Session(Options options)
     : options_(std::move(options)),
       settings_(std::make_unique<Settings>(options_.settingsPath)),
       random_(options_.random ? std::move(options_.random) : std::make_unique<Random>()),
-      draftInfo_(std::make_unique<DraftInfo>())
+      draftInfo_(std::make_unique<DraftInfo>()),
+      chatLog_(std::make_unique<ChatLog>()),
+      deckBuilder_(std::make_unique<DeckBuilder>())
 {
+    // Typed chat lines carry the player's name as the client knows it at that moment.
+    chatLog_->playerName = [this] { return client_ ? client_->clientName() : QString(); };
 }
 
 Session::~Session() = default;
@@ -19,6 +27,44 @@ Session::~Session() = default;
 Settings& Session::settings() { return *settings_; }
 Random& Session::random() { return *random_; }
 DraftInfo& Session::draftInfo() { return *draftInfo_; }
+
+DraftServer& Session::server()
+{
+    if (!server_)
+        server_ = std::make_unique<DraftServer>(*settings_, *draftInfo_, makeListener());
+    return *server_;
+}
+
+bool Session::hasServer() const { return server_ != nullptr; }
+ChatLog& Session::chatLog() { return *chatLog_; }
+DeckBuilder& Session::deckBuilder() { return *deckBuilder_; }
+bool Session::hasClient() const { return client_ != nullptr; }
+
+DraftClient& Session::client()
+{
+    if (client_)
+        return *client_;
+    client_ = std::make_unique<DraftClient>(makeConnection(), *random_);
+    DraftClient* c = client_.get();
+    ChatLog* chat = chatLog_.get();
+    DraftInfo* info = draftInfo_.get();
+    DeckBuilder* deck = deckBuilder_.get();
+
+    connect(c, &DraftClient::chatLine, chat, &ChatLog::Receive);
+    connect(c, &DraftClient::chatNameRow, chat, &ChatLog::setNameRow);
+    connect(c, &DraftClient::chatInputDisabled, chat, &ChatLog::disableInput);
+    connect(chat, &ChatLog::sendRequested, c, &DraftClient::Send);
+
+    connect(c, &DraftClient::infoNameRow, info, &DraftInfo::setName);
+    connect(c, &DraftClient::infoAddressRow, info, &DraftInfo::setAddress);
+    connect(c, &DraftClient::infoCodeRow, info, &DraftInfo::setCode);
+
+    connect(c, &DraftClient::packSetAnnounced, deck, &DeckBuilder::setPack);
+    connect(c, &DraftClient::snowAnnounced, deck, &DeckBuilder::enableSnow);
+    connect(c, &DraftClient::groupHandedOver, deck, &DeckBuilder::setCards);
+    connect(deck, &DeckBuilder::sendRequested, c, &DraftClient::Send);
+    return *c;
+}
 
 std::unique_ptr<Listener> Session::makeListener() const
 {
@@ -36,4 +82,8 @@ std::unique_ptr<Connection> Session::makeConnection() const
 
 void Session::closeAll()
 {
+    if (server_)
+        server_->closeAll();
+    if (client_)
+        client_->closeConnection();
 }

@@ -8,8 +8,12 @@
 #include <functional>
 #include <memory>
 
+class ChatLog;
 class Connection;
+class DeckBuilder;
+class DraftClient;
 class DraftInfo;
+class DraftServer;
 class Listener;
 class Settings;
 
@@ -32,6 +36,14 @@ public:
     Settings& settings();
     Random& random();
     DraftInfo& draftInfo();
+    // The host's draft server, created on first use with makeListener().
+    DraftServer& server();
+    bool hasServer() const;
+    ChatLog& chatLog();
+    DeckBuilder& deckBuilder();
+    // The player's draft client, created on first use with makeConnection().
+    DraftClient& client();
+    bool hasClient() const;
 
     std::unique_ptr<Listener> makeListener() const;
     std::unique_ptr<Connection> makeConnection() const;
@@ -44,4 +56,8 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<DraftInfo> draftInfo_;
+    std::unique_ptr<DraftServer> server_;  // after draftInfo_: it writes into it
+    std::unique_ptr<ChatLog> chatLog_;
+    std::unique_ptr<DeckBuilder> deckBuilder_;
+    std::unique_ptr<DraftClient> client_;
 };

@@ -68,6 +68,8 @@ void TcpConnection::write(const QString& text)
 void TcpConnection::close()
 {
     closing_ = true;
+    // What was written just before (a refusal, a CLOS) must still leave: abort() drops it.
+    socket_->flush();
     socket_->abort();
 }
 

@@ -53,6 +53,7 @@ QString rsta(int s) { return msg("RSTA", num(s)); }
 QString rpau() { return msg("RPAU"); }
 QString over() { return msg("OVER"); }
 QString codeOf(int slotIndex, std::int32_t c) { return msg("CODE", num(slotIndex) + num(c)); }
+QString codeRelay(int slotIndex, const QString& c) { return msg("CODE", num(slotIndex) + c); }
 QString poke() { return QString(kTerminator); }
 
 QString vers() { return msg("VERS", kVersion); }

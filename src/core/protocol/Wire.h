@@ -42,6 +42,8 @@ QString rsta(int seat);
 QString rpau();
 QString over();
 QString codeOf(int slotIndex, std::int32_t code);     // "CODE3-12345~"
+// A player's code relayed as it came, after the sender's slot index.
+QString codeRelay(int slotIndex, const QString& code);  // "CODE3-12345~"
 QString poke();                                       // the lone "~"
 
 // --- builders, client to server ---

@@ -1,5 +1,7 @@
 #include "shell/LauncherWindow.h"
 
+#include "client/ConnectDialog.h"
+#include "server/ServerWindow.h"
 #include "shell/AboutBox.h"
 #include "shell/Desktop.h"
 #include "shell/Twips.h"
@@ -43,11 +45,13 @@ LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(de
 
 void LauncherWindow::openClient()
 {
+    desktop_.get<ConnectDialog>().show();
     hide();
 }
 
 void LauncherWindow::openServer()
 {
+    desktop_.get<ServerWindow>().show();
     hide();
 }
 

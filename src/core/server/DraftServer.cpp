@@ -1,0 +1,527 @@
+#include "server/DraftServer.h"
+
+#include "protocol/Message.h"
+#include "protocol/Wire.h"
+#include "server/DraftEngine.h"
+#include "server/DraftInfo.h"
+#include "server/Listener.h"
+#include "shell/Settings.h"
+
+namespace {
+
+// What the server tells its players, in one place.
+const QString kServerFull = QStringLiteral("Server is full");
+const QString kDuplicateConnection = QStringLiteral("Duplicate connection");
+const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
+const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
+const QString kOldClientVersion = QStringLiteral("You are using version 1.3");
+const QString kOldVersion = QStringLiteral(" is using an old version.");
+const QString kJoined = QStringLiteral(" has joined");
+const QString kKickingDuplicate = QStringLiteral("Kicking duplicate ");
+const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
+const QString kDisconnected = QStringLiteral(" disconnected");
+const QString kKicked = QStringLiteral("Kicked ");
+const QString kSilentDraft = QStringLiteral("-silent draft-");
+const QString kPoorConnection = QStringLiteral("Detected poor connection");
+
+const QString kServer = QStringLiteral("Server");
+
+constexpr int kTickMs = 1000;
+
+// A stored check box: "1" checked, "0" unchecked; anything that is not a number keeps the
+// fallback.
+bool storedFlag(const QString& value, bool fallback)
+{
+    bool ok = false;
+    const int v = value.trimmed().toInt(&ok);
+    return ok ? v != 0 : fallback;
+}
+
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+const QString DraftServer::kBlankRow = QStringLiteral(" ");
+
+DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
+                         QObject* parent)
+    : QObject(parent), settings_(settings), draftInfo_(draftInfo), listener_(std::move(listener))
+{
+    shownNames_.fill(kBlankRow);
+    silence_ = storedFlag(settings_.read(kServer, QStringLiteral("Silence")), false);
+    realPacks_ = storedFlag(settings_.read(kServer, QStringLiteral("Reality")), false);
+
+    connect(listener_.get(), &Listener::connectionRequested, this, &DraftServer::admitRequests);
+
+    tmrPing_.setInterval(kTickMs);
+    connect(&tmrPing_, &QTimer::timeout, this, &DraftServer::pingTick);
+    // The poke runs from the start; before Listen it simply finds no connected slot.
+    tmrPoke_.setInterval(kTickMs);
+    connect(&tmrPoke_, &QTimer::timeout, this, &DraftServer::pokeTick);
+    tmrPoke_.start();
+}
+
+DraftServer::~DraftServer()
+{
+    for (Socket& s : sockets_) {
+        if (s.connection)
+            s.connection->disconnect(this);
+    }
+}
+
+// --- listener ---------------------------------------------------------------------------
+
+bool DraftServer::listen(quint16 port)
+{
+    if (!listener_->listen(port))
+        return false;
+    emit listeningChanged(true);
+    return true;
+}
+
+bool DraftServer::isListening() const { return listener_->isListening(); }
+
+void DraftServer::closeListener()
+{
+    const bool was = listener_->isListening();
+    listener_->close();
+    if (was)
+        emit listeningChanged(false);
+}
+
+void DraftServer::admitRequests()
+{
+    while (std::unique_ptr<Connection> connection = listener_->accept())
+        admit(std::move(connection));
+}
+
+void DraftServer::admit(std::unique_ptr<Connection> connection)
+{
+    int slot = 0;
+    for (int k = 1; k <= kSlots; ++k) {
+        if (!sockets_[k].open) {
+            slot = k;
+            break;
+        }
+    }
+
+    if (slot == 0) {
+        attach(kOverflow, std::move(connection));
+        Send(kOverflow, Wire::stat(kServerFull));
+        DropPlayer(kOverflow);
+        return;
+    }
+
+    attach(slot, std::move(connection));
+    const unsigned generation = sockets_[slot].generation;
+    Send(slot, Wire::helo(slot));
+    if (!still(slot, generation))
+        return;
+
+    // Only lower slots are compared: the older connection keeps its place.
+    const QString address = sockets_[slot].connection->peerAddress();
+    if (address.isEmpty())
+        return;
+    for (int k = 1; k < slot; ++k) {
+        if (sockets_[k].open && sockets_[k].connection->peerAddress() == address) {
+            // The client closes on CLOS; its close is then handled like any other.
+            Send(slot, Wire::mesg(kDuplicateConnection));
+            Send(slot, Wire::clos());
+            break;
+        }
+    }
+}
+
+void DraftServer::attach(int slot, std::unique_ptr<Connection> connection)
+{
+    Socket& s = sockets_[slot];
+    if (s.connection) {
+        // The previous occupant is closed already; it may still be on the call stack.
+        s.connection->disconnect(this);
+        s.connection.release()->deleteLater();
+    }
+    s.connection = std::move(connection);
+    s.open = true;
+    ++s.generation;
+    s.framer.clear();
+
+    const unsigned generation = s.generation;
+    Connection* c = s.connection.get();
+    if (slot != kOverflow) {
+        connect(c, &Connection::received, this,
+                [this, slot, generation](const QByteArray& bytes) { intake(slot, generation, bytes); });
+    }
+    connect(c, &Connection::peerClosed, this, [this, slot, generation] {
+        if (still(slot, generation))
+            DropPlayer(slot);
+    });
+}
+
+void DraftServer::release(int slot)
+{
+    Socket& s = sockets_[slot];
+    if (!s.connection)
+        return;
+    s.connection->disconnect(this);
+    s.connection->close();
+    s.open = false;
+    ++s.generation;
+    s.framer.clear();
+}
+
+bool DraftServer::still(int slot, unsigned generation) const
+{
+    return sockets_[slot].open && sockets_[slot].generation == generation;
+}
+
+void DraftServer::intake(int slot, unsigned generation, const QByteArray& bytes)
+{
+    if (!still(slot, generation))
+        return;
+    const Framer::Result result = sockets_[slot].framer.feed(bytes);
+    for (const QString& message : result.messages) {
+        // A message may drop its own slot; what followed it belonged to that connection.
+        if (!still(slot, generation))
+            return;
+        ProcessMessage(slot, message);
+    }
+    if (result.overflow && still(slot, generation))
+        DropPlayer(slot);
+}
+
+// --- the connection table ----------------------------------------------------------------
+
+Connection::State DraftServer::slotState(int slot) const
+{
+    if (slot < 1 || slot > kOverflow || !sockets_[slot].open)
+        return Connection::State::Closed;
+    // A socket we still hold that reads closed went down without our close: not usable.
+    return sockets_[slot].connection->state() == Connection::State::Connected ? Connection::State::Connected
+                                                                               : Connection::State::Other;
+}
+
+bool DraftServer::anyConnectionOpen() const
+{
+    for (int k = 1; k <= kOverflow; ++k) {
+        if (slotState(k) != Connection::State::Closed)
+            return true;
+    }
+    return false;
+}
+
+void DraftServer::Send(int slot, const QString& text)
+{
+    switch (slotState(slot)) {
+    case Connection::State::Connected:
+        sockets_[slot].connection->write(text);
+        break;
+    case Connection::State::Closed:
+        break;
+    case Connection::State::Other:
+        DropPlayer(slot);
+        break;
+    }
+}
+
+void DraftServer::Broadcast(const QString& text)
+{
+    // Each slot's state is read afresh: a drop can happen inside this very loop.
+    for (int slot = 1; slot <= kSlots; ++slot)
+        Send(slot, text);
+}
+
+void DraftServer::DropPlayer(int slot)
+{
+    if (slot < 1 || slot > kOverflow || !sockets_[slot].open)
+        return;  // already free: a departure is handled once
+    release(slot);
+    if (slot == kOverflow)
+        return;
+
+    const int index = slot - 1;
+    Broadcast(Wire::mesg(playerNames_[index] + kDisconnected));
+    if (draftState_ == 'N') {
+        Broadcast(Wire::drop(index));
+        draftInfo_.setName(index, kBlankRow);
+        draftInfo_.setAddress(index, kBlankRow);
+    }
+    setShownName(index, kBlankRow);
+    playerNames_[index].clear();
+    admitted_[index] = false;
+    setLight(index, false);
+    if (draftState_ == 'D')
+        Broadcast(Wire::clos());  // the draft cannot go on without a player
+}
+
+void DraftServer::sendClosToConnected()
+{
+    for (int k = 1; k <= kOverflow; ++k) {
+        if (slotState(k) == Connection::State::Connected)
+            sockets_[k].connection->write(Wire::clos());
+    }
+}
+
+void DraftServer::closeAll()
+{
+    tmrPoke_.stop();
+    tmrPing_.stop();
+    closeListener();
+    for (int k = 1; k <= kOverflow; ++k)
+        release(k);
+}
+
+// --- the dispatcher ----------------------------------------------------------------------
+
+void DraftServer::ProcessMessage(int slot, const QString& message)
+{
+    if (slot < 1 || slot > kSlots || message.size() < 4)
+        return;
+    const Message m = Message::split(message);
+    toggleLight(slot - 1);
+
+    const QString& c = m.command;
+    if (c == QLatin1String("VERS")) {
+        onVers(slot, m.payload);
+    } else if (c == QLatin1String("NAME")) {
+        onName(slot, m.payload);
+    } else if (c == QLatin1String("DROP")) {
+        Broadcast(Wire::mesg(playerNames_[slot - 1] + kIntentionallyDropped));
+    } else if (c == QLatin1String("PING")) {
+        Send(slot, Wire::pong());
+    } else if (c == QLatin1String("PONG")) {
+        onPong(slot);
+    } else if (c == QLatin1String("MESG")) {
+        onMesg(slot, m.payload);
+    } else if (c == QLatin1String("BPCK") || c == QLatin1String("RAND") || c == QLatin1String("RPCK")
+               || c == QLatin1String("RPOK") || c == QLatin1String("RROK")) {
+        if (engine_)
+            engine_->handle(slot, c, m.payload);
+    } else if (c == QLatin1String("CARD")) {
+        // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
+    } else if (c == QLatin1String("CODE")) {
+        Broadcast(Wire::codeRelay(slot - 1, m.payload));
+    }
+}
+
+void DraftServer::onVers(int slot, const QString& payload)
+{
+    if (payload != Wire::kVersion) {
+        Send(slot, Wire::mesg(kYouAreUsingVersion + payload));
+        Send(slot, Wire::mesg(kServerVersion));
+        // No name has been given yet, so the slot number stands for the player.
+        Broadcast(Wire::mesg(QString::number(slot) + kOldVersion));
+    }
+    versionSeen_[slot - 1] = true;
+}
+
+void DraftServer::onName(int slot, const QString& name)
+{
+    const int index = slot - 1;
+    const unsigned generation = sockets_[slot].generation;
+    if (!still(slot, generation))
+        return;
+
+    // Clients of the older version send no VERS.
+    if (!versionSeen_[index]) {
+        Send(slot, Wire::mesg(kOldClientVersion));
+        Send(slot, Wire::mesg(kServerVersion));
+    }
+    if (!still(slot, generation))
+        return;
+
+    // Free rows hold a single space, so that name counts as taken too.
+    for (const QString& shown : shownNames_) {
+        if (shown == name) {
+            DropPlayer(slot);
+            Broadcast(Wire::mesg(kKickingDuplicate + name));
+            return;
+        }
+    }
+
+    playerNames_[index] = name;
+    admitted_[index] = true;
+    setShownName(index, name);
+    setLight(index, true);
+
+    // Any of these broadcasts may find this very slot broken and drop it; a dropped player
+    // must not be announced after its departure.
+    Broadcast(Wire::mesg(name + kJoined));
+    if (!still(slot, generation))
+        return;
+    Broadcast(Wire::nameOf(index, name));
+    if (!still(slot, generation))
+        return;
+    const QString address = sockets_[slot].connection->peerAddress();
+    Broadcast(Wire::addr(index, address));
+    if (!still(slot, generation))
+        return;
+    draftInfo_.setName(index, name);
+    draftInfo_.setAddress(index, address);
+    for (int i = 0; i < kSlots; ++i)
+        Send(slot, Wire::nameOf(i, playerNames_[i]));
+}
+
+void DraftServer::onPong(int slot)
+{
+    setPingText(QString::number(pingTicks_));
+    if (pingTicks_ > kPoorPingTicks)
+        Send(slot, Wire::stat(kPoorConnection));
+    tmrPing_.stop();
+    if (selectedRow_ >= 0)
+        setPingEnabled(true);
+}
+
+void DraftServer::onMesg(int slot, const QString& line)
+{
+    if (silence_) {
+        Send(slot, Wire::mesg(kSilentDraft));
+        return;
+    }
+    const int index = slot - 1;
+    if (!admitted_[index])
+        return;
+    // A chat line carries its sender's name as text; it must be the sender's own.
+    const QString& name = playerNames_[index];
+    const QString said = QLatin1Char('<') + name + QStringLiteral("> ");
+    const QString acted = QLatin1Char('*') + name + QLatin1Char(' ');
+    if (line.startsWith(said) || line.startsWith(acted))
+        Broadcast(Wire::mesg(line));
+    else
+        Broadcast(Wire::mesg(said + line));
+}
+
+// --- the host's controls -----------------------------------------------------------------
+
+void DraftServer::selectRow(int row)
+{
+    selectedRow_ = validIndex(row) ? row : -1;
+    setPingEnabled(selectedRow_ >= 0 && shownNames_[selectedRow_] != kBlankRow);
+}
+
+void DraftServer::ping()
+{
+    if (!validIndex(selectedRow_))
+        return;
+    const int slot = selectedRow_ + 1;
+    if (slotState(slot) != Connection::State::Connected)
+        return;
+    Send(slot, Wire::ping());
+    pingTicks_ = 0;
+    setPingEnabled(false);
+    tmrPing_.start();
+    setPingText(QString());
+}
+
+void DraftServer::pingTick()
+{
+    if (!tmrPing_.isActive())
+        return;
+    if (pingTicks_ < kMaxPingTicks)
+        ++pingTicks_;
+    if (pingTicks_ >= kMaxPingTicks)
+        tmrPing_.stop();
+}
+
+void DraftServer::kick()
+{
+    if (!validIndex(selectedRow_) || shownNames_[selectedRow_] == kBlankRow)
+        return;
+    const QString name = shownNames_[selectedRow_];
+    DropPlayer(selectedRow_ + 1);
+    Broadcast(Wire::mesg(kKicked + name));
+}
+
+void DraftServer::pokeTick() { Broadcast(Wire::poke()); }
+
+void DraftServer::setSilence(bool on)
+{
+    silence_ = on;
+    settings_.write(kServer, QStringLiteral("Silence"), flagText(on));
+    emit silenceChanged(on);
+}
+
+void DraftServer::setRealPacks(bool on)
+{
+    realPacks_ = on;
+    settings_.write(kServer, QStringLiteral("Reality"), flagText(on));
+    emit realPacksChanged(on);
+}
+
+void DraftServer::reportFatal(const QString& text) { emit fatal(text); }
+
+// --- tables ------------------------------------------------------------------------------
+
+QString DraftServer::playerName(int index) const { return validIndex(index) ? playerNames_[index] : QString(); }
+
+QString DraftServer::shownName(int index) const { return validIndex(index) ? shownNames_[index] : kBlankRow; }
+
+QStringList DraftServer::shownNames() const { return QStringList(shownNames_.begin(), shownNames_.end()); }
+
+bool DraftServer::lightVisible(int index) const { return validIndex(index) && lightShown_[index]; }
+
+bool DraftServer::lightBright(int index) const { return validIndex(index) && lightBright_[index]; }
+
+bool DraftServer::versionSeen(int index) const { return validIndex(index) && versionSeen_[index]; }
+
+QString DraftServer::pendingMessage(int index) const
+{
+    return validIndex(index) ? sockets_[index + 1].framer.pending() : QString();
+}
+
+void DraftServer::setDraftState(char state)
+{
+    if (state == draftState_)
+        return;
+    draftState_ = state;
+    emit draftStateChanged(state);
+}
+
+int DraftServer::seatOfSlot(int index) const { return validIndex(index) ? seatOfSlot_[index] : 0; }
+
+void DraftServer::setSeatOfSlot(int index, int seat)
+{
+    if (validIndex(index))
+        seatOfSlot_[index] = seat;
+}
+
+int DraftServer::slotOfSeat(int seat) const { return validIndex(seat) ? slotOfSeat_[seat] : 0; }
+
+void DraftServer::setSlotOfSeat(int seat, int slot)
+{
+    if (validIndex(seat))
+        slotOfSeat_[seat] = slot;
+}
+
+void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine) { engine_ = std::move(engine); }
+
+void DraftServer::toggleLight(int index)
+{
+    lightBright_[index] = !lightBright_[index];
+    emit lightChanged(index, lightShown_[index], lightBright_[index]);
+}
+
+void DraftServer::setShownName(int index, const QString& text)
+{
+    shownNames_[index] = text;
+    emit nameRowChanged(index, text);
+}
+
+void DraftServer::setLight(int index, bool visible)
+{
+    lightShown_[index] = visible;
+    emit lightChanged(index, visible, lightBright_[index]);
+}
+
+void DraftServer::setPingEnabled(bool enabled)
+{
+    if (enabled == pingEnabled_)
+        return;
+    pingEnabled_ = enabled;
+    emit pingEnabledChanged(enabled);
+}
+
+void DraftServer::setPingText(const QString& text)
+{
+    pingText_ = text;
+    emit pingTextChanged(text);
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "protocol/Connection.h"
+#include "protocol/Framer.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class DraftEngine;
+class DraftInfo;
+class Listener;
+class Settings;
+
+// The host's side of the wire: the listener, the eight player slots and the overflow socket
+// that turns a ninth player away, the intake of each slot, Send / Broadcast / DropPlayer,
+// the dispatcher ProcessMessage with the handshake, chat relay, ping, kick and code relay,
+// and the one-second keep-alive poke. Draft commands go to the DraftEngine once one is set.
+//
+// Socket numbers follow the server's table: 0 the listener, 1..8 the slots, 9 the overflow.
+// Slot indexes (0..7) address the per-player rows.
+class DraftServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 8;
+    static constexpr int kOverflow = 9;
+    static constexpr int kMaxPingTicks = 99;
+    static constexpr int kPoorPingTicks = 10;
+    // The text of a free row of the player list.
+    static const QString kBlankRow;
+
+    DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
+                QObject* parent = nullptr);
+    ~DraftServer() override;
+
+    // --- listener ---
+    bool listen(quint16 port);  // false when the port cannot be taken
+    bool isListening() const;
+    void closeListener();
+    Listener& listener() { return *listener_; }
+
+    // --- the connection table ---
+    // slot 0..9; anything else reads as closed and is ignored.
+    void Send(int slot, const QString& text);
+    void Broadcast(const QString& text);
+    void DropPlayer(int slot);
+    void ProcessMessage(int slot, const QString& message);
+
+    Connection::State slotState(int slot) const;
+    // Any of the sockets 1..9 not closed.
+    bool anyConnectionOpen() const;
+    // "CLOS~" on every connected socket, as the host quits with players still on.
+    void sendClosToConnected();
+    // Closes the listener and every socket without a word: the program is ending.
+    void closeAll();
+
+    // --- per-slot tables, by slot index 0..7 ---
+    QString playerName(int index) const;
+    // The rows of the server's player list: a name, or a single space for a free slot.
+    QString shownName(int index) const;
+    QStringList shownNames() const;
+    bool lightVisible(int index) const;
+    bool lightBright(int index) const;
+    bool versionSeen(int index) const;
+    QString pendingMessage(int index) const;
+
+    char draftState() const { return draftState_; }
+    void setDraftState(char state);
+    // Seating, filled at draft start: seat 0..7 of a slot index, slot 1..8 of a seat.
+    int seatOfSlot(int index) const;
+    void setSeatOfSlot(int index, int seat);
+    int slotOfSeat(int seat) const;
+    void setSlotOfSeat(int seat, int slot);
+
+    // The draft rules; without one, the draft commands are ignored.
+    void setEngine(std::unique_ptr<DraftEngine> engine);
+    DraftEngine* engine() const { return engine_.get(); }
+
+    // --- the host's controls ---
+    // The row selected in the player list (-1: none); a named row enables Ping.
+    void selectRow(int row);
+    int selectedRow() const { return selectedRow_; }
+    void ping();
+    void kick();
+    int pingTicks() const { return pingTicks_; }
+    QString pingText() const { return pingText_; }
+    bool pingEnabled() const { return pingEnabled_; }
+
+    bool silence() const { return silence_; }
+    void setSilence(bool on);       // stored at once as "Server" "Silence"
+    bool realPacks() const { return realPacks_; }
+    void setRealPacks(bool on);     // stored at once as "Server" "Reality"
+
+    // A failure that ends the program (an unreadable set file); the window shows it and ends.
+    void reportFatal(const QString& text);
+
+    QTimer& tmrPoke() { return tmrPoke_; }
+    QTimer& tmrPing() { return tmrPing_; }
+
+public slots:
+    void pokeTick();
+    void pingTick();
+
+signals:
+    void nameRowChanged(int index, const QString& text);
+    void lightChanged(int index, bool visible, bool bright);
+    void pingTextChanged(const QString& text);
+    void pingEnabledChanged(bool enabled);
+    void listeningChanged(bool listening);
+    void draftStateChanged(char state);
+    void silenceChanged(bool on);
+    void realPacksChanged(bool on);
+    void fatal(const QString& text);
+
+private:
+    struct Socket {
+        std::unique_ptr<Connection> connection;
+        bool open = false;       // accepted and not yet closed by us
+        unsigned generation = 0; // changes whenever the socket is taken or freed
+        Framer framer;
+    };
+
+    void admitRequests();
+    void admit(std::unique_ptr<Connection> connection);
+    void attach(int slot, std::unique_ptr<Connection> connection);
+    void release(int slot);
+    void intake(int slot, unsigned generation, const QByteArray& bytes);
+    bool still(int slot, unsigned generation) const;
+    bool validIndex(int index) const { return index >= 0 && index < kSlots; }
+
+    void onVers(int slot, const QString& payload);
+    void onName(int slot, const QString& name);
+    void onPong(int slot);
+    void onMesg(int slot, const QString& line);
+
+    void toggleLight(int index);
+    void setShownName(int index, const QString& text);
+    void setLight(int index, bool visible);
+    void setPingEnabled(bool enabled);
+    void setPingText(const QString& text);
+
+    Settings& settings_;
+    DraftInfo& draftInfo_;
+    std::unique_ptr<Listener> listener_;
+    std::unique_ptr<DraftEngine> engine_;
+    std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
+
+    std::array<QString, kSlots> playerNames_;
+    std::array<bool, kSlots> admitted_{};
+    std::array<QString, kSlots> shownNames_;
+    std::array<bool, kSlots> lightShown_{};
+    std::array<bool, kSlots> lightBright_{};
+    std::array<bool, kSlots> versionSeen_{};
+    std::array<int, kSlots> seatOfSlot_{};
+    std::array<int, kSlots> slotOfSeat_{};
+
+    char draftState_ = 'N';
+    int selectedRow_ = -1;
+    int pingTicks_ = 0;
+    QString pingText_;
+    bool pingEnabled_ = false;
+    bool silence_ = false;
+    bool realPacks_ = false;
+
+    QTimer tmrPoke_;
+    QTimer tmrPing_;
+};

@@ -1,0 +1,131 @@
+#include "server/DraftInfoWindow.h"
+
+#include "Session.h"
+#include "server/DraftInfo.h"
+#include "server/ServerWindow.h"
+#include "server/WindowsShowing.h"
+#include "shell/Desktop.h"
+#include "shell/Twips.h"
+#include "shell/WindowPlacement.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+
+const QString DraftInfoWindow::kCaption = QStringLiteral("Draft Information");
+
+namespace {
+constexpr int kLabelTop = 60;
+constexpr int kListTop = 300;
+constexpr int kListHeight = 1620;
+} // namespace
+
+DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(desktop)
+{
+    setObjectName(QStringLiteral("frmSecurity"));
+    setWindowTitle(kCaption);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(Twips::size(5055, 1980));
+    deckBuilderShowing = [] { return isDeckBuilderShowing(); };
+
+    auto makeColumn = [this](const char* labelName, const QString& caption, const char* listName, int left,
+                             int width, QLabel*& label, QListWidget*& list) {
+        label = new QLabel(caption, this);
+        label->setObjectName(QLatin1String(labelName));
+        label->setGeometry(Twips::rect(left, kLabelTop, width, 240));
+        list = new QListWidget(this);
+        list->setObjectName(QLatin1String(listName));
+        list->setGeometry(Twips::rect(left, kListTop, width, kListHeight));
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (int i = 0; i < DraftInfo::kRows; ++i)
+            list->addItem(QStringLiteral(" "));
+    };
+    makeColumn("lblName", QStringLiteral("Name"), "lstNames", 120, 1335, lblName, lstNames);
+    makeColumn("lblIP", QStringLiteral("IP Address"), "lstIP", 1560, 2175, lblIP, lstIP);
+    makeColumn("lblCode", QStringLiteral("Security Code"), "lstCode", 3840, 1095, lblCode, lstCode);
+    lstIP->setToolTip(QStringLiteral("Double-click to copy to clipboard"));
+
+    DraftInfo& info = desktop_.session().draftInfo();
+    for (int c = DraftInfo::Names; c <= DraftInfo::Codes; ++c) {
+        for (int i = 0; i < DraftInfo::kRows; ++i)
+            column(c)->item(i)->setText(info.row(static_cast<DraftInfo::Column>(c), i));
+    }
+    connect(&info, &DraftInfo::rowChanged, this, [this](int c, int i, const QString& text) {
+        if (QListWidget* list = column(c)) {
+            if (QListWidgetItem* item = list->item(i))
+                item->setText(text);
+        }
+    });
+
+    // Pressing or dragging in any list moves the other two along: one row is one player.
+    for (QListWidget* list : {lstNames, lstIP, lstCode})
+        connect(list, &QListWidget::currentRowChanged, this, [this, list](int row) { keepInStep(list, row); });
+    connect(lstIP, &QListWidget::itemDoubleClicked, this, &DraftInfoWindow::copyAddress);
+
+    WindowPlacement::restorePosition(*this, desktop_.session().settings(), QStringLiteral("Security"));
+}
+
+DraftInfoWindow::~DraftInfoWindow()
+{
+    desktop_.session().draftInfo().disconnect(this);
+}
+
+QListWidget* DraftInfoWindow::column(int c) const
+{
+    switch (c) {
+    case DraftInfo::Names:
+        return lstNames;
+    case DraftInfo::Addresses:
+        return lstIP;
+    case DraftInfo::Codes:
+        return lstCode;
+    default:
+        return nullptr;
+    }
+}
+
+void DraftInfoWindow::keepInStep(QListWidget* source, int row)
+{
+    if (stepping_)
+        return;
+    stepping_ = true;
+    for (QListWidget* list : {lstNames, lstIP, lstCode}) {
+        if (list != source)
+            list->setCurrentRow(row);
+    }
+    stepping_ = false;
+}
+
+void DraftInfoWindow::copyAddress()
+{
+    const QListWidgetItem* item = lstIP->currentItem();
+    if (!item)
+        return;  // no row selected: nothing to copy
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(item->text());
+}
+
+void DraftInfoWindow::closeEvent(QCloseEvent* event)
+{
+    if (desktop_.hasEnded()) {
+        event->accept();
+        return;
+    }
+    if (desktop_.isShowing<ServerWindow>() || (deckBuilderShowing && deckBuilderShowing())) {
+        event->ignore();
+        return;
+    }
+    // Ending closes the client's connection with every other socket.
+    event->ignore();
+    desktop_.endProgram(true);
+}
+
+void DraftInfoWindow::savePlacement()
+{
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Security"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class Desktop;
+class QLabel;
+class QListWidget;
+
+// frmSecurity: who takes part in the draft. Row i of the three lists is the player in slot
+// index i: name, address and the security code of the saved deck. The rows come from the
+// session's DraftInfo, which the server and the host's own client both write.
+class DraftInfoWindow : public QWidget {
+    Q_OBJECT
+public:
+    static const QString kCaption;  // "Draft Information"
+
+    explicit DraftInfoWindow(Desktop& desktop);
+    ~DraftInfoWindow() override;
+
+    void savePlacement();
+
+    // Whether the deck builder is on screen (the close rule asks); by default its window
+    // name is looked up among the program's windows.
+    std::function<bool()> deckBuilderShowing;
+
+    QLabel* lblName;
+    QListWidget* lstNames;
+    QLabel* lblIP;
+    QListWidget* lstIP;
+    QLabel* lblCode;
+    QListWidget* lstCode;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void keepInStep(QListWidget* source, int row);
+    void copyAddress();
+    QListWidget* column(int c) const;
+
+    Desktop& desktop_;
+    bool stepping_ = false;
+};

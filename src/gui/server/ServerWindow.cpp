@@ -1,0 +1,485 @@
+#include "server/ServerWindow.h"
+
+#include "Session.h"
+#include "server/ActivityLight.h"
+#include "server/DraftInfoWindow.h"
+#include "server/DraftServer.h"
+#include "server/WindowsShowing.h"
+#include "shell/Desktop.h"
+#include "shell/Prompter.h"
+#include "shell/Settings.h"
+#include "shell/Twips.h"
+#include "shell/WindowPlacement.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <cmath>
+#include <optional>
+
+const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
+const QString ServerWindow::kTitle = QStringLiteral("Quillmoor 1.4");
+const QString ServerWindow::kErrorTitle = QStringLiteral("Error");
+const QString ServerWindow::kNameBlank = QStringLiteral("Name is blank.");
+const QString ServerWindow::kTildeReserved = QStringLiteral("Character ~ reserved");
+const QString ServerWindow::kBadPort = QStringLiteral("Bad port");
+const QString ServerWindow::kPortTooLow = QStringLiteral("Use a port greater than 1000");
+const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections are still open.");
+const QString ServerWindow::kLocalHost = QStringLiteral("127.0.0.1");
+
+namespace {
+
+const QString kServer = QStringLiteral("Server");
+const QString kClient = QStringLiteral("Client");
+
+// Layout, in twips.
+constexpr int kRowTwips = 195;       // one row of the player list
+constexpr int kListTop = 1005;
+constexpr int kListLeft = 360;
+constexpr int kLightSize = 135;
+constexpr int kLightLeft = 150;
+constexpr int kPackRowTop = 255;
+constexpr int kPackRowStep = 300;
+constexpr int kDesignedSecs = 25;    // 5 seconds
+
+const QColor kCardFace(250, 246, 232);
+const QColor kCardEdge(96, 72, 40);
+const QColor kCardBack(120, 40, 30);
+
+// Image1: a small fan of three cards.
+QPixmap cardFan(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF card(size.height() * 0.5, size.height() * 0.72);
+    const QPointF pivot(size.width() / 2.0, size.height() * 0.92);
+    const double angles[] = {-22.0, 0.0, 22.0};
+    for (int i = 0; i < 3; ++i) {
+        p.save();
+        p.translate(pivot);
+        p.rotate(angles[i]);
+        const QRectF r(-card.width() / 2, -card.height() - 2, card.width(), card.height());
+        p.setPen(QPen(kCardEdge, 1));
+        p.setBrush(i == 1 ? kCardFace : kCardBack);
+        p.drawRoundedRect(r, 2, 2);
+        p.restore();
+    }
+    return pixmap;
+}
+
+// A stored check box or scroll value: a whole number, or nothing for anything else.
+std::optional<int> storedNumber(const QString& value)
+{
+    bool ok = false;
+    const int v = value.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+void loadCheck(QCheckBox* box, const QString& value)
+{
+    if (const auto v = storedNumber(value))
+        box->setChecked(*v != 0);
+}
+
+} // namespace
+
+ServerWindow::ServerWindow(Desktop& desktop)
+    : QWidget(nullptr), desktop_(desktop), server_(desktop.session().server())
+{
+    setObjectName(QStringLiteral("frmServer"));
+    setWindowTitle(kCaption);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(Twips::size(7230, 2895));
+    deckBuilderShowing = [] { return isDeckBuilderShowing(); };
+
+    buildConnectionSide();
+    buildDraftOptions();
+    wireServer();
+    load();
+}
+
+ServerWindow::~ServerWindow()
+{
+    server_.disconnect(this);
+}
+
+void ServerWindow::buildConnectionSide()
+{
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    lblPortQ = new QLabel(QStringLiteral("Port"), this);
+    lblPortQ->setObjectName(QStringLiteral("lblPortQ"));
+    lblPortQ->setGeometry(Twips::rect(120, 165, 375, 255));
+
+    txtPort = new QLineEdit(QStringLiteral("5252"), this);
+    txtPort->setObjectName(QStringLiteral("txtPort"));
+    txtPort->setGeometry(Twips::rect(540, 120, 735, 315));
+    txtPort->setMaxLength(4);
+    txtPort->setFont(fixed);
+    lblPortQ->setBuddy(txtPort);
+
+    cmdOpenPort = new QPushButton(QStringLiteral("&Listen"), this);
+    cmdOpenPort->setObjectName(QStringLiteral("cmdOpenPort"));
+    cmdOpenPort->setGeometry(Twips::rect(1380, 105, 1095, 345));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(Twips::rect(2640, 45, 540, 450));
+    Image1->setPixmap(cardFan(Image1->size()));
+
+    chkClient = new QCheckBox(QStringLiteral("Run &Client :"), this);
+    chkClient->setObjectName(QStringLiteral("chkClient"));
+    chkClient->setGeometry(Twips::rect(120, 570, 1335, 285));
+    chkClient->setChecked(true);
+
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setGeometry(Twips::rect(1500, 555, 1680, 315));
+    txtName->setMaxLength(12);
+    txtName->setFont(fixed);
+
+    lstNames = new QListWidget(this);
+    lstNames->setObjectName(QStringLiteral("lstNames"));
+    lstNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstNames->setUniformItemSizes(true);
+    lstNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < DraftServer::kSlots; ++i) {
+        auto* item = new QListWidgetItem(DraftServer::kBlankRow, lstNames);
+        item->setSizeHint(QSize(0, Twips::px(kRowTwips)));
+    }
+    const int frame = lstNames->frameWidth();
+    lstNames->setGeometry(QRect(Twips::px(kListLeft), Twips::px(kListTop),
+                                Twips::px(1935), DraftServer::kSlots * Twips::px(kRowTwips) + 2 * frame));
+
+    const int row = Twips::px(kRowTwips);
+    const int light = Twips::px(kLightSize);
+    for (int i = 0; i < DraftServer::kSlots; ++i) {
+        shaLight[i] = new ActivityLight(this);
+        shaLight[i]->setObjectName(QStringLiteral("shaLight(%1)").arg(i));
+        shaLight[i]->setGeometry(Twips::px(kLightLeft), lstNames->y() + frame + i * row + (row - light) / 2, light,
+                                 light);
+        shaLight[i]->hide();
+    }
+
+    cmdPing = new QPushButton(QStringLiteral("&Ping"), this);
+    cmdPing->setObjectName(QStringLiteral("cmdPing"));
+    cmdPing->setGeometry(Twips::rect(2400, 1005, 780, 345));
+    cmdPing->setEnabled(false);
+
+    txtPing = new QLineEdit(this);
+    txtPing->setObjectName(QStringLiteral("txtPing"));
+    txtPing->setGeometry(Twips::rect(2400, 1410, 780, 315));
+    txtPing->setFont(fixed);
+    txtPing->setEnabled(false);
+
+    cmdKick = new QPushButton(QStringLiteral("&Kick"), this);
+    cmdKick->setObjectName(QStringLiteral("cmdKick"));
+    cmdKick->setGeometry(Twips::rect(2400, 1815, 780, 345));
+
+    chkSilence = new QCheckBox(QStringLiteral("&Silence"), this);
+    chkSilence->setObjectName(QStringLiteral("chkSilence"));
+    chkSilence->setGeometry(Twips::rect(2400, 2280, 960, 285));
+
+    connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
+    connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
+    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) { server_.selectRow(r); });
+    connect(lstNames, &QListWidget::clicked, this, &ServerWindow::namesClicked);
+    connect(cmdPing, &QPushButton::clicked, this, [this] { server_.ping(); });
+    connect(cmdKick, &QPushButton::clicked, this, [this] { server_.kick(); });
+    connect(chkSilence, &QCheckBox::clicked, this, [this](bool on) { server_.setSilence(on); });
+}
+
+void ServerWindow::buildDraftOptions()
+{
+    fraDraft = new QGroupBox(QStringLiteral("Draft Info"), this);
+    fraDraft->setObjectName(QStringLiteral("fraDraft"));
+    fraDraft->setGeometry(Twips::rect(3420, 60, 1710, 2115));
+
+    optBooster = new QRadioButton(QStringLiteral("&Booster"), fraDraft);
+    optBooster->setObjectName(QStringLiteral("optBooster"));
+    optBooster->setGeometry(Twips::rect(120, 270, 1140, 255));
+    optRochester = new QRadioButton(QStringLiteral("&Rochester"), fraDraft);
+    optRochester->setObjectName(QStringLiteral("optRochester"));
+    optRochester->setGeometry(Twips::rect(120, 555, 1140, 255));
+
+    chkTimed = new QCheckBox(QStringLiteral("&Timed"), fraDraft);
+    chkTimed->setObjectName(QStringLiteral("chkTimed"));
+    chkTimed->setGeometry(Twips::rect(120, 840, 900, 255));
+    chkTimed->setChecked(true);
+
+    lblSecs = new QLabel(fraDraft);
+    lblSecs->setObjectName(QStringLiteral("lblSecs"));
+    lblSecs->setGeometry(Twips::rect(1020, 840, 330, 255));
+    lblSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The top of the bar is 30 seconds, the bottom 1 second.
+    vsbSecs = new QScrollBar(Qt::Vertical, fraDraft);
+    vsbSecs->setObjectName(QStringLiteral("vsbSecs"));
+    vsbSecs->setGeometry(Twips::rect(1395, 270, 240, 1080));
+    vsbSecs->setRange(0, kSecsMax);
+    vsbSecs->setPageStep(5);
+    connect(vsbSecs, &QScrollBar::valueChanged, this, &ServerWindow::showSecs);
+    vsbSecs->setValue(kDesignedSecs);
+    showSecs(vsbSecs->value());
+
+    chkFixSeats = new QCheckBox(QStringLiteral("&Fix Seats"), fraDraft);
+    chkFixSeats->setObjectName(QStringLiteral("chkFixSeats"));
+    chkFixSeats->setGeometry(Twips::rect(120, 1410, 1515, 255));
+
+    chkReal = new QCheckBox(QStringLiteral("Try &real packs"), fraDraft);
+    chkReal->setObjectName(QStringLiteral("chkReal"));
+    chkReal->setGeometry(Twips::rect(120, 1725, 1515, 255));
+
+    connect(optBooster, &QRadioButton::toggled, this, &ServerWindow::draftTypeChosen);
+    optBooster->setChecked(true);
+    draftTypeChosen();
+    connect(chkReal, &QCheckBox::clicked, this, [this](bool on) { server_.setRealPacks(on); });
+
+    fraPacks = new QGroupBox(QStringLiteral("Packs"), this);
+    fraPacks->setObjectName(QStringLiteral("fraPacks"));
+    fraPacks->setGeometry(Twips::rect(5220, 60, 1890, 2115));
+    for (int i = 0; i < kPackLists; ++i) {
+        const int top = kPackRowTop + i * kPackRowStep;
+        cboPack[i] = new QComboBox(fraPacks);
+        cboPack[i]->setObjectName(QStringLiteral("cboPack(%1)").arg(i));
+        cboPack[i]->setGeometry(Twips::rect(390, top, 1380, 300));
+        if (i >= kFirstPackOption) {
+            optPack[i] = new QRadioButton(fraPacks);
+            optPack[i]->setObjectName(QStringLiteral("optPack(%1)").arg(i));
+            optPack[i]->setGeometry(Twips::rect(105, top + 45, 255, 225));
+            connect(optPack[i], &QRadioButton::toggled, this, [this, i](bool on) {
+                if (on)
+                    packOptionChosen(i);
+            });
+        }
+    }
+    optPack[kFirstPackOption]->setChecked(true);
+
+    cmdStart = new QPushButton(QStringLiteral("Start Draft"), this);
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    cmdStart->setGeometry(Twips::rect(3420, 2280, 3690, 495));
+    cmdStart->setEnabled(false);
+}
+
+void ServerWindow::wireServer()
+{
+    connect(&server_, &DraftServer::nameRowChanged, this, [this](int i, const QString& text) {
+        if (QListWidgetItem* item = lstNames->item(i))
+            item->setText(text);
+    });
+    connect(&server_, &DraftServer::lightChanged, this, [this](int i, bool visible, bool bright) {
+        if (i < 0 || i >= DraftServer::kSlots)
+            return;
+        shaLight[i]->setBright(bright);
+        shaLight[i]->setVisible(visible);
+    });
+    connect(&server_, &DraftServer::pingTextChanged, txtPing, &QLineEdit::setText);
+    connect(&server_, &DraftServer::pingEnabledChanged, cmdPing, &QWidget::setEnabled);
+    connect(&server_, &DraftServer::silenceChanged, chkSilence, &QCheckBox::setChecked);
+    connect(&server_, &DraftServer::realPacksChanged, chkReal, &QCheckBox::setChecked);
+    connect(&server_, &DraftServer::fatal, this, &ServerWindow::fatal);
+
+    // The server may already hold state when this window is made.
+    for (int i = 0; i < DraftServer::kSlots; ++i) {
+        lstNames->item(i)->setText(server_.shownName(i));
+        shaLight[i]->setBright(server_.lightBright(i));
+        shaLight[i]->setVisible(server_.lightVisible(i));
+    }
+    txtPing->setText(server_.pingText());
+    cmdPing->setEnabled(server_.pingEnabled());
+}
+
+void ServerWindow::load()
+{
+    Settings& settings = desktop_.session().settings();
+
+    txtPort->setText(settings.read(kServer, QStringLiteral("Port")));
+
+    if (settings.read(kServer, QStringLiteral("DraftType")) == QLatin1String("B"))
+        optBooster->setChecked(true);
+    else
+        optRochester->setChecked(true);
+
+    loadCheck(chkTimed, settings.read(kServer, QStringLiteral("Timed")));
+    if (const auto v = storedNumber(settings.read(kServer, QStringLiteral("Time"))); v && *v >= 0 && *v <= kSecsMax)
+        vsbSecs->setValue(*v);
+    loadCheck(chkFixSeats, settings.read(kServer, QStringLiteral("FixSeats")));
+    // Silence and real packs live in the server, which read the same keys when it was made.
+    chkSilence->setChecked(server_.silence());
+    chkReal->setChecked(server_.realPacks());
+    loadCheck(chkClient, settings.read(kServer, QStringLiteral("RunClient")));
+    txtName->setEnabled(chkClient->isChecked());
+
+    txtName->setText(settings.read(kClient, QStringLiteral("Name")));
+
+    loadPackGroup();
+
+    WindowPlacement::restorePosition(*this, settings, QStringLiteral("Server"));
+
+    // The draw source was seeded from the time of day when the session made it; draftState
+    // is "N" from the server's creation.
+}
+
+void ServerWindow::loadPackGroup()
+{
+    // One unit: an unusable pack count leaves the count and the six choices as designed.
+    const Settings& settings = desktop_.session().settings();
+    const auto sets = settings.readAll(QStringLiteral("Sets"));
+    for (QComboBox* list : cboPack) {
+        for (const auto& entry : sets)
+            list->addItem(entry.second);
+        list->setCurrentIndex(-1);
+    }
+
+    const auto count = storedNumber(settings.read(kServer, QStringLiteral("PackCount")));
+    if (!count || *count - 1 < kFirstPackOption || *count - 1 >= kPackLists)
+        return;
+    optPack[*count - 1]->setChecked(true);
+
+    for (int i = 0; i < kPackLists; ++i) {
+        const QString wanted = settings.read(kServer, QStringLiteral("Pack%1").arg(i + 1));
+        const int found = cboPack[i]->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0)
+            cboPack[i]->setCurrentIndex(found);
+    }
+}
+
+void ServerWindow::draftTypeChosen()
+{
+    const bool rochester = optRochester->isChecked();
+    chkTimed->setEnabled(rochester);
+    lblSecs->setEnabled(rochester);
+    vsbSecs->setEnabled(rochester);
+}
+
+void ServerWindow::packOptionChosen(int k)
+{
+    for (int i = kFirstPackOption; i < kPackLists; ++i)
+        cboPack[i]->setEnabled(i <= k);
+}
+
+int ServerWindow::selectedPackCount() const
+{
+    for (int k = kFirstPackOption; k < kPackLists; ++k) {
+        if (optPack[k]->isChecked())
+            return k + 1;
+    }
+    return kFirstPackOption + 1;
+}
+
+void ServerWindow::showSecs(int value) { lblSecs->setText(QString::number(kSecsMax + 1 - value)); }
+
+void ServerWindow::namesClicked()
+{
+    server_.selectRow(lstNames->currentRow());
+    if (server_.pingEnabled())
+        cmdPing->setFocus();
+}
+
+void ServerWindow::openPort()
+{
+    Prompter& prompter = desktop_.prompter();
+    const bool runClient = chkClient->isChecked();
+    const QString name = txtName->text();
+    if (runClient && name.isEmpty()) {
+        prompter.inform(this, kTitle, kNameBlank);
+        return;
+    }
+    // "~" ends a message on the wire; a name holding it could not travel.
+    if (runClient && name.contains(QLatin1Char('~'))) {
+        prompter.warn(this, kErrorTitle, kTildeReserved);
+        return;
+    }
+
+    bool ok = false;
+    const double number = QLocale::c().toDouble(txtPort->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(number)) {
+        prompter.warn(this, kErrorTitle, kBadPort);
+        return;
+    }
+    if (!(number > 1000)) {
+        prompter.warn(this, kErrorTitle, kPortTooLow);
+        return;
+    }
+    const double rounded = std::nearbyint(number);
+    if (rounded > 65535 || !server_.listen(static_cast<quint16>(rounded))) {
+        prompter.warn(this, kErrorTitle, kBadPort);
+        return;
+    }
+    const quint16 port = static_cast<quint16>(rounded);
+
+    Settings& settings = desktop_.session().settings();
+    settings.write(kServer, QStringLiteral("Port"), txtPort->text());
+    settings.write(kServer, QStringLiteral("RunClient"), runClient ? QStringLiteral("1") : QStringLiteral("0"));
+    if (runClient)
+        settings.write(kClient, QStringLiteral("Name"), name);
+
+    for (QWidget* w : {static_cast<QWidget*>(cmdOpenPort), static_cast<QWidget*>(chkClient),
+                       static_cast<QWidget*>(txtName), static_cast<QWidget*>(lblPortQ), static_cast<QWidget*>(txtPort)})
+        w->setEnabled(false);
+    cmdStart->setEnabled(true);
+
+    desktop_.get<DraftInfoWindow>().show();
+
+    if (runClient && !name.isEmpty() && startLocalClient)
+        startLocalClient(name, port);
+
+    cmdStart->setFocus();
+}
+
+void ServerWindow::closeEvent(QCloseEvent* event)
+{
+    if (desktop_.hasEnded()) {
+        event->accept();
+        return;
+    }
+
+    if (!server_.anyConnectionOpen()) {
+        server_.closeListener();
+        if (deckBuilderShowing && deckBuilderShowing()) {
+            event->accept();  // only this window goes; the deck builder carries on
+            return;
+        }
+        event->ignore();
+        desktop_.endProgram(true);
+        return;
+    }
+
+    if (!desktop_.prompter().ask(this, kTitle, kQuitOpen)) {
+        event->ignore();
+        return;
+    }
+    server_.sendClosToConnected();
+    if (desktop_.isShowing<DraftInfoWindow>() || (deckBuilderShowing && deckBuilderShowing())) {
+        // The server keeps running behind the windows that are still in use.
+        event->accept();
+        return;
+    }
+    event->ignore();
+    desktop_.endProgram(false);
+}
+
+void ServerWindow::fatal(const QString& text)
+{
+    desktop_.prompter().warn(this, kErrorTitle, text);
+    desktop_.endProgram(false);
+}
+
+void ServerWindow::savePlacement()
+{
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Server"));
+}

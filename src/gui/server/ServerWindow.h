@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class ActivityLight;
+class Desktop;
+class DraftServer;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+// frmServer: the host's console. The left side opens the listener and shows the players by
+// slot with their activity lights, Ping, Kick and Silence; the right side holds the draft
+// options and Start Draft. What it shows comes from the session's DraftServer.
+class ServerWindow : public QWidget {
+    Q_OBJECT
+public:
+    static const QString kCaption;      // "Quillmoor Server"
+    static const QString kTitle;        // "Quillmoor 1.4"
+    static const QString kErrorTitle;   // "Error"
+    static const QString kNameBlank;    // "Name is blank."
+    static const QString kTildeReserved;  // "Character ~ reserved"
+    static const QString kBadPort;      // "Bad port"
+    static const QString kPortTooLow;   // "Use a port greater than 1000"
+    static const QString kQuitOpen;     // "Quit? Some connections are still open."
+    static const QString kLocalHost;    // "127.0.0.1"
+
+    static constexpr int kSecsMax = 29;
+    static constexpr int kFirstPackOption = 2;  // optPack(2..5): 3 to 6 packs
+    static constexpr int kPackLists = 6;
+
+    explicit ServerWindow(Desktop& desktop);
+    ~ServerWindow() override;
+
+    DraftServer& server() { return server_; }
+    void savePlacement();
+
+    // Step 7 of Listen: start the host's own client as `name` at 127.0.0.1 on `port`. Empty
+    // means no local client starts.
+    std::function<void(const QString& name, quint16 port)> startLocalClient;
+    // Whether the deck builder is on screen (the close rule asks); by default its window
+    // name is looked up among the program's windows.
+    std::function<bool()> deckBuilderShowing;
+
+    // The pack count of the selected optPack(k), k + 1; 3 when none is selected.
+    int selectedPackCount() const;
+
+    // Connection side.
+    QLabel* lblPortQ;
+    QLineEdit* txtPort;
+    QPushButton* cmdOpenPort;
+    QCheckBox* chkClient;
+    QLineEdit* txtName;
+    QListWidget* lstNames;
+    std::array<ActivityLight*, 8> shaLight;
+    QPushButton* cmdPing;
+    QLineEdit* txtPing;
+    QPushButton* cmdKick;
+    QCheckBox* chkSilence;
+    QLabel* Image1;
+
+    // Draft options.
+    QGroupBox* fraDraft;
+    QRadioButton* optBooster;
+    QRadioButton* optRochester;
+    QCheckBox* chkTimed;
+    QScrollBar* vsbSecs;
+    QLabel* lblSecs;
+    QCheckBox* chkFixSeats;
+    QCheckBox* chkReal;
+    QGroupBox* fraPacks;
+    // Indexed like the pack-count options they stand for: [2] to [5]; [0] and [1] are null.
+    std::array<QRadioButton*, kPackLists> optPack{};
+    std::array<QComboBox*, kPackLists> cboPack{};
+    QPushButton* cmdStart;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildConnectionSide();
+    void buildDraftOptions();
+    void wireServer();
+    void load();
+    void loadPackGroup();
+    void openPort();
+    void namesClicked();
+    void draftTypeChosen();
+    void packOptionChosen(int k);
+    void showSecs(int value);
+    void fatal(const QString& text);
+
+    Desktop& desktop_;
+    DraftServer& server_;
+};

@@ -1,0 +1,615 @@
+#include "FakeListener.h"
+#include "TestSettings.h"
+
+#include "server/DraftEngine.h"
+#include "server/DraftInfo.h"
+#include "server/DraftServer.h"
+#include "shell/Settings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A server with a fake listener, listening, its poke stopped so that only the test ticks.
+struct Table {
+    TestSettingsFile file;
+    Settings settings{file.path()};
+    DraftInfo info;
+    FakeListener* listener = new FakeListener;
+    DraftServer server{settings, info, std::unique_ptr<Listener>(listener)};
+    QList<FakeConnection*> players;
+
+    Table()
+    {
+        server.tmrPoke().stop();
+        server.listen(5252);
+    }
+
+    FakeConnection* connect(const QString& address)
+    {
+        FakeConnection* c = listener->knock(address);
+        players.append(c);
+        return c;
+    }
+
+    // A player that has joined by name; everything written so far is forgotten.
+    FakeConnection* join(const QString& name, const QString& address)
+    {
+        FakeConnection* c = connect(address);
+        c->deliver(QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'));
+        forget();
+        return c;
+    }
+
+    void forget()
+    {
+        for (FakeConnection* c : players)
+            c->take();
+    }
+};
+
+QString eightNames(const QStringList& names)
+{
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral("NAME%1%2~").arg(i).arg(i < names.size() ? names.at(i) : QString());
+    return text;
+}
+
+class RecordingEngine : public DraftEngine {
+public:
+    explicit RecordingEngine(QStringList& log) : log_(log) {}
+    void handle(int slot, const QString& command, const QString& payload) override
+    {
+        log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(command, payload));
+    }
+
+private:
+    QStringList& log_;
+};
+
+} // namespace
+
+class TestDraftServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void admissionTakesTheLowestFreeSlot();
+    void ninthConnectionIsTurnedAway();
+    void duplicateAddressIsToldToClose();
+    void duplicateAddressIsComparedWithLowerSlotsOnly();
+    void departure_data();
+    void departure();
+    void dropInsideBroadcast();
+    void failedSocketIsDroppedByThePoke();
+    void intakeCutsMessagesPerSlot();
+    void droppedSlotLeavesNothingPending();
+    void overlongPendingTextDropsTheSlot();
+    void joining_data();
+    void joining();
+    void takenName_data();
+    void takenName();
+    void namesDifferingInCaseAreBothAdmitted();
+    void intentionalDrop();
+    void chatRelay_data();
+    void chatRelay();
+    void silence();
+    void ping_data();
+    void ping();
+    void pingStopsCountingAt99();
+    void pingNeedsAConnectedNamedRow();
+    void kick();
+    void codeIsRelayedWithTheSlotIndex();
+    void draftCommandsGoToTheEngine();
+    void lightTogglesOnEveryMessage();
+    void realPacksAreStoredAndAnnounced();
+    void hostQuitAndProgramEnd();
+};
+
+void TestDraftServer::admissionTakesTheLowestFreeSlot()
+{
+    Table t;
+    FakeConnection* a = t.connect(QStringLiteral("10.0.0.1"));
+    FakeConnection* b = t.connect(QStringLiteral("10.0.0.2"));
+    FakeConnection* c = t.connect(QStringLiteral("10.0.0.3"));
+    QCOMPARE(a->written(), QStringLiteral("HELO1~"));
+    QCOMPARE(b->written(), QStringLiteral("HELO2~"));
+    QCOMPARE(c->written(), QStringLiteral("HELO3~"));
+
+    b->closeFromPeer();
+    QCOMPARE(t.server.slotState(2), Connection::State::Closed);
+    FakeConnection* d = t.connect(QStringLiteral("10.0.0.4"));
+    QCOMPARE(d->written(), QStringLiteral("HELO2~"));
+    FakeConnection* e = t.connect(QStringLiteral("10.0.0.5"));
+    QCOMPARE(e->written(), QStringLiteral("HELO4~"));
+}
+
+void TestDraftServer::ninthConnectionIsTurnedAway()
+{
+    Table t;
+    for (int i = 1; i <= 8; ++i)
+        t.join(QStringLiteral("P%1").arg(i), QStringLiteral("10.0.0.%1").arg(i));
+
+    FakeConnection* ninth = t.listener->knock(QStringLiteral("10.0.0.9"));
+    QCOMPARE(ninth->written(), QStringLiteral("STATServer is full~"));
+    QCOMPARE(ninth->closes, 1);
+    for (FakeConnection* c : t.players) {
+        QCOMPARE(c->written(), QString());
+        QCOMPARE(c->closes, 0);
+    }
+    QVERIFY(t.listener->isListening());
+    QCOMPARE(t.server.anyConnectionOpen(), true);
+    QCOMPARE(t.server.slotState(DraftServer::kOverflow), Connection::State::Closed);
+}
+
+void TestDraftServer::duplicateAddressIsToldToClose()
+{
+    Table t;
+    FakeConnection* first = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* again = t.connect(QStringLiteral("10.0.0.1"));
+    QCOMPARE(again->written(), QStringLiteral("HELO2~MESGDuplicate connection~CLOS~"));
+    QCOMPARE(again->closes, 0);  // the client closes it on CLOS
+    QCOMPARE(first->written(), QString());
+
+    again->closeFromPeer();
+    QCOMPARE(first->take(), QStringLiteral("MESG disconnected~DROP1~"));
+    QCOMPARE(t.server.slotState(2), Connection::State::Closed);
+    FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
+    QCOMPARE(next->written(), QStringLiteral("HELO2~"));
+}
+
+void TestDraftServer::duplicateAddressIsComparedWithLowerSlotsOnly()
+{
+    Table t;
+    FakeConnection* a = t.connect(QStringLiteral("10.0.0.1"));
+    t.connect(QStringLiteral("10.0.0.2"));
+    a->closeFromPeer();
+    // Slot 1 is free again; the newcomer from slot 2's address lands below it.
+    FakeConnection* c = t.connect(QStringLiteral("10.0.0.2"));
+    QCOMPARE(c->written(), QStringLiteral("HELO1~"));
+}
+
+void TestDraftServer::departure_data()
+{
+    QTest::addColumn<char>("state");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("infoName");
+    QTest::addColumn<QString>("infoAddress");
+
+    // Before the draft the information rows are blanked; afterwards they keep the player.
+    QTest::newRow("before the draft") << 'N' << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
+                                      << QStringLiteral(" ");
+    QTest::newRow("during the draft") << 'D' << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
+                                      << QStringLiteral("10.0.0.1");
+    QTest::newRow("after the draft") << 'O' << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
+                                     << QStringLiteral("10.0.0.1");
+}
+
+void TestDraftServer::departure()
+{
+    QFETCH(char, state);
+    QFETCH(QString, heard);
+    QFETCH(QString, infoName);
+    QFETCH(QString, infoAddress);
+
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    t.server.setDraftState(state);
+
+    ann->closeFromPeer();
+    QCOMPARE(bob->take(), heard);
+    QCOMPARE(ann->written(), QString());
+    QCOMPARE(t.info.row(DraftInfo::Names, 0), infoName);
+    QCOMPARE(t.info.row(DraftInfo::Addresses, 0), infoAddress);
+    QCOMPARE(t.server.shownNames(), QStringList({" ", "Bob", " ", " ", " ", " ", " ", " "}));
+    QCOMPARE(t.server.playerName(0), QString());
+    QVERIFY(!t.server.lightVisible(0));
+}
+
+void TestDraftServer::dropInsideBroadcast()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    FakeConnection* cid = t.join(QStringLiteral("Cid"), QStringLiteral("10.0.0.3"));
+    bob->setState(Connection::State::Other);
+
+    t.server.Broadcast(QStringLiteral("MESGhi~"));
+    QCOMPARE(ann->take(), QStringLiteral("MESGhi~MESGBob disconnected~DROP1~"));
+    QCOMPARE(cid->take(), QStringLiteral("MESGBob disconnected~DROP1~MESGhi~"));
+    QCOMPARE(bob->written(), QString());
+    QCOMPARE(bob->closes, 1);
+}
+
+void TestDraftServer::failedSocketIsDroppedByThePoke()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    ann->fail();
+    QCOMPARE(bob->written(), QString());  // no error event is handled
+    QCOMPARE(t.server.shownName(0), QStringLiteral("Ann"));
+
+    t.server.pokeTick();
+    QCOMPARE(bob->take(), QStringLiteral("MESGAnn disconnected~DROP0~~"));
+    QCOMPARE(t.server.shownName(0), QStringLiteral(" "));
+    QCOMPARE(ann->closes, 1);
+}
+
+void TestDraftServer::intakeCutsMessagesPerSlot()
+{
+    Table t;
+    FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.connect(QStringLiteral("10.0.0.2"));
+    t.forget();
+
+    // Two messages in one arrival, CR and LF anywhere, and a message split between arrivals
+    // with another slot's data in between.
+    ann->deliver(QByteArray("PI\r\nNG~PI"));
+    bob->deliver(QByteArray("PING~"));
+    ann->deliver(QByteArray("N\nG~~~ab~"));
+    QCOMPARE(ann->take(), QStringLiteral("PONG~PONG~"));
+    QCOMPARE(bob->take(), QStringLiteral("PONG~"));
+
+    ann->deliver(QByteArray("PIN"));
+    QCOMPARE(t.server.pendingMessage(0), QStringLiteral("PIN"));
+    QCOMPARE(ann->written(), QString());
+}
+
+void TestDraftServer::droppedSlotLeavesNothingPending()
+{
+    Table t;
+    FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
+    ann->deliver(QByteArray("MESG<Ann> half a li"));
+    ann->closeFromPeer();
+    QCOMPARE(t.server.pendingMessage(0), QString());
+
+    FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
+    next->take();
+    next->deliver(QByteArray("PING~"));
+    QCOMPARE(next->take(), QStringLiteral("PONG~"));
+}
+
+void TestDraftServer::overlongPendingTextDropsTheSlot()
+{
+    Table t;
+    FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    ann->deliver(QByteArray("PING~") + QByteArray(Framer::kMaxPending + 1, 'x'));
+    QCOMPARE(ann->written(), QStringLiteral("PONG~"));  // what came before still counts
+    QCOMPARE(ann->closes, 1);
+    QCOMPARE(bob->take(), QStringLiteral("MESG disconnected~DROP0~"));
+    QCOMPARE(t.server.pendingMessage(0), QString());
+}
+
+void TestDraftServer::joining_data()
+{
+    QTest::addColumn<QString>("hello");
+    QTest::addColumn<QString>("toNewcomer");
+    QTest::addColumn<QString>("toOthers");
+
+    const QString join = QStringLiteral("MESGBob has joined~NAME1Bob~ADDR110.0.0.2~");
+    const QString names = eightNames({"Zed", "Bob"});
+    const QString versionLines = QStringLiteral("MESGThis server is version 1.4~");
+
+    QTest::newRow("VERS 1.4") << QStringLiteral("VERS1.4~NAMEBob~") << join + names << join;
+    QTest::newRow("VERS 1.3") << QStringLiteral("VERS1.3~NAMEBob~")
+                              << QStringLiteral("MESGYou are using version 1.3~") + versionLines
+                                     + QStringLiteral("MESG2 is using an old version.~") + join + names
+                              << QStringLiteral("MESG2 is using an old version.~") + join;
+    QTest::newRow("NAME without VERS")
+        << QStringLiteral("NAMEBob~") << QStringLiteral("MESGYou are using version 1.3~") + versionLines + join + names
+        << join;
+}
+
+void TestDraftServer::joining()
+{
+    QFETCH(QString, hello);
+    QFETCH(QString, toNewcomer);
+    QFETCH(QString, toOthers);
+
+    Table t;
+    FakeConnection* zed = t.join(QStringLiteral("Zed"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.connect(QStringLiteral("10.0.0.2"));
+    QCOMPARE(bob->take(), QStringLiteral("HELO2~"));
+
+    bob->deliver(hello);
+    QCOMPARE(bob->take(), toNewcomer);
+    QCOMPARE(zed->take(), toOthers);
+    QCOMPARE(bob->closes, 0);
+    QCOMPARE(t.server.shownName(1), QStringLiteral("Bob"));
+    QVERIFY(t.server.lightVisible(1));
+    QVERIFY(t.server.versionSeen(1) == hello.startsWith(QLatin1String("VERS")));
+    QCOMPARE(t.info.row(DraftInfo::Names, 1), QStringLiteral("Bob"));
+    QCOMPARE(t.info.row(DraftInfo::Addresses, 1), QStringLiteral("10.0.0.2"));
+}
+
+void TestDraftServer::takenName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a connected player's name") << QStringLiteral("Ann");
+    QTest::newRow("a free row's single space") << QStringLiteral(" ");
+}
+
+void TestDraftServer::takenName()
+{
+    QFETCH(QString, name);
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* twin = t.connect(QStringLiteral("10.0.0.2"));
+    twin->take();
+
+    // The chat line after the refused name belongs to a connection that is gone.
+    twin->deliver(QStringLiteral("VERS1.4~NAME") + name + QStringLiteral("~MESG<") + name + QStringLiteral("> hi~"));
+    QCOMPARE(ann->take(), QStringLiteral("MESG disconnected~DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
+    QCOMPARE(twin->written(), QString());
+    QCOMPARE(twin->closes, 1);
+    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+}
+
+void TestDraftServer::namesDifferingInCaseAreBothAdmitted()
+{
+    Table t;
+    t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* lower = t.join(QStringLiteral("ann"), QStringLiteral("10.0.0.2"));
+    QCOMPARE(lower->closes, 0);
+    QCOMPARE(t.server.shownNames().mid(0, 2), QStringList({"Ann", "ann"}));
+
+    // A renamed player's own name counts as taken too.
+    lower->deliver(QByteArray("NAMEann~"));
+    QCOMPARE(lower->closes, 1);
+}
+
+void TestDraftServer::intentionalDrop()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    ann->deliver(QByteArray("DROP~"));
+    QCOMPARE(bob->take(), QStringLiteral("MESGAnn intentionally dropped.~"));
+    QCOMPARE(ann->closes, 0);  // the client closes its side itself
+    ann->closeFromPeer();
+    QCOMPARE(bob->take(), QStringLiteral("MESGAnn disconnected~DROP0~"));
+}
+
+void TestDraftServer::chatRelay_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("relayed");
+
+    QTest::newRow("own line") << QStringLiteral("<Ann> hello") << QStringLiteral("MESG<Ann> hello~");
+    QTest::newRow("own action") << QStringLiteral("*Ann waves") << QStringLiteral("MESG*Ann waves~");
+    QTest::newRow("empty own line") << QStringLiteral("<Ann> ") << QStringLiteral("MESG<Ann> ~");
+    QTest::newRow("posing as another") << QStringLiteral("<Bob> I resign")
+                                       << QStringLiteral("MESG<Ann> <Bob> I resign~");
+    QTest::newRow("acting as another") << QStringLiteral("*Bob resigns") << QStringLiteral("MESG<Ann> *Bob resigns~");
+    QTest::newRow("prefix without its space") << QStringLiteral("<Ann>x") << QStringLiteral("MESG<Ann> <Ann>x~");
+    QTest::newRow("a longer name") << QStringLiteral("<Anne> hi") << QStringLiteral("MESG<Ann> <Anne> hi~");
+}
+
+void TestDraftServer::chatRelay()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, relayed);
+
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    ann->deliver(QStringLiteral("MESG") + line + QLatin1Char('~'));
+    QCOMPARE(ann->take(), relayed);  // the sender sees its own line through the relay
+    QCOMPARE(bob->take(), relayed);
+
+    // A connection without an admitted name has nobody to speak for.
+    FakeConnection* anon = t.connect(QStringLiteral("10.0.0.3"));
+    t.forget();
+    anon->deliver(QStringLiteral("MESG") + line + QLatin1Char('~'));
+    QCOMPARE(bob->take(), QString());
+    QCOMPARE(anon->take(), QString());
+}
+
+void TestDraftServer::silence()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    QSignalSpy changed(&t.server, &DraftServer::silenceChanged);
+
+    t.server.setSilence(true);
+    QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("Silence")), QStringLiteral("1"));
+    QCOMPARE(changed.count(), 1);
+    ann->deliver(QByteArray("MESG<Ann> psst~"));
+    QCOMPARE(ann->take(), QStringLiteral("MESG-silent draft-~"));
+    QCOMPARE(bob->take(), QString());
+
+    // Server notices still reach everyone.
+    t.server.selectRow(0);
+    t.server.kick();
+    QCOMPARE(bob->take(), QStringLiteral("MESGAnn disconnected~DROP0~MESGKicked Ann~"));
+
+    t.server.setSilence(false);
+    QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("Silence")), QStringLiteral("0"));
+    bob->deliver(QByteArray("MESG<Bob> back~"));
+    QCOMPARE(bob->take(), QStringLiteral("MESG<Bob> back~"));
+}
+
+void TestDraftServer::ping_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("poorLine");
+    QTest::newRow("within the first second") << 0 << QString();
+    QTest::newRow("exactly 10 seconds") << 10 << QString();
+    QTest::newRow("11 seconds") << 11 << QStringLiteral("STATDetected poor connection~");
+}
+
+void TestDraftServer::ping()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, poorLine);
+
+    Table t;
+    t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    t.server.selectRow(1);
+    QVERIFY(t.server.pingEnabled());
+
+    t.server.ping();
+    QCOMPARE(bob->take(), QStringLiteral("PING~"));
+    QVERIFY(!t.server.pingEnabled());
+    QVERIFY(t.server.tmrPing().isActive());
+    QCOMPARE(t.server.pingText(), QString());
+    for (int i = 0; i < ticks; ++i)
+        t.server.pingTick();
+
+    bob->deliver(QByteArray("PONG~"));
+    QCOMPARE(t.server.pingText(), QString::number(ticks));
+    QCOMPARE(bob->take(), poorLine);
+    QVERIFY(!t.server.tmrPing().isActive());
+    QVERIFY(t.server.pingEnabled());
+}
+
+void TestDraftServer::pingStopsCountingAt99()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    t.server.selectRow(0);
+    t.server.ping();
+    for (int i = 0; i < 120; ++i)
+        t.server.pingTick();
+    QCOMPARE(t.server.pingTicks(), 99);
+    QVERIFY(!t.server.tmrPing().isActive());
+    QCOMPARE(t.server.pingText(), QString());  // unanswered: stays empty
+    QVERIFY(!t.server.pingEnabled());
+    QCOMPARE(ann->closes, 0);  // nobody is dropped for it
+
+    t.server.selectRow(0);  // clicking the row again gives the button back
+    QVERIFY(t.server.pingEnabled());
+}
+
+void TestDraftServer::pingNeedsAConnectedNamedRow()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+
+    t.server.ping();  // no row selected
+    t.server.selectRow(3);
+    QVERIFY(!t.server.pingEnabled());
+    t.server.ping();  // a free row
+    QCOMPARE(ann->written(), QString());
+    QVERIFY(!t.server.tmrPing().isActive());
+
+    t.server.selectRow(0);
+    QVERIFY(t.server.pingEnabled());
+    ann->setState(Connection::State::Other);
+    t.server.ping();  // not connected: nothing happens
+    QCOMPARE(ann->written(), QString());
+    QVERIFY(!t.server.tmrPing().isActive());
+}
+
+void TestDraftServer::kick()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+
+    t.server.selectRow(2);  // a free row: nothing
+    t.server.kick();
+    QCOMPARE(ann->written(), QString());
+
+    t.server.selectRow(1);
+    t.server.kick();
+    QCOMPARE(ann->take(), QStringLiteral("MESGBob disconnected~DROP1~MESGKicked Bob~"));
+    QCOMPARE(bob->written(), QString());
+    QCOMPARE(bob->closes, 1);
+    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+}
+
+void TestDraftServer::codeIsRelayedWithTheSlotIndex()
+{
+    Table t;
+    for (int i = 1; i <= 4; ++i)
+        t.join(QStringLiteral("P%1").arg(i), QStringLiteral("10.0.0.%1").arg(i));
+    t.players.at(3)->deliver(QByteArray("CODE-12345~"));
+    for (FakeConnection* c : t.players)
+        QCOMPARE(c->take(), QStringLiteral("CODE3-12345~"));
+}
+
+void TestDraftServer::draftCommandsGoToTheEngine()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+
+    // Without an engine they are ignored, like CARD and unknown commands.
+    bob->deliver(QByteArray("CARDGGiant Growth~BPCKRShock|~RROK~XYZW~TEST~"));
+    QCOMPARE(ann->written() + bob->written(), QString());
+
+    QStringList log;
+    t.server.setEngine(std::make_unique<RecordingEngine>(log));
+    bob->deliver(QByteArray("CARDGGiant Growth~BPCKRShock|~BPCK~RAND~RPCK3~RPOK~RROK~"));
+    QCOMPARE(log, QStringList({"2 BPCK RShock|", "2 BPCK ", "2 RAND ", "2 RPCK 3", "2 RPOK ", "2 RROK "}));
+    QCOMPARE(ann->written() + bob->written(), QString());
+}
+
+void TestDraftServer::lightTogglesOnEveryMessage()
+{
+    Table t;
+    FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
+    QSignalSpy lights(&t.server, &DraftServer::lightChanged);
+    ann->deliver(QByteArray("XYZW~"));  // unknown, hidden light: toggled all the same
+    QVERIFY(t.server.lightBright(0));
+    QVERIFY(!t.server.lightVisible(0));
+    ann->deliver(QByteArray("VERS1.4~NAMEAnn~"));
+    QVERIFY(t.server.lightBright(0));  // two more toggles
+    QVERIFY(t.server.lightVisible(0));
+    ann->deliver(QByteArray("PING~"));
+    QVERIFY(!t.server.lightBright(0));
+    QVERIFY(lights.count() >= 4);
+    QCOMPARE(lights.last().at(0).toInt(), 0);
+    QCOMPARE(lights.last().at(2).toBool(), false);
+}
+
+void TestDraftServer::realPacksAreStoredAndAnnounced()
+{
+    Table t;
+    QVERIFY(!t.server.realPacks());
+    QSignalSpy changed(&t.server, &DraftServer::realPacksChanged);
+    t.server.setRealPacks(true);
+    QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("Reality")), QStringLiteral("1"));
+    t.server.setRealPacks(false);
+    QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("Reality")), QStringLiteral("0"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toBool(), false);
+
+    // The next server of this store starts from what was stored.
+    t.settings.write(QStringLiteral("Server"), QStringLiteral("Reality"), QStringLiteral("1"));
+    t.settings.write(QStringLiteral("Server"), QStringLiteral("Silence"), QStringLiteral("1"));
+    DraftServer again(t.settings, t.info, std::make_unique<FakeListener>());
+    QVERIFY(again.realPacks());
+    QVERIFY(again.silence());
+}
+
+void TestDraftServer::hostQuitAndProgramEnd()
+{
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    bob->setState(Connection::State::Other);
+    QVERIFY(t.server.anyConnectionOpen());
+
+    t.server.sendClosToConnected();
+    QCOMPARE(ann->take(), QStringLiteral("CLOS~"));
+    QCOMPARE(bob->take(), QString());
+    QCOMPARE(bob->closes, 0);
+
+    t.server.closeAll();
+    QVERIFY(!t.listener->isListening());
+    QVERIFY(!t.server.anyConnectionOpen());
+    QCOMPARE(ann->closes, 1);
+    QCOMPARE(bob->closes, 1);
+    QCOMPARE(ann->written() + bob->written(), QString());  // the end says nothing more
+}
+
+QTEST_GUILESS_MAIN(TestDraftServer)
+#include "tst_draftserver.moc"

@@ -1,0 +1,506 @@
+#include "HostDesktop.h"
+
+#include "server/ActivityLight.h"
+#include "server/DraftInfoWindow.h"
+#include "server/DraftServer.h"
+#include "server/ServerWindow.h"
+#include "shell/LauncherWindow.h"
+#include "shell/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+using Kind = FakePrompter::Kind;
+
+struct LocalClientCall {
+    QString name;
+    quint16 port;
+};
+
+// A host at the server window, recording what Listen asks of the local client.
+struct Host : HostDesktop {
+    ServerWindow& window()
+    {
+        ServerWindow& w = desktop->get<ServerWindow>();
+        if (!hooked_) {
+            hooked_ = true;
+            w.server().tmrPoke().stop();
+            w.startLocalClient = [this](const QString& name, quint16 port) { localClients.append({name, port}); };
+        }
+        return w;
+    }
+
+    void listen(const QString& port, bool runClient, const QString& name)
+    {
+        ServerWindow& w = window();
+        w.txtPort->setText(port);
+        w.chkClient->setChecked(runClient);
+        w.txtName->setText(name);
+        w.cmdOpenPort->click();
+    }
+
+    FakeConnection* player(const QString& name, const QString& address)
+    {
+        FakeConnection* c = listener->knock(address);
+        c->deliver(QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'));
+        c->take();
+        return c;
+    }
+
+    QList<LocalClientCall> localClients;
+
+private:
+    bool hooked_ = false;
+};
+
+void clickRow(QListWidget* list, int row)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestServerWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunShowsTheDesignedState();
+    void storedSettingsAreLoaded();
+    void unusablePackCountKeepsTheDesignedPackGroup_data();
+    void unusablePackCountKeepsTheDesignedPackGroup();
+    void draftOptionsFollowEachOther();
+    void listenChecksThePort_data();
+    void listenChecksThePort();
+    void portInUseLeavesListenAvailable();
+    void blankNameWithRunClientStoresNothing();
+    void nameWithTildeIsRefused();
+    void listenWithoutLocalClient();
+    void listenWithLocalClient();
+    void playersShowInTheList();
+    void silenceAndRealPacksAreStoredOnClick();
+    void closeWithoutConnectionsSavesAndEnds();
+    void closeWithConnections_data();
+    void closeWithConnections();
+    void fatalErrorEndsTheProgram();
+    void launcherOpensTheServerWindow();
+};
+
+void TestServerWindow::firstRunShowsTheDesignedState()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    QCOMPARE(w.objectName(), QStringLiteral("frmServer"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quillmoor Server"));
+    QCOMPARE(w.size(), Twips::size(7230, 2895));
+
+    QCOMPARE(w.txtPort->text(), QStringLiteral("5252"));
+    QCOMPARE(w.txtPort->maxLength(), 4);
+    QCOMPARE(w.txtName->maxLength(), 12);
+    QVERIFY(w.chkClient->isChecked());
+    QVERIFY(w.txtName->isEnabled());
+    QCOMPARE(w.txtName->text(), QString());
+    QVERIFY(w.cmdOpenPort->isEnabled());
+    QVERIFY(!w.cmdPing->isEnabled());
+    QVERIFY(!w.txtPing->isEnabled());
+    QVERIFY(w.cmdKick->isEnabled());
+    QVERIFY(!w.chkSilence->isChecked());
+    QVERIFY(!w.cmdStart->isEnabled());
+    QCOMPARE(w.cmdStart->text(), QStringLiteral("Start Draft"));
+    QCOMPARE(w.lstNames->count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(w.lstNames->item(i)->text(), QStringLiteral(" "));
+        QVERIFY(!w.shaLight[i]->isVisibleTo(&w));
+        QCOMPARE(w.shaLight[i]->size(), QSize(9, 9));
+    }
+
+    QVERIFY(w.optBooster->isChecked());
+    QVERIFY(w.chkTimed->isChecked());
+    QVERIFY(!w.chkTimed->isEnabled());
+    QVERIFY(!w.vsbSecs->isEnabled());
+    QCOMPARE(w.vsbSecs->value(), 25);
+    QCOMPARE(w.lblSecs->text(), QStringLiteral("5"));
+    QVERIFY(!w.chkFixSeats->isChecked());
+    QVERIFY(!w.chkReal->isChecked());
+    QVERIFY(w.optPack[2]->isChecked());
+    QCOMPARE(w.selectedPackCount(), 3);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.cboPack[i]->count(), 0);
+        QCOMPARE(w.cboPack[i]->isEnabled(), i < 3);
+    }
+    QCOMPARE(w.server().draftState(), 'N');
+    QVERIFY(!h.listener->isListening());
+}
+
+void TestServerWindow::storedSettingsAreLoaded()
+{
+    Host h;
+    Settings& s = h.settings();
+    s.write("Sets", "1", "Ice Age");
+    s.write("Sets", "2", "Alliances");
+    s.write("Server", "Port", "6000");
+    s.write("Server", "DraftType", "R");
+    s.write("Server", "Timed", "0");
+    s.write("Server", "Time", "0");
+    s.write("Server", "FixSeats", "1");
+    s.write("Server", "Silence", "1");
+    s.write("Server", "Reality", "1");
+    s.write("Server", "RunClient", "0");
+    s.write("Server", "PackCount", "4");
+    s.write("Server", "Pack1", "Alliances");
+    s.write("Server", "Pack2", "Alliances");
+    s.write("Server", "Pack3", "Ice Age");
+    s.write("Server", "Pack5", "Mirage");
+    s.write("Client", "Name", "Hosty");
+    s.write("Forms", "Server", "150 300");
+
+    ServerWindow& w = h.window();
+    QCOMPARE(w.txtPort->text(), QStringLiteral("6000"));
+    QVERIFY(w.optRochester->isChecked());
+    QVERIFY(w.chkTimed->isEnabled());
+    QVERIFY(!w.chkTimed->isChecked());
+    QCOMPARE(w.lblSecs->text(), QStringLiteral("30"));
+    QVERIFY(w.chkFixSeats->isChecked());
+    QVERIFY(w.chkSilence->isChecked());
+    QVERIFY(w.chkReal->isChecked());
+    QVERIFY(!w.chkClient->isChecked());
+    QVERIFY(!w.txtName->isEnabled());
+    QCOMPARE(w.txtName->text(), QStringLiteral("Hosty"));
+    QVERIFY(w.optPack[3]->isChecked());
+    QCOMPARE(w.selectedPackCount(), 4);
+    const QStringList texts{"Alliances", "Alliances", "Ice Age", "", "", ""};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.cboPack[i]->count(), 2);
+        QCOMPARE(w.cboPack[i]->itemText(0), QStringLiteral("Ice Age"));
+        QCOMPARE(w.cboPack[i]->itemText(1), QStringLiteral("Alliances"));
+        QCOMPARE(w.cboPack[i]->currentText(), texts.at(i));
+        QCOMPARE(w.cboPack[i]->isEnabled(), i < 4);
+    }
+    QCOMPARE(w.y(), Twips::px(150));
+    QCOMPARE(w.x(), Twips::px(300));
+}
+
+void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::newRow("too many") << QStringLiteral("7");
+    QTest::newRow("too few") << QStringLiteral("2");
+    QTest::newRow("not a number") << QStringLiteral("four");
+}
+
+void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup()
+{
+    QFETCH(QString, count);
+    Host h;
+    h.settings().write("Sets", "a", "Ice Age");
+    h.settings().write("Server", "PackCount", count);
+    h.settings().write("Server", "Pack1", "Ice Age");
+    h.settings().write("Forms", "Server", "150 300");
+
+    ServerWindow& w = h.window();
+    QVERIFY(w.optPack[2]->isChecked());
+    QCOMPARE(w.cboPack[0]->count(), 1);
+    QCOMPARE(w.cboPack[0]->currentText(), QString());
+    QCOMPARE(w.y(), Twips::px(150));  // the placement still follows the group
+}
+
+void TestServerWindow::draftOptionsFollowEachOther()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.optRochester->click();
+    QVERIFY(w.chkTimed->isEnabled() && w.vsbSecs->isEnabled() && w.lblSecs->isEnabled());
+    w.vsbSecs->setValue(10);
+    QCOMPARE(w.lblSecs->text(), QStringLiteral("20"));
+    w.vsbSecs->setValue(29);
+    QCOMPARE(w.lblSecs->text(), QStringLiteral("1"));
+    w.optBooster->click();
+    QVERIFY(!w.chkTimed->isEnabled() && !w.vsbSecs->isEnabled() && !w.lblSecs->isEnabled());
+
+    w.optPack[5]->click();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(w.cboPack[i]->isEnabled());
+    QCOMPARE(w.selectedPackCount(), 6);
+    w.optPack[3]->click();
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(w.cboPack[i]->isEnabled(), i <= 3);
+}
+
+void TestServerWindow::listenChecksThePort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("Bad port");
+    QTest::newRow("empty") << QString() << QStringLiteral("Bad port");
+    QTest::newRow("999") << QStringLiteral("999") << QStringLiteral("Use a port greater than 1000");
+    QTest::newRow("1000") << QStringLiteral("1000") << QStringLiteral("Use a port greater than 1000");
+    QTest::newRow("1001") << QStringLiteral("1001") << QString();
+}
+
+void TestServerWindow::listenChecksThePort()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    Host h;
+    h.listen(port, true, QStringLiteral("Host"));
+    ServerWindow& w = h.window();
+
+    if (!message.isEmpty()) {
+        QCOMPARE(h.prompter.shown.size(), 1);
+        QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
+        QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
+        QCOMPARE(h.prompter.shown[0].text, message);
+        QVERIFY(!h.listener->isListening());
+        QVERIFY(w.cmdOpenPort->isEnabled());
+        QVERIFY(!h.stored("Server", "Port"));
+        QVERIFY(!h.desktop->isShowing<DraftInfoWindow>());
+        QVERIFY(h.localClients.isEmpty());
+        return;
+    }
+    QVERIFY(h.prompter.shown.isEmpty());
+    QVERIFY(h.listener->isListening());
+    QCOMPARE(h.listener->port, quint16(1001));
+    QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("1001"));
+}
+
+void TestServerWindow::portInUseLeavesListenAvailable()
+{
+    Host h;
+    h.window();
+    h.listener->refusePort = 5252;
+    h.listen(QStringLiteral("5252"), true, QStringLiteral("Host"));
+    QCOMPARE(h.prompter.texts(), QStringList({"Bad port"}));
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
+    ServerWindow& w = h.window();
+    QVERIFY(w.cmdOpenPort->isEnabled());
+    QVERIFY(w.txtPort->isEnabled());
+    QVERIFY(!w.cmdStart->isEnabled());
+    QVERIFY(!h.stored("Server", "Port"));
+    QVERIFY(h.localClients.isEmpty());
+
+    h.listener->refusePort.reset();
+    w.cmdOpenPort->click();  // the host tries again
+    QVERIFY(h.listener->isListening());
+}
+
+void TestServerWindow::blankNameWithRunClientStoresNothing()
+{
+    Host h;
+    h.listen(QStringLiteral("5252"), true, QString());
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Inform);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Name is blank."));
+    QVERIFY(!h.listener->isListening());
+    for (const char* key : {"Port", "RunClient"})
+        QVERIFY(!h.stored("Server", key));
+    QVERIFY(!h.stored("Client", "Name"));
+    QVERIFY(!h.desktop->isShowing<DraftInfoWindow>());
+    QVERIFY(h.localClients.isEmpty());
+    QVERIFY(h.window().cmdOpenPort->isEnabled());
+}
+
+void TestServerWindow::nameWithTildeIsRefused()
+{
+    Host h;
+    h.listen(QStringLiteral("5252"), true, QStringLiteral("A~B"));
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Character ~ reserved"));
+    QVERIFY(!h.listener->isListening());
+    QVERIFY(!h.stored("Client", "Name"));
+}
+
+void TestServerWindow::listenWithoutLocalClient()
+{
+    Host h;
+    h.listen(QStringLiteral("5252"), false, QString());
+    QVERIFY(h.prompter.shown.isEmpty());
+    QVERIFY(h.listener->isListening());
+    QVERIFY(h.localClients.isEmpty());
+    QCOMPARE(h.settings().read("Server", "RunClient"), QStringLiteral("0"));
+    QVERIFY(!h.stored("Client", "Name"));
+    QVERIFY(h.desktop->isShowing<DraftInfoWindow>());
+}
+
+void TestServerWindow::listenWithLocalClient()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.listen(QStringLiteral("5253"), true, QStringLiteral("Hosty"));
+
+    QVERIFY(h.prompter.shown.isEmpty());
+    QCOMPARE(h.listener->port, quint16(5253));
+    QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("5253"));
+    QCOMPARE(h.settings().read("Server", "RunClient"), QStringLiteral("1"));
+    QCOMPARE(h.settings().read("Client", "Name"), QStringLiteral("Hosty"));
+    for (QWidget* c : {static_cast<QWidget*>(w.cmdOpenPort), static_cast<QWidget*>(w.chkClient),
+                       static_cast<QWidget*>(w.txtName), static_cast<QWidget*>(w.lblPortQ),
+                       static_cast<QWidget*>(w.txtPort)})
+        QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    QVERIFY(w.cmdStart->isEnabled());
+    QVERIFY(h.desktop->isShowing<DraftInfoWindow>());
+    QCOMPARE(h.localClients.size(), 1);
+    QCOMPARE(h.localClients[0].name, QStringLiteral("Hosty"));
+    QCOMPARE(h.localClients[0].port, quint16(5253));
+    w.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdStart));
+}
+
+void TestServerWindow::playersShowInTheList()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.listen(QStringLiteral("5252"), false, QString());
+    FakeConnection* ann = h.player(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = h.player(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+
+    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("Ann"));
+    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral("Bob"));
+    QVERIFY(w.shaLight[0]->isVisible());
+    QVERIFY(!w.shaLight[2]->isVisible());
+    const QColor before = w.shaLight[0]->fillColor();
+    ann->deliver(QByteArray("PING~"));
+    QVERIFY(w.shaLight[0]->fillColor() != before);
+    QVERIFY(w.shaLight[0]->fillColor() == ActivityLight::kBright || w.shaLight[0]->fillColor() == ActivityLight::kDark);
+
+    clickRow(w.lstNames, 2);
+    QVERIFY(!w.cmdPing->isEnabled());
+    clickRow(w.lstNames, 1);
+    QVERIFY(w.cmdPing->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdPing));
+
+    w.cmdPing->click();
+    QCOMPARE(bob->take(), QStringLiteral("PING~"));
+    QVERIFY(!w.cmdPing->isEnabled());
+    w.server().pingTick();
+    w.server().pingTick();
+    bob->deliver(QByteArray("PONG~"));
+    QCOMPARE(w.txtPing->text(), QStringLiteral("2"));
+    QVERIFY(w.cmdPing->isEnabled());
+
+    ann->take();
+    w.cmdKick->click();
+    QCOMPARE(ann->take(), QStringLiteral("MESGBob disconnected~DROP1~MESGKicked Bob~"));
+    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral(" "));
+    QVERIFY(!w.shaLight[1]->isVisible());
+}
+
+void TestServerWindow::silenceAndRealPacksAreStoredOnClick()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.chkSilence->click();
+    QCOMPARE(h.settings().read("Server", "Silence"), QStringLiteral("1"));
+    QVERIFY(w.server().silence());
+    w.chkReal->click();
+    QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("1"));
+    QVERIFY(w.server().realPacks());
+
+    // The pack maker may switch real packs off during a draft; the box follows.
+    w.server().setRealPacks(false);
+    QVERIFY(!w.chkReal->isChecked());
+    QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
+}
+
+void TestServerWindow::closeWithoutConnectionsSavesAndEnds()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.show();
+    h.listen(QStringLiteral("5252"), false, QString());
+    w.move(Twips::px(300), Twips::px(450));
+    w.close();
+    QVERIFY(h.desktop->hasEnded());
+    QVERIFY(!h.listener->isListening());
+    QVERIFY(h.prompter.shown.isEmpty());
+    QCOMPARE(h.settings().read("Forms", "Server"), QStringLiteral("450 300"));
+    QVERIFY(h.stored("Forms", "Security"));
+}
+
+void TestServerWindow::closeWithConnections_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("infoShown");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("No") << false << true << false;
+    QTest::newRow("Yes, draft information shown") << true << true << false;
+    QTest::newRow("Yes, nothing else shown") << true << false << true;
+}
+
+void TestServerWindow::closeWithConnections()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, infoShown);
+    QFETCH(bool, ends);
+
+    Host h;
+    ServerWindow& w = h.window();
+    w.show();
+    h.listen(QStringLiteral("5252"), false, QString());
+    FakeConnection* ann = h.player(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* anon = h.listener->knock(QStringLiteral("10.0.0.2"));
+    anon->take();
+    if (!infoShown)
+        h.desktop->get<DraftInfoWindow>().hide();
+    h.prompter.answers = {yes};
+
+    w.close();
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Ask);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Quit? Some connections are still open."));
+
+    const QString goodbye = yes ? QStringLiteral("CLOS~") : QString();
+    QCOMPARE(ann->take(), goodbye);
+    QCOMPARE(anon->take(), goodbye);
+    QCOMPARE(h.desktop->hasEnded(), ends);
+    QCOMPARE(w.isVisible(), !yes);
+    QVERIFY(!h.stored("Forms", "Server"));  // this way out never saves placements
+    if (!ends) {
+        QVERIFY(h.listener->isListening());  // hidden, the server carries on
+        QCOMPARE(ann->closes, 0);
+    } else {
+        QCOMPARE(ann->closes, 1);
+    }
+}
+
+void TestServerWindow::fatalErrorEndsTheProgram()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.show();
+    w.server().reportFatal(QStringLiteral("Error reading file"));
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Error reading file"));
+    QVERIFY(h.desktop->hasEnded());
+}
+
+void TestServerWindow::launcherOpensTheServerWindow()
+{
+    Host h;
+    LauncherWindow& launcher = h.desktop->get<LauncherWindow>();
+    launcher.show();
+    launcher.cmdServer->click();
+    QVERIFY(h.desktop->isShowing<ServerWindow>());
+    QVERIFY(!launcher.isVisible());
+}
+
+QTEST_MAIN(TestServerWindow)
+#include "tst_serverwindow.moc"
