@@ -1,0 +1,429 @@
+#include "ScriptedRandom.h"
+#include "SetFixtures.h"
+#include "TestSettings.h"
+#include "engine/CardLookup.h"
+#include "engine/PackMaker.h"
+#include "engine/SetCompiler.h"
+#include "engine/SetData.h"
+#include "engine/SetRegistry.h"
+#include "engine/SheetFile.h"
+#include "shell/Settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QJsonObject card(const QString& name, const QString& rarity, const QStringList& colors, const QString& type,
+                 const QStringList& types, const QString& cost = QString(), const QString& text = QString())
+{
+    QJsonObject c{{"name", name}, {"rarity", rarity}, {"colors", QJsonArray::fromStringList(colors)},
+                  {"type", type}, {"types", QJsonArray::fromStringList(types)}, {"text", text}};
+    if (!cost.isEmpty())
+        c["manaCost"] = cost;
+    return c;
+}
+
+// A small set in the shape of a card database's set file.
+QJsonObject smallSet()
+{
+    QJsonArray cards;
+    QJsonObject crown = card("Polar Crown", "rare", {}, "Artifact", {"Artifact"}, "{4}", "Crowns the cold.");
+    cards.append(crown);
+    QJsonObject wolf = card("Frost Wolf", "uncommon", {"G"}, "Creature \u2014 Wolf", {"Creature"}, "{2}{G}",
+                            "Hunts in \u201Cpacks\u201D.");
+    wolf["power"] = "2";
+    wolf["toughness"] = "3";
+    cards.append(wolf);
+    cards.append(card("Twin Glaciers", "mythic", {"W", "U"}, "Enchantment", {"Enchantment"}, "{W/U}{W/U}{1}"));
+    cards.append(card("Ice Shard", "common", {"U"}, "Instant", {"Instant"}, "{U}"));
+    cards.append(card("Ice Shard", "common", {"U"}, "Instant", {"Instant"}, "{U}", "a second printing"));
+    cards.append(card("Cold Cave", "common", {}, "Land", {"Land"}));
+    QJsonObject tundra = card("Bright Tundra", "common", {}, "Basic Land \u2014 Tundra", {"Land"});
+    tundra["supertypes"] = QJsonArray{"Basic"};
+    cards.append(tundra);
+    cards.append(card("Old Idol", "special", {"B"}, "Artifact", {"Artifact"}, "{X}{B}"));
+    return QJsonObject{{"meta", QJsonObject{{"version", "1"}}},
+                       {"data", QJsonObject{{"name", "Ice Age"}, {"cards", cards}}},
+                       {"quillmoor", QJsonObject{{"rare", 1}, {"uncommon", 1}, {"common", 2}}}};
+}
+
+QJsonObject withCards(QJsonObject root, const std::function<void(QJsonArray&)>& change)
+{
+    QJsonObject data = root["data"].toObject();
+    QJsonArray cards = data["cards"].toArray();
+    change(cards);
+    data["cards"] = cards;
+    root["data"] = data;
+    return root;
+}
+
+QJsonObject withSetName(QJsonObject root, const QString& name)
+{
+    QJsonObject data = root["data"].toObject();
+    data["name"] = name;
+    root["data"] = data;
+    return root;
+}
+
+QString toolPath()
+{
+    return qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/tools/sets/quillmoor-sets");
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(toolPath(), args);
+    Run run;
+    if (!p.waitForFinished(60000))
+        return run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestQuillmoorSets : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void buildRoundTrip();
+    void sheetsAreValidAndFixedBySeed();
+    void costs_data();
+    void costs();
+    void refusals_data();
+    void refusals();
+
+    void registerKeepsTheOrderOfRegistration();
+    void registerRefusesNamesAndClashingFiles();
+    void unregisterRemovesEveryEntryOfTheName();
+
+    void toolBuildsListsAndRegisters();
+    void toolRefusesWithExitCodes();
+
+    void demoSetsMakeAnEightPlayerSixPackDraft();
+
+private:
+    QString writeJson(const QJsonObject& root, const QString& fileName = QStringLiteral("set.json"))
+    {
+        const QString path = dir_->filePath(fileName);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(QJsonDocument(root).toJson());
+        return path;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestQuillmoorSets::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestQuillmoorSets::buildRoundTrip()
+{
+    const QString source = writeJson(smallSet());
+    const QString out = dir_->filePath("out");
+    QString error;
+    const auto written = SetCompiler::build(source, {out, false, 1}, &error);
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(*written, QStringList{out + "/IceAge.nd"});
+    QVERIFY(!QFile::exists(out + "/IceAge.ord"));
+
+    const std::optional<SetPools> pools = SetData::loadPools("Ice Age", out);
+    QVERIFY(pools);
+    QCOMPARE(QList<int>({pools->rareCount, pools->uncommonCount, pools->commonCount}), QList<int>({1, 1, 2}));
+    QCOMPARE(pools->rares, QStringList({"APolar Crown", "MTwin Glaciers"}));
+    QCOMPARE(pools->uncommons, QStringList({"GFrost Wolf"}));
+    QCOMPARE(pools->commons, QStringList({"UIce Shard", "LCold Cave"}));
+
+    // The details as the card window shows them; the basic land and the special card are in
+    // the set but in no pool.
+    CardLookup lookup(out);
+    QMap<CardLookup::Label, QString> shown;
+    connect(&lookup, &CardLookup::labelWritten, [&](CardLookup::Label l, const QString& t) { shown[l] = t; });
+    const QStringList sets{"Ice Age", "", "", "", "", ""};
+    QCOMPARE(lookup.lookup("Frost Wolf", sets).outcome, CardLookup::Outcome::Found);
+    QCOMPARE(shown[CardLookup::Label::Cost], QString("2G"));
+    QCOMPARE(shown[CardLookup::Label::Type], QString("Creature - Wolf"));
+    QCOMPARE(shown[CardLookup::Label::Text], QString("Hunts in \"packs\"."));
+    QCOMPARE(shown[CardLookup::Label::PowerToughness], QString("2/3"));
+    QCOMPARE(shown[CardLookup::Label::Rarity], QString("Uncommon"));
+    QCOMPARE(lookup.lookup("Ice Shard", sets).record.text, QString());  // the first printing
+    const CardRecord tundra = lookup.lookup("Bright Tundra", sets).record;
+    QCOMPARE(tundra.marker + tundra.colour, QString(".L"));
+    const CardRecord idol = lookup.lookup("Old Idol", sets).record;
+    QCOMPARE(idol.marker + idol.colour + idol.cost, QString(".BXB"));
+}
+
+void TestQuillmoorSets::sheetsAreValidAndFixedBySeed()
+{
+    const QString source = writeJson(smallSet());
+    QString error;
+    QVERIFY(SetCompiler::build(source, {dir_->filePath("a"), true, 7}, &error));
+    QVERIFY(SetCompiler::build(source, {dir_->filePath("b"), true, 7}, &error));
+    QVERIFY(SetCompiler::build(source, {dir_->filePath("c"), true, 8}, &error));
+    auto bytes = [&](const QString& folder) {
+        QFile f(dir_->filePath(folder + "/IceAge.ord"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes("a"), bytes("b"));
+    QVERIFY(bytes("a") != bytes("c"));
+    QVERIFY(bytes("a").startsWith("1,1,2\r\n"));
+
+    const std::optional<SheetFile> sheet = SheetFile::load("Ice Age", dir_->filePath("a"));
+    QVERIFY(sheet);
+    const QList<QStringList> pools = {{"APolar Crown", "MTwin Glaciers"}, {"GFrost Wolf"}, {"UIce Shard", "LCold Cave"}};
+    for (int k = 0; k < 3; ++k) {
+        QVERIFY(sheet->sheets[k].size() >= SheetFile::kMinSheetLines);
+        const QSet<QString> onSheet(sheet->sheets[k].begin(), sheet->sheets[k].end());
+        QCOMPARE(onSheet, QSet<QString>(pools[k].begin(), pools[k].end()));
+        for (const QString& e : pools[k])  // whole copies of the pool: every card equally often
+            QCOMPARE(sheet->sheets[k].count(e), sheet->sheets[k].size() / pools[k].size());
+    }
+    ScriptedRandom random;
+    bool fellBack = true;
+    const std::optional<QString> pack = PackMaker(random, dir_->filePath("a")).MakeRealPack("Ice Age", fellBack);
+    QVERIFY(!fellBack);
+    QCOMPARE(pack->count('|'), 4);
+}
+
+void TestQuillmoorSets::costs_data()
+{
+    QTest::addColumn<QString>("manaCost");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "{2}{U}{U}" << "2UU";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("two digits") << "{10}{G}" << "10G";
+    QTest::newRow("variable and colourless") << "{X}{C}" << "XC";
+    QTest::newRow("hybrid") << "{1}{W/U}" << "1(W/U)";
+    QTest::newRow("phyrexian-style") << "{B/P}{B}" << "(B/P)B";
+    QTest::newRow("half") << "{\u00BD}" << "(\u00BD)";
+    QTest::newRow("unclosed brace kept") << "{2}{U" << "2{U";
+}
+
+void TestQuillmoorSets::costs()
+{
+    QFETCH(QString, manaCost);
+    QFETCH(QString, shown);
+    QCOMPARE(SetCompiler::convertCost(manaCost), shown);
+}
+
+void TestQuillmoorSets::refusals_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");  // a part of the message besides the file name
+    auto named = [](const QString& name) {
+        return QJsonDocument(withCards(smallSet(), [&](QJsonArray& cards) {
+                   cards.append(card(name, "common", {"R"}, "Instant", {"Instant"}));
+               })).toJson();
+    };
+    QTest::newRow("bar in a name") << named("Fire|Ice") << "card \"Fire|Ice\"";
+    QTest::newRow("tilde in a name") << named("Fire~Ice") << "card \"Fire~Ice\"";
+    QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"";
+    QTest::newRow("card named END") << named("END") << "card \"END\"";
+    QTest::newRow("name with a line break") << named("Fire\nIce") << "control character";
+    QTest::newRow("card without a name") << named("") << "card number 9";
+    QTest::newRow("name outside Latin-1") << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1";
+    QTest::newRow("text outside Latin-1")
+        << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
+               cards.append(card("Star Fall", "common", {"R"}, "Instant", {"Instant"}, "{R}", "Deals \u221E damage."));
+           })).toJson()
+        << "card \"Star Fall\": its text does not fit Latin-1";
+    QTest::newRow("unknown colour")
+        << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
+               cards.append(card("Pink Drake", "common", {"P"}, "Creature", {"Creature"}));
+           })).toJson()
+        << "card \"Pink Drake\": unknown colour";
+    QTest::newRow("pool over 256")
+        << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
+               for (int i = 0; i < 256; ++i)
+                   cards.append(card(QStringLiteral("Shard %1").arg(i), "common", {"U"}, "Instant", {"Instant"}));
+           })).toJson()
+        << "258 common cards";
+    QTest::newRow("pool smaller than a pack takes")
+        << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) { cards.removeAt(1); })).toJson()
+        << "0 uncommon cards, but a pack takes 1";
+    QJsonObject counts = smallSet();
+    counts["quillmoor"] = QJsonObject{{"rare", 1}, {"uncommon", 1}, {"common", 15}};
+    QTest::newRow("pack over 16 cards") << QJsonDocument(counts).toJson() << "a pack of 17 cards";
+    counts["quillmoor"] = QJsonObject{{"rare", -1}};
+    QTest::newRow("negative count") << QJsonDocument(counts).toJson() << "\"quillmoor\"";
+    QTest::newRow("bar in the set name") << QJsonDocument(withSetName(smallSet(), "Ice|Age")).toJson() << "set name";
+    QTest::newRow("set name that is a path") << QJsonDocument(withSetName(smallSet(), "../Ice")).toJson()
+                                             << "not a plain file name";
+    QTest::newRow("no set name") << QJsonDocument(withSetName(smallSet(), "")).toJson() << "no name";
+    QTest::newRow("unreadable JSON") << QByteArray("{\"data\": {\"name\": \"Ice Age\", ") << "not readable JSON";
+    QTest::newRow("no card list") << QByteArray("{\"data\": {\"name\": \"Ice Age\"}}") << "no card list";
+}
+
+void TestQuillmoorSets::refusals()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    const QString out = dir_->filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    // An earlier build stays as it was.
+    QVERIFY(SetFixtures::write(out, "IceAge.nd", "old"));
+    const QString source = dir_->filePath("broken.json");
+    QVERIFY(SetFixtures::write(dir_->path(), "broken.json", json));
+    QString error;
+    QVERIFY(!SetCompiler::build(source, {out, true, 1}, &error));
+    QVERIFY2(error.startsWith(source + ": "), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"IceAge.nd"});
+    QFile old(out + "/IceAge.nd");
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+void TestQuillmoorSets::registerKeepsTheOrderOfRegistration()
+{
+    TestSettingsFile file;
+    {
+        Settings store(file.path());
+        store.write("Sets", "Hand", "Ice Age");  // written by hand earlier, under a key of its own
+        SetRegistry registry(store);
+        QString error;
+        for (const QString& name : QStringList{"Zephyr Bay", "Alliances", "Coast, Sea", " Mirage"})
+            QCOMPARE(registry.add(name, &error), SetRegistry::Added::Added);
+        QCOMPARE(registry.add("Alliances", &error), SetRegistry::Added::AlreadyThere);
+    }
+    Settings reopened(file.path());
+    QCOMPARE(SetRegistry(reopened).names(), QStringList({"Ice Age", "Zephyr Bay", "Alliances", "Coast, Sea", " Mirage"}));
+
+    QCOMPARE(SetRegistry::nextKey({}), QString("Set0001"));
+    QCOMPARE(SetRegistry::nextKey({"Set0009", "Set0002"}), QString("Set0010"));
+    QCOMPARE(SetRegistry::nextKey({"A", "Set0004b"}), QString("Set0005"));
+    QCOMPARE(SetRegistry::nextKey({"zzz"}), QString("zzz1"));
+}
+
+void TestQuillmoorSets::registerRefusesNamesAndClashingFiles()
+{
+    TestSettingsFile file;
+    Settings store(file.path());
+    SetRegistry registry(store);
+    QString error;
+    QCOMPARE(registry.add("Saltglass Coast", &error), SetRegistry::Added::Added);
+    for (const QString& bad : QStringList{"Saltglass Shallows", "", "A|B", "A~B", "../../x", "Star \u2605"}) {
+        error.clear();
+        QVERIFY2(!registry.add(bad, &error), qPrintable(bad));
+        QVERIFY(!error.isEmpty());
+    }
+    QVERIFY(error.contains("\u2605"));
+    QCOMPARE(registry.names(), QStringList{"Saltglass Coast"});
+}
+
+void TestQuillmoorSets::unregisterRemovesEveryEntryOfTheName()
+{
+    TestSettingsFile file;
+    Settings store(file.path());
+    store.write("Sets", "1", "Ice Age");
+    store.write("Sets", "2", "Alliances");
+    store.write("Sets", "3", "Ice Age");
+    SetRegistry registry(store);
+    QCOMPARE(registry.remove("Ice Age"), 2);
+    QCOMPARE(registry.remove("Ice Age"), 0);
+    QCOMPARE(registry.names(), QStringList{"Alliances"});
+}
+
+void TestQuillmoorSets::toolBuildsListsAndRegisters()
+{
+    const QString source = writeJson(smallSet());
+    const QString out = dir_->filePath("sets");
+    Run run = runTool({"build", source, "--out", out, "--sheets"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, out + "/IceAge.nd\n" + out + "/IceAge.ord\n");
+    QVERIFY(SheetFile::load("Ice Age", out));
+
+    run = runTool({"name", source});
+    QCOMPARE(run.out, QString("Ice Age\n"));
+
+    TestSettingsFile settings;
+    QCOMPARE(runTool({"list", "--settings", settings.path()}).out, QString());
+    QCOMPARE(runTool({"register", "Ice Age", "--settings", settings.path()}).exitCode, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLMOOR_SETTINGS", settings.path());
+    QCOMPARE(runTool({"register", "Alliances"}, env).exitCode, 0);
+    QCOMPARE(runTool({"list"}, env).out, QString("Ice Age\nAlliances\n"));
+    QCOMPARE(runTool({"unregister", "Ice Age", "--settings", settings.path()}).exitCode, 0);
+    Settings store(settings.path());
+    QCOMPARE(SetRegistry(store).names(), QStringList{"Alliances"});
+
+    run = runTool({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    for (const char* word : {"build", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets"})
+        QVERIFY2(run.out.contains(QLatin1String(word)), word);
+}
+
+void TestQuillmoorSets::toolRefusesWithExitCodes()
+{
+    TestSettingsFile settings;
+    const QString source = writeJson(withCards(smallSet(), [](QJsonArray& cards) {
+        cards.append(card("Fire|Ice", "common", {"R"}, "Instant", {"Instant"}));
+    }));
+    Run run = runTool({"build", source, "--out", dir_->filePath("out")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains(source) && run.err.contains("Fire|Ice"));
+    QVERIFY(!QFile::exists(dir_->filePath("out/IceAge.nd")));
+
+    QCOMPARE(runTool({"register", "A|B", "--settings", settings.path()}).exitCode, 1);
+    QCOMPARE(runTool({"unregister", "Never There", "--settings", settings.path()}).exitCode, 1);
+    QVERIFY(!QFile::exists(settings.path()));
+    QCOMPARE(runTool({}).exitCode, 2);
+    QCOMPARE(runTool({"frobnicate"}).exitCode, 2);
+    QCOMPARE(runTool({"build"}).exitCode, 2);
+    QCOMPARE(runTool({"list", "--sheets"}).exitCode, 2);
+}
+
+void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
+{
+    const QDir sources(qEnvironmentVariable("QUILLMOOR_TEST_DATA") + "/sets");
+    const QStringList files = sources.entryList({"*.json"}, QDir::Files);
+    QVERIFY(files.size() >= 2);
+    QSet<QString> stems;
+    QString error;
+    for (const QString& f : files) {
+        const std::optional<SetSource> set = SetCompiler::readSource(sources.filePath(f), &error);
+        QVERIFY2(set, qPrintable(error));
+        QVERIFY2(!stems.contains(SetData::fileStem(set->name)), qPrintable(set->name));
+        stems.insert(SetData::fileStem(set->name));
+        QVERIFY2(SetCompiler::build(sources.filePath(f), {dir_->path(), true, SetCompiler::kDefaultSeed}, &error),
+                 qPrintable(error));
+
+        ScriptedRandom random;
+        PackMaker maker(random, dir_->path());
+        for (int pack = 0; pack < 8 * 6; ++pack) {
+            bool fellBack = true;
+            for (const std::optional<QString>& made : {maker.MakePack(set->name), maker.MakeRealPack(set->name, fellBack)}) {
+                QVERIFY(made);
+                const QStringList entries = made->split('|', Qt::SkipEmptyParts);
+                QCOMPARE(entries.size(), 15);
+                QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 15);
+            }
+            QVERIFY(!fellBack);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestQuillmoorSets)
+#include "tst_quillmoorsets.moc"

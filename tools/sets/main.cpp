@@ -1,0 +1,11 @@
+#include "SetsTool.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runSetsTool(QCoreApplication::arguments(), out, err);
+}
