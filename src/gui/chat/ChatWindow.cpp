@@ -1,0 +1,188 @@
+#include "chat/ChatWindow.h"
+
+#include "Session.h"
+#include "chat/ChatLog.h"
+#include "client/ClientWindow.h"
+#include "shell/Desktop.h"
+#include "shell/Placement.h"
+#include "shell/Prompter.h"
+#include "shell/Settings.h"
+#include "shell/Twips.h"
+#include "shell/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+const QString kForms = QStringLiteral("Forms");
+const QString kPositionKey = QStringLiteral("Message");
+const QString kSizeKey = QStringLiteral("MessageSize");
+
+// Display-only lists: the keyboard always stays in the input box.
+QListWidget* displayList(const char* name, const QFont& font, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setFont(font);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return list;
+}
+} // namespace
+
+ChatWindow::ChatWindow(Desktop& desktop)
+    : QWidget(nullptr), desktop_(desktop), chat_(desktop.session().chatLog())
+{
+    setObjectName(QStringLiteral("frmMessage"));
+    setWindowTitle(QStringLiteral("Not an IRC Client"));
+    setMinimumSize(Twips::size(kMinWidth - kFrameWidth, kMinHeight - kFrameHeight));
+
+    txtSend = new QLineEdit(this);
+    txtSend->setObjectName(QStringLiteral("txtSend"));
+    txtSend->installEventFilter(this);
+
+    QFont courier(QStringLiteral("Courier"), 10, QFont::Bold);
+    courier.setPointSizeF(9.75);
+    courier.setStyleHint(QFont::TypeWriter);
+    lstMessage = displayList("lstMessage", courier, this);
+
+    QFont names = font();
+    names.setPointSizeF(8.25);
+    names.setBold(true);
+    lstNames = displayList("lstNames", names, this);
+    for (const QString& row : chat_.names())
+        lstNames->addItem(row);
+
+    txtSend->setEnabled(chat_.inputEnabled());
+    showLines();
+
+    connect(&chat_, &ChatLog::linesChanged, this, &ChatWindow::showLines);
+    connect(&chat_, &ChatLog::nameRowChanged, this, [this](int index, const QString& text) {
+        if (QListWidgetItem* item = lstNames->item(index))
+            item->setText(text);
+    });
+    connect(&chat_, &ChatLog::inputEnabledChanged, txtSend, &QLineEdit::setEnabled);
+
+    // The design size, for whatever part of the stored size cannot be read.
+    setOuterSizeTwips(kMinWidth, kMinHeight);
+    restorePlacement();
+    txtSend->setFocus();
+}
+
+void ChatWindow::Receive(const QString& text)
+{
+    show();
+    chat_.Receive(text);
+}
+
+void ChatWindow::restorePlacement()
+{
+    const Settings& settings = desktop_.session().settings();
+    WindowPlacement::restorePosition(*this, settings, kPositionKey);
+    // A malformed position still lets the size through, part by part.
+    const Placement size = Placement::parse(settings.read(kForms, kSizeKey));
+    const QSize outer = outerSizeTwips();
+    setOuterSizeTwips(size.first ? qRound(*size.first) : outer.width(),
+                      size.second ? qRound(*size.second) : outer.height());
+    layOut();
+}
+
+QSize ChatWindow::outerSizeTwips() const
+{
+    return QSize(qRound(Twips::fromPx(width())) + kFrameWidth, qRound(Twips::fromPx(height())) + kFrameHeight);
+}
+
+void ChatWindow::setOuterSizeTwips(int width, int height)
+{
+    resize(Twips::size(qMax(width, kMinWidth) - kFrameWidth, qMax(height, kMinHeight) - kFrameHeight));
+}
+
+void ChatWindow::savePlacement()
+{
+    Settings& settings = desktop_.session().settings();
+    WindowPlacement::savePosition(*this, settings, kPositionKey);
+    const QSize outer = outerSizeTwips();
+    settings.write(kForms, kSizeKey, Placement::format(outer.width(), outer.height()));
+}
+
+void ChatWindow::layOut()
+{
+    // The minimum size keeps the window from getting smaller than its design size.
+    const QSize outer = outerSizeTwips();
+    const int w = outer.width();
+    const int h = outer.height();
+    const int listWidth = w - 1560;
+    const int listHeight = h - 765;
+    txtSend->setGeometry(Twips::rect(0, 0, w - 120, 285));
+    lstMessage->setGeometry(Twips::rect(0, 360, listWidth, listHeight));
+    lstNames->setGeometry(Twips::rect(listWidth - 15, 360, 1455, listHeight));
+    chat_.setLimits(ChatLog::lineLimitFor(listHeight), ChatLog::wrapWidthFor(listWidth));
+}
+
+void ChatWindow::showLines()
+{
+    lstMessage->clear();
+    lstMessage->addItems(chat_.lines());
+    lstMessage->scrollToBottom();
+}
+
+void ChatWindow::sendTyped()
+{
+    txtSend->setText(ChatLog::withoutLineBreaks(txtSend->text()));
+    const ChatLog::Outcome outcome = chat_.submit(txtSend->text());
+    if (outcome == ChatLog::Outcome::Ignored)
+        return;
+    if (outcome == ChatLog::Outcome::Reserved)
+        desktop_.prompter().warn(this, ChatLog::kErrorTitle, ChatLog::kTildeReserved);
+    txtSend->clear();
+    txtSend->setFocus();
+}
+
+bool ChatWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtSend && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (txtSend->isEnabled())
+                sendTyped();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    layOut();
+}
+
+void ChatWindow::showEvent(QShowEvent* event)
+{
+    if (startAfresh_) {
+        startAfresh_ = false;
+        restorePlacement();
+    }
+    QWidget::showEvent(event);
+}
+
+void ChatWindow::closeEvent(QCloseEvent* event)
+{
+    if (desktop_.hasEnded()) {
+        event->accept();
+        return;
+    }
+    // The chat belongs to the draft client: it stays while the client window is up.
+    if (desktop_.isShowing<ClientWindow>()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    chat_.reset();
+    startAfresh_ = true;
+}

@@ -1,0 +1,339 @@
+#include "client/ClientWindow.h"
+
+#include "Session.h"
+#include "chat/ChatLog.h"
+#include "chat/ChatWindow.h"
+#include "client/DraftClient.h"
+#include "client/Shapes.h"
+#include "engine/CardWindow.h"
+#include "server/DraftInfoWindow.h"
+#include "server/ServerWindow.h"
+#include "shell/Desktop.h"
+#include "shell/Prompter.h"
+#include "shell/Settings.h"
+#include "shell/Twips.h"
+#include "shell/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+const QString ClientWindow::kTitle = QStringLiteral("Quillmoor 1.4");
+const QString ClientWindow::kAreYouSure = QStringLiteral("Are you sure?");
+const QString ClientWindow::kConnectionError = QStringLiteral("Connection error!");
+
+namespace {
+
+const QColor kLightRed(255, 0, 0);
+const QColor kLightGreen(0, 255, 0);
+const QColor kLightDarkGreen(0, 192, 0);
+const QColor kLampEmpty(224, 224, 224);
+const QColor kLampWaiting(255, 0, 0);
+const QColor kLampPicked(0, 255, 0);
+const QColor kLampBorder(0, 0, 0);
+const QColor kOwnSeatBorder(255, 255, 255);
+
+struct BoosterSeat {
+    int lampLeft, lampTop, nameLeft, nameTop, nameWidth;
+    bool rightAligned;
+};
+// Seats run clockwise: 0 to 3 up the left half, 4 to 7 down the right half.
+constexpr BoosterSeat kBoosterSeats[8] = {
+    {1440, 855, 120, 840, 1215, true},  {1200, 630, 120, 600, 975, true},
+    {1200, 390, 120, 360, 975, true},   {1440, 150, 120, 120, 1215, true},
+    {1680, 150, 1920, 120, 1335, false}, {1920, 390, 2160, 360, 1095, false},
+    {1920, 630, 2160, 600, 1095, false}, {1680, 855, 1920, 840, 1335, false},
+};
+
+struct RochesterSeat {
+    int nameLeft, nameTop, boxLeft, boxTop;
+};
+// Clockwise around the frame: top, right side, bottom (right to left), left side.
+constexpr RochesterSeat kRochesterSeats[8] = {
+    {600, 120, 600, 360},     {3000, 120, 3000, 360},   {3360, 720, 3360, 960},
+    {3360, 1320, 3360, 1560}, {3000, 1920, 3000, 2160}, {600, 1920, 600, 2160},
+    {120, 1320, 120, 1560},   {120, 720, 120, 960},
+};
+
+QString indexed(const char* name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+QFrame* borderlessFrame(const char* name, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::NoFrame);
+    return frame;
+}
+
+} // namespace
+
+ClientWindow::ClientWindow(Desktop& desktop)
+    : QWidget(nullptr), desktop_(desktop), client_(desktop.session().client())
+{
+    setObjectName(QStringLiteral("frmClient"));
+    setWindowTitle(QStringLiteral("Quillmoor Client"));
+
+    buildStatus();
+    buildBooster();
+    buildRochester();
+
+    lblRound = new QLabel(this);
+    lblRound->setObjectName(QStringLiteral("lblRound"));
+    lblRound->setGeometry(Twips::rect(120, 600, 615, 375));
+    lblRound->setAlignment(Qt::AlignCenter);
+    QFont roundFont = lblRound->font();
+    roundFont.setPointSizeF(13.5);
+    roundFont.setBold(true);
+    lblRound->setFont(roundFont);
+
+    WindowPlacement::restorePosition(*this, desktop_.session().settings(), QStringLiteral("Client"));
+    // Only the status area shows until the draft type is known.
+    setOuterSizeTwips(kStatusWidth, kStatusHeight);
+
+    ChatLog& chat = desktop_.session().chatLog();
+    connect(&chat, &ChatLog::showRequested, this, [this] { desktop_.get<ChatWindow>().show(); });
+
+    connect(&client_, &DraftClient::statusChanged, lblStatus, &QLabel::setText);
+    connect(&client_, &DraftClient::lightChanged, this, &ClientWindow::showLight);
+    connect(&client_, &DraftClient::lampChanged, this, &ClientWindow::showLamp);
+    connect(&client_, &DraftClient::seatNameChanged, this, [this](int seat, const QString& name) {
+        lblNameB[seat]->setText(name);
+        lblNameR[seat]->setText(name);
+    });
+    connect(&client_, &DraftClient::rochesterNameEnabledChanged, this,
+            [this](int seat, bool enabled) { lblNameR[seat]->setEnabled(enabled); });
+    connect(&client_, &DraftClient::arrowsChanged, this, [this](bool clockwise, bool counterClockwise) {
+        imgCW->setVisible(clockwise);
+        imgCCW->setVisible(counterClockwise);
+    });
+    connect(&client_, &DraftClient::roundChanged, lblRound, &QLabel::setText);
+    connect(&client_, &DraftClient::countdownShownChanged, lblTick, &QLabel::setVisible);
+    connect(&client_, &DraftClient::layoutChanged, this, &ClientWindow::showLayout);
+    connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
+    connect(&client_, &DraftClient::serverClosed, this, &ClientWindow::hideChatWindow);
+    connect(&client_, &DraftClient::quitFinished, this, &ClientWindow::onQuitFinished);
+    connect(&client_, &DraftClient::connectionError, this, &ClientWindow::onConnectionError);
+
+    lblStatus->setText(client_.statusText());
+    showLight();
+    for (int seat = 0; seat < 8; ++seat)
+        showLamp(seat);
+}
+
+ClientWindow::~ClientWindow() = default;
+
+void ClientWindow::buildStatus()
+{
+    fraStatus = borderlessFrame("fraStatus", this);
+    fraStatus->setGeometry(Twips::rect(120, 0, 3135, 495));
+
+    shaLight = new CircleShape(fraStatus);
+    shaLight->setObjectName(QStringLiteral("shaLight"));
+    shaLight->setGeometry(Twips::rect(60, 210, 135, 135));
+
+    lblStatus = new QLabel(fraStatus);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setGeometry(Twips::rect(240, 180, 2775, 255));
+}
+
+void ClientWindow::buildBooster()
+{
+    fraBooster = borderlessFrame("fraBooster", this);
+    fraBooster->setGeometry(Twips::rect(0, 3600, 3255, 1215));
+    fraBooster->hide();
+
+    for (int seat = 0; seat < 8; ++seat) {
+        const BoosterSeat& s = kBoosterSeats[seat];
+        auto* lamp = new CircleShape(fraBooster);
+        lamp->setObjectName(indexed("shaSeat", seat));
+        lamp->setGeometry(Twips::rect(s.lampLeft, s.lampTop, 135, 135));
+        shaSeat[seat] = lamp;
+
+        auto* name = new QLabel(fraBooster);
+        name->setObjectName(indexed("lblNameB", seat));
+        name->setGeometry(Twips::rect(s.nameLeft, s.nameTop, s.nameWidth, 255));
+        // Names on the left half lean towards the ring.
+        name->setAlignment((s.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        lblNameB[seat] = name;
+    }
+
+    // In the middle of the ring of lamps.
+    const QRect arrows = Twips::rect(1388, 330, 480, 480);
+    imgCCW = new ArrowImage(false, fraBooster);
+    imgCCW->setObjectName(QStringLiteral("imgCCW"));
+    imgCCW->setGeometry(arrows);
+    imgCW = new ArrowImage(true, fraBooster);
+    imgCW->setObjectName(QStringLiteral("imgCW"));
+    imgCW->setGeometry(arrows);
+    imgCW->hide();
+}
+
+void ClientWindow::buildRochester()
+{
+    fraRoch = borderlessFrame("fraRoch", this);
+    fraRoch->setGeometry(Twips::rect(0, 3600, 5655, 3135));
+    fraRoch->hide();
+
+    for (int seat = 0; seat < 8; ++seat) {
+        const RochesterSeat& s = kRochesterSeats[seat];
+        auto* name = new QLabel(fraRoch);
+        name->setObjectName(indexed("lblNameR", seat));
+        name->setGeometry(Twips::rect(s.nameLeft, s.nameTop, 2295, 255));
+        lblNameR[seat] = name;
+
+        auto* box = new QLineEdit(fraRoch);
+        box->setObjectName(indexed("txtLastPick", seat));
+        box->setGeometry(Twips::rect(s.boxLeft, s.boxTop, 2295, 285));
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setFont(bold);
+        txtLastPick[seat] = box;
+    }
+
+    lblTick = new QLabel(QStringLiteral(":00"), fraRoch);
+    lblTick->setObjectName(QStringLiteral("lblTick"));
+    lblTick->setGeometry(Twips::rect(2640, 1200, 615, 375));
+    lblTick->setFont(QFont(QStringLiteral("Courier New"), 18, QFont::Bold));
+    lblTick->setEnabled(false);
+
+    lstHistory = new QListWidget(fraRoch);
+    lstHistory->setObjectName(QStringLiteral("lstHistory"));
+    lstHistory->setGeometry(Twips::rect(120, 2640, 5535, 450));
+    lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
+    lstHistory->setFocusPolicy(Qt::NoFocus);
+    QFont bold = lstHistory->font();
+    bold.setBold(true);
+    lstHistory->setFont(bold);
+    lstHistory->addItems({QStringLiteral(" "), QStringLiteral(" ")});
+}
+
+void ClientWindow::setOuterSizeTwips(int width, int height)
+{
+    setFixedSize(Twips::size(width - kFrameWidth, height - kFrameHeight));
+}
+
+QSize ClientWindow::outerSizeTwips() const
+{
+    return QSize(qRound(Twips::fromPx(width())) + kFrameWidth, qRound(Twips::fromPx(height())) + kFrameHeight);
+}
+
+void ClientWindow::savePlacement()
+{
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Client"));
+}
+
+void ClientWindow::startConnection(const QString& name, const QString& host, quint16 port)
+{
+    client_.startConnection(name, host, port);
+    show();
+}
+
+void ClientWindow::showLight()
+{
+    switch (client_.light()) {
+    case DraftClient::Light::Red:
+        shaLight->setFillColor(kLightRed);
+        break;
+    case DraftClient::Light::Green:
+        shaLight->setFillColor(kLightGreen);
+        break;
+    case DraftClient::Light::DarkGreen:
+        shaLight->setFillColor(kLightDarkGreen);
+        break;
+    }
+}
+
+void ClientWindow::showLamp(int seat)
+{
+    if (seat < 0 || seat >= 8)
+        return;
+    switch (client_.lamp(seat)) {
+    case DraftClient::Lamp::Empty:
+        shaSeat[seat]->setFillColor(kLampEmpty);
+        break;
+    case DraftClient::Lamp::Waiting:
+        shaSeat[seat]->setFillColor(kLampWaiting);
+        break;
+    case DraftClient::Lamp::Picked:
+        shaSeat[seat]->setFillColor(kLampPicked);
+        break;
+    }
+    shaSeat[seat]->setBorderColor(client_.hasOwnBorder(seat) ? kOwnSeatBorder : kLampBorder);
+}
+
+void ClientWindow::showLayout()
+{
+    switch (client_.layout()) {
+    case DraftClient::Layout::Status:
+        setOuterSizeTwips(client_.wide() ? kDraftWidth : kStatusWidth, kStatusHeight);
+        break;
+    case DraftClient::Layout::Booster:
+        setOuterSizeTwips(kDraftWidth, kBoosterHeight);
+        fraBooster->show();
+        fraRoch->hide();
+        break;
+    case DraftClient::Layout::Rochester:
+        setOuterSizeTwips(kDraftWidth, kRochesterHeight);
+        fraBooster->hide();
+        fraRoch->show();
+        break;
+    }
+}
+
+bool ClientWindow::serverWindowShowing() const { return desktop_.isShowing<ServerWindow>(); }
+
+void ClientWindow::hideChatWindow()
+{
+    if (ChatWindow* chat = desktop_.existing<ChatWindow>())
+        chat->hide();
+}
+
+void ClientWindow::onDraftOver()
+{
+    if (showDeckBuilder)
+        showDeckBuilder();
+    desktop_.get<DraftInfoWindow>().show();
+    hide();
+}
+
+void ClientWindow::onQuitFinished()
+{
+    hide();
+    hideChatWindow();
+    if (!serverWindowShowing())
+        desktop_.endProgram(false);
+}
+
+void ClientWindow::onConnectionError()
+{
+    desktop_.prompter().inform(this, kTitle, kConnectionError);
+    desktop_.endProgram(false);
+}
+
+void ClientWindow::closeEvent(QCloseEvent* event)
+{
+    if (desktop_.hasEnded()) {
+        event->accept();
+        return;
+    }
+    if (CardWindow* card = desktop_.existing<CardWindow>())
+        card->hide();
+    if (!client_.isClosed()) {
+        // Leaving is confirmed; the window goes only when the close timer has run.
+        event->ignore();
+        if (desktop_.prompter().ask(this, kTitle, kAreYouSure))
+            client_.quit();
+        return;
+    }
+    hideChatWindow();
+    event->accept();
+    if (!serverWindowShowing())
+        desktop_.endProgram(true);
+}

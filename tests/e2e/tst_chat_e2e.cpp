@@ -1,0 +1,147 @@
+#include "FakePrompter.h"
+#include "TestSettings.h"
+
+#include "Session.h"
+#include "chat/ChatLog.h"
+#include "chat/ChatWindow.h"
+#include "client/ClientWindow.h"
+#include "client/ConnectDialog.h"
+#include "client/DraftClient.h"
+#include "server/DraftInfo.h"
+#include "server/DraftServer.h"
+#include "server/ServerWindow.h"
+#include "shell/Desktop.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+// Three copies of the program in one process, over real loopback TCP: the host's, with its
+// own client, and two players joining from 127.0.0.2 and 127.0.0.3.
+class TestChatEndToEnd : public QObject {
+    Q_OBJECT
+
+    struct Program {
+        Program() : session(std::make_unique<Session>(options())), desktop(std::make_unique<Desktop>(*session, prompter)) {}
+        Session::Options options()
+        {
+            Session::Options o;
+            o.settingsPath = settingsFile.path();
+            return o;
+        }
+        ChatLog& chat() { return session->chatLog(); }
+        QStringList infoRows(DraftInfo::Column column) { return session->draftInfo().rows(column); }
+        void say(const QString& text)
+        {
+            ChatWindow& window = desktop->get<ChatWindow>();
+            window.txtSend->setText(text);
+            QTest::keyClick(window.txtSend, Qt::Key_Return);
+        }
+
+        TestSettingsFile settingsFile;
+        std::unique_ptr<Session> session;
+        FakePrompter prompter;
+        std::unique_ptr<Desktop> desktop;
+    };
+
+    // The server window's port box holds four digits; start the search at a place of our
+    // own so that tests running side by side rarely meet.
+    static quint16 freePort()
+    {
+        const int start = 2000 + int(QCoreApplication::applicationPid() % 7000);
+        for (int i = 0; i < 8000; ++i) {
+            const quint16 candidate = quint16(1001 + (start + i) % 8999);
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::AnyIPv4, candidate))
+                return candidate;
+        }
+        return 0;
+    }
+
+    static void join(Program& p, const QString& name, const QString& address, quint16 port)
+    {
+        ConnectDialog& dialog = p.desktop->get<ConnectDialog>();
+        dialog.show();
+        dialog.txtName->setText(name);
+        dialog.txtIP->setText(address);
+        dialog.txtPort->setText(QString::number(port));
+        dialog.cmdConnect->click();
+        QVERIFY(p.prompter.shown.isEmpty());
+    }
+
+    // The first three name rows; the rows of free slots are blank.
+    static QStringList threeNames(const QString& third) { return {"Host", "Bea", third}; }
+
+private slots:
+    void threePlayersChatAndOneLeaves()
+    {
+        Program host, bea, cy;
+        const quint16 port = freePort();
+        QVERIFY(port > 1000);
+
+        ServerWindow& server = host.desktop->get<ServerWindow>();
+        server.startLocalClient = [&host](const QString& name, quint16 p) {
+            host.desktop->get<ClientWindow>().startConnection(name, QStringLiteral("127.0.0.1"), p);
+        };
+        server.show();
+        server.chkClient->setChecked(true);
+        server.txtName->setText(QStringLiteral("Host"));
+        server.txtPort->setText(QString::number(port));
+        server.cmdOpenPort->click();
+        QVERIFY(host.prompter.shown.isEmpty());
+        QVERIFY(host.desktop->isShowing<ClientWindow>());
+        QTRY_COMPARE(host.session->client().statusText(), QStringLiteral("Connected as 1"));
+        QTRY_COMPARE(host.chat().names().at(0), QStringLiteral("Host"));
+
+        join(bea, QStringLiteral("Bea"), QStringLiteral("127.0.0.2"), port);
+        QTRY_COMPARE(bea.session->client().statusText(), QStringLiteral("Connected as 2"));
+        QTRY_COMPARE(bea.chat().names().at(1), QStringLiteral("Bea"));
+        join(cy, QStringLiteral("Cy"), QStringLiteral("127.0.0.3"), port);
+
+        for (Program* p : {&host, &bea, &cy}) {
+            QTRY_COMPARE(p->chat().names().mid(0, 3), threeNames(QStringLiteral("Cy")));
+            QTRY_COMPARE(p->infoRows(DraftInfo::Names).mid(0, 3), threeNames(QStringLiteral("Cy")));
+            QVERIFY(p->desktop->isShowing<ChatWindow>());
+        }
+        QTRY_COMPARE(cy.chat().lines().last(), QStringLiteral("Cy has joined"));
+        // Addresses reach those already there; row 0 of a joining player is the address typed.
+        QCOMPARE(host.infoRows(DraftInfo::Addresses).mid(0, 3), (QStringList{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
+        QCOMPARE(bea.infoRows(DraftInfo::Addresses).mid(0, 3), (QStringList{"127.0.0.2", "127.0.0.2", "127.0.0.3"}));
+        QCOMPARE(cy.infoRows(DraftInfo::Addresses).mid(0, 3), (QStringList{"127.0.0.3", " ", "127.0.0.3"}));
+
+        bea.say(QStringLiteral("hello all"));
+        host.say(QStringLiteral("/me waves"));
+        for (Program* p : {&host, &bea, &cy}) {
+            QTRY_VERIFY(p->chat().lines().contains(QStringLiteral("*Host waves")));
+            QVERIFY(p->chat().lines().contains(QStringLiteral("<Bea> hello all")));
+        }
+
+        // Cy leaves: confirms, says DROP, and the close timer ends that program.
+        cy.prompter.answers = {true};
+        cy.desktop->get<ClientWindow>().close();
+        QCOMPARE(cy.prompter.texts(), QStringList{"Are you sure?"});
+        QTRY_VERIFY(bea.chat().lines().contains(QStringLiteral("Cy intentionally dropped.")));
+        cy.session->client().closeTick();
+        QVERIFY(cy.desktop->hasEnded());
+
+        for (Program* p : {&host, &bea}) {
+            QTRY_VERIFY(p->chat().lines().contains(QStringLiteral("Cy disconnected")));
+            QTRY_COMPARE(p->chat().names().mid(0, 3), threeNames(QStringLiteral(" ")));
+            QCOMPARE(p->infoRows(DraftInfo::Names).mid(0, 3), threeNames(QStringLiteral(" ")));
+            QCOMPARE(p->infoRows(DraftInfo::Addresses).at(2), QStringLiteral(" "));
+            QCOMPARE(p->session->client().playerCount(), 2);
+        }
+        QVERIFY(host.prompter.shown.isEmpty());
+        QVERIFY(bea.prompter.shown.isEmpty());
+
+        bea.desktop->endProgram(false);
+        host.desktop->endProgram(false);
+    }
+};
+
+QTEST_MAIN(TestChatEndToEnd)
+#include "tst_chat_e2e.moc"

@@ -1,0 +1,210 @@
+#include "ClientDesktop.h"
+
+#include "chat/ChatLog.h"
+#include "chat/ChatWindow.h"
+#include "client/ClientWindow.h"
+#include "shell/Settings.h"
+#include "shell/Twips.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+class TestChatWindow : public QObject {
+    Q_OBJECT
+
+    // A connected client window, greeted as slot 1, named `name`.
+    struct Fixture : ClientDesktop {
+        explicit Fixture(const QString& name = QStringLiteral("Ann"))
+        {
+            desktop.get<ClientWindow>().startConnection(name, QStringLiteral("10.0.0.1"), 5252);
+            connection->open();
+            deliver(QStringLiteral("HELO1~"));
+            connection->take();
+        }
+        ChatWindow& chat() { return desktop.get<ChatWindow>(); }
+        QStringList shownLines()
+        {
+            QStringList lines;
+            for (int i = 0; i < chat().lstMessage->count(); ++i)
+                lines.append(chat().lstMessage->item(i)->text());
+            return lines;
+        }
+        void type(const QString& text)
+        {
+            chat().txtSend->setText(text);
+            QTest::keyClick(chat().txtSend, Qt::Key_Return);
+        }
+    };
+
+private slots:
+    void firstLineOpensTheWindow()
+    {
+        Fixture f;
+        QVERIFY(!f.desktop.isShowing<ChatWindow>());
+        f.deliver(QStringLiteral("NAME0Ann~NAME1Bob~MESGAnn has joined~"));
+        ChatWindow& chat = f.chat();
+        QVERIFY(chat.isVisible());
+        QCOMPARE(chat.windowTitle(), QStringLiteral("Not an IRC Client"));
+        QCOMPARE(f.shownLines(), QStringList{"Ann has joined"});
+        QCOMPARE(chat.lstNames->count(), 8);
+        QCOMPARE(chat.lstNames->item(1)->text(), QStringLiteral("Bob"));
+        QCOMPARE(chat.lstNames->item(2)->text(), QStringLiteral(" "));
+        f.deliver(QStringLiteral("DROP1~"));
+        QCOMPARE(chat.lstNames->item(1)->text(), QStringLiteral(" "));
+        QVERIFY(chat.lstMessage->font().bold());
+        QCOMPARE(chat.lstMessage->font().pointSizeF(), 9.75);
+        QCOMPARE(chat.lstMessage->focusPolicy(), Qt::NoFocus);
+    }
+
+    void designLayout()
+    {
+        Fixture f;
+        ChatWindow& chat = f.chat();
+        QCOMPARE(chat.outerSizeTwips(), QSize(5895, 2385));
+        QCOMPARE(chat.txtSend->geometry(), Twips::rect(0, 0, 5775, 285));
+        QCOMPARE(chat.lstMessage->geometry(), Twips::rect(0, 360, 4335, 1620));
+        QCOMPARE(chat.lstNames->geometry(), Twips::rect(4320, 360, 1455, 1620));
+        QCOMPARE(f.session->chatLog().lineLimit(), 8);
+        QCOMPARE(f.session->chatLog().wrapWidth(), 32);
+    }
+
+    void resizingSnapsAndRecomputes()
+    {
+        Fixture f;
+        ChatWindow& chat = f.chat();
+        chat.show();
+        f.deliver(QStringLiteral("MESG") + QString(40, QLatin1Char('a')) + QStringLiteral("~"));
+        chat.setOuterSizeTwips(3000, 1000);
+        QCOMPARE(chat.outerSizeTwips(), QSize(5895, 2385));
+
+        chat.setOuterSizeTwips(5895 + 540, 2385 + 780);
+        QCOMPARE(f.session->chatLog().wrapWidth(), 36);
+        QCOMPARE(f.session->chatLog().lineLimit(), 12);
+        QCOMPARE(chat.lstNames->geometry(), Twips::rect(4335 + 540 - 15, 360, 1455, 1620 + 780));
+        // Older lines keep their wrap; new ones use the new width.
+        f.deliver(QStringLiteral("MESG") + QString(40, QLatin1Char('b')) + QStringLiteral("~"));
+        QCOMPARE(f.shownLines(), (QStringList{QString(32, 'a'), QString(8, 'a'), QString(36, 'b'), QString(4, 'b')}));
+
+        // Shrinking drops the oldest lines beyond the new limit.
+        chat.setOuterSizeTwips(5895, 2385);
+        for (int i = 0; i < 10; ++i)
+            f.deliver(QStringLiteral("MESGline~"));
+        QCOMPARE(chat.lstMessage->count(), 8);
+    }
+
+    void enterSendsTheFormattedLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("plain") << "hello" << "MESG<Ann> hello~";
+        QTest::newRow("action") << "/me waves" << "MESG*Ann waves~";
+        QTest::newRow("capital Me") << "/Me waves" << "MESG<Ann> /Me waves~";
+        QTest::newRow("empty box") << "" << "MESG<Ann> ~";
+    }
+    void enterSendsTheFormattedLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        Fixture f;
+        f.chat().show();
+        f.type(typed);
+        QCOMPARE(f.connection->take(), sent);
+        QCOMPARE(f.chat().txtSend->text(), QString());
+        QVERIFY(f.prompter.shown.isEmpty());
+        // The line shows only when the server relays it.
+        QCOMPARE(f.shownLines(), QStringList());
+    }
+
+    void tildeIsReserved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("in the text") << "Ann" << "a~b";
+        QTest::newRow("in the name") << "A~n" << "hello";
+    }
+    void tildeIsReserved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        Fixture f(name);
+        f.chat().show();
+        f.type(typed);
+        QCOMPARE(f.connection->written(), QString());
+        QCOMPARE(f.prompter.texts(), QStringList{"Character ~ reserved"});
+        QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Error"));
+        QCOMPARE(f.prompter.shown.first().kind, FakePrompter::Kind::Warn);
+        QCOMPARE(f.chat().txtSend->text(), QString());
+    }
+
+    void nothingAfterTheServerCloses()
+    {
+        Fixture f;
+        f.chat().show();
+        f.chat().txtSend->setText(QStringLiteral("still here"));
+        f.deliver(QStringLiteral("CLOS~"));
+        QVERIFY(!f.chat().txtSend->isEnabled());
+        QTest::keyClick(f.chat().txtSend, Qt::Key_Return);
+        QCOMPARE(f.chat().txtSend->text(), QStringLiteral("still here"));
+        QCOMPARE(f.connection->written(), QString());
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    void closeRule()
+    {
+        Fixture f;
+        f.deliver(QStringLiteral("NAME0Ann~MESGhello~"));
+        ChatWindow& chat = f.chat();
+        chat.close();
+        QVERIFY(chat.isVisible());
+
+        // After the draft the client window is hidden: the chat may go, and starts afresh.
+        f.desktop.get<ClientWindow>().hide();
+        chat.close();
+        QVERIFY(!chat.isVisible());
+        QVERIFY(!f.desktop.hasEnded());
+        f.deliver(QStringLiteral("MESGagain~"));
+        QVERIFY(chat.isVisible());
+        QCOMPARE(f.shownLines(), QStringList{"again"});
+        QCOMPARE(chat.lstNames->item(0)->text(), QStringLiteral(" "));
+    }
+
+    void placementFromTheStore_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QSize>("outer");
+        QTest::newRow("both") << "150 300" << "7000 3000" << QPoint(20, 10) << QSize(7005, 3000);
+        QTest::newRow("bad position, size still") << "abc" << "7500 2700" << QPoint(0, 0) << QSize(7500, 2700);
+        QTest::newRow("too small") << "0 0" << "100 100" << QPoint(0, 0) << QSize(5895, 2385);
+        QTest::newRow("width only") << "0 0" << "6000" << QPoint(0, 0) << QSize(5895, 2385);
+    }
+    void placementFromTheStore()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, size);
+        QFETCH(QPoint, pos);
+        QFETCH(QSize, outer);
+        ClientDesktop d;
+        d.session->settings().write(QStringLiteral("Forms"), QStringLiteral("Message"), position);
+        d.session->settings().write(QStringLiteral("Forms"), QStringLiteral("MessageSize"), size);
+        ChatWindow& chat = d.desktop.get<ChatWindow>();
+        QCOMPARE(chat.pos(), pos);
+        QCOMPARE(chat.outerSizeTwips(), outer);
+    }
+
+    void savesPositionAndSize()
+    {
+        ClientDesktop d;
+        ChatWindow& chat = d.desktop.get<ChatWindow>();
+        chat.move(30, 45);
+        chat.setOuterSizeTwips(6000 + 15, 3000);
+        chat.savePlacement();
+        QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("Message")), QStringLiteral("675 450"));
+        QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("MessageSize")), QStringLiteral("6015 3000"));
+    }
+};
+
+QTEST_MAIN(TestChatWindow)
+#include "tst_chatwindow.moc"

@@ -1,0 +1,139 @@
+#include "ClientDesktop.h"
+
+#include "client/ClientWindow.h"
+#include "client/ConnectDialog.h"
+#include "server/DraftInfo.h"
+#include "shell/Settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class TestConnectDialog : public QObject {
+    Q_OBJECT
+
+    static void fill(ConnectDialog& d, const QString& name, const QString& ip, const QString& port)
+    {
+        d.txtName->setText(name);
+        d.txtIP->setText(ip);
+        d.txtPort->setText(port);
+    }
+
+private slots:
+    void init() { QApplication::clipboard()->clear(); }
+
+    void opensFilledFromSettingsAndClipboard()
+    {
+        ClientDesktop d;
+        d.session->settings().write(QStringLiteral("Client"), QStringLiteral("Name"), QStringLiteral("Ann"));
+        d.session->settings().write(QStringLiteral("Client"), QStringLiteral("Port"), QStringLiteral("6000"));
+        QApplication::clipboard()->setText(QStringLiteral("10.1.2.3"));
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Client Connection"));
+        QCOMPARE(dialog.txtName->text(), QStringLiteral("Ann"));
+        QCOMPARE(dialog.txtPort->text(), QStringLiteral("6000"));
+        QCOMPARE(dialog.txtIP->text(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(dialog.txtIP->selectedText(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(dialog.txtName->maxLength(), 12);
+        QCOMPARE(dialog.txtIP->maxLength(), 15);
+        QCOMPARE(dialog.cmdConnect->text(), QStringLiteral("&Connect"));
+    }
+
+    void opensWithDefaultsAndAnEmptyAddress()
+    {
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        QCOMPARE(dialog.txtName->text(), QString());
+        QCOMPARE(dialog.txtPort->text(), QStringLiteral("5252"));
+        QCOMPARE(dialog.txtIP->text(), QString());
+    }
+
+    void refusesInOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name, no address") << "" << "" << "5252" << "Name required";
+        QTest::newRow("no name") << "" << "10.0.0.1" << "5252" << "Name required";
+        QTest::newRow("tilde in the name") << "A~n" << "" << "5252" << "Character ~ reserved";
+        QTest::newRow("no address") << "Ann" << "" << "x" << "Server IP address required";
+        QTest::newRow("letters") << "Ann" << "10.0.0.1" << "abc" << "Bad port";
+        QTest::newRow("empty port") << "Ann" << "10.0.0.1" << "" << "Bad port";
+        QTest::newRow("beyond 32 bits") << "Ann" << "10.0.0.1" << "99999999999" << "Bad port";
+        QTest::newRow("beyond a port") << "Ann" << "10.0.0.1" << "70000" << "Bad port";
+        QTest::newRow("negative") << "Ann" << "10.0.0.1" << "-5" << "Bad port";
+    }
+    void refusesInOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ip);
+        QFETCH(QString, port);
+        QFETCH(QString, message);
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        fill(dialog, name, ip, port);
+        dialog.cmdConnect->click();
+        QCOMPARE(d.prompter.texts(), QStringList{message});
+        QCOMPARE(d.prompter.shown.first().title, QStringLiteral("Error"));
+        QCOMPARE(d.prompter.shown.first().kind, FakePrompter::Kind::Warn);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!d.desktop.hasEnded());
+        QVERIFY(!d.desktop.isShowing<ClientWindow>());
+        QCOMPARE(d.session->settings().readAll(QStringLiteral("Client")).size(), 0);
+        // A bad port leaves what the attempt had set, for the next attempt to overwrite.
+        if (message == QLatin1String("Bad port")) {
+            QCOMPARE(d.client().clientName(), name);
+            QCOMPARE(d.session->draftInfo().row(DraftInfo::Addresses, 0), ip);
+            QCOMPARE(d.connection->connectHost, QString());
+        }
+    }
+
+    void connectsAndSavesTheSettings()
+    {
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
+        dialog.cmdConnect->click();
+        QVERIFY(d.prompter.shown.isEmpty());
+        QCOMPARE(d.connection->connectHost, QStringLiteral("10.0.0.9"));
+        QCOMPARE(d.connection->connectPort, quint16(6001));
+        QCOMPARE(d.client().clientName(), QStringLiteral("Ann"));
+        QCOMPARE(d.session->draftInfo().row(DraftInfo::Addresses, 0), QStringLiteral("10.0.0.9"));
+        QCOMPARE(d.session->settings().read(QStringLiteral("Client"), QStringLiteral("Name")), QStringLiteral("Ann"));
+        QCOMPARE(d.session->settings().read(QStringLiteral("Client"), QStringLiteral("Port")), QStringLiteral("6001"));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(d.desktop.isShowing<ClientWindow>());
+        QVERIFY(!d.desktop.hasEnded());
+        QCOMPARE(d.client().statusText(), QStringLiteral("Connecting..."));
+    }
+
+    void closingEndsTheProgram()
+    {
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        dialog.close();
+        QVERIFY(d.desktop.hasEnded());
+        // Placements are not saved on this way out.
+        QCOMPARE(d.session->settings().readAll(QStringLiteral("Forms")).size(), 0);
+    }
+
+    void escapeEndsTheProgram()
+    {
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(d.desktop.hasEnded());
+    }
+};
+
+QTEST_MAIN(TestConnectDialog)
+#include "tst_connectdialog.moc"
