@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+scripts/build.sh build --target quillmoor --target quillmoor-sets --target quillmoor_demo_sets
 sets_dir="$PWD/build/sets"
 if [ -x build/tools/sets/quillmoor-sets ] && [ -z "$(build/tools/sets/quillmoor-sets list)" ]; then
   for source in data/sets/*.json; do
