@@ -31,7 +31,7 @@ DraftInfo& Session::draftInfo() { return *draftInfo_; }
 DraftServer& Session::server()
 {
     if (!server_)
-        server_ = std::make_unique<DraftServer>(*settings_, *draftInfo_, makeListener());
+        server_ = std::make_unique<DraftServer>(*settings_, *draftInfo_, makeListener(), *random_);
     return *server_;
 }
 
@@ -62,6 +62,7 @@ DraftClient& Session::client()
     connect(c, &DraftClient::packSetAnnounced, deck, &DeckBuilder::setPack);
     connect(c, &DraftClient::snowAnnounced, deck, &DeckBuilder::enableSnow);
     connect(c, &DraftClient::groupHandedOver, deck, &DeckBuilder::setCards);
+    connect(c, &DraftClient::cardDrafted, deck, [deck] { deck->incrementSideboardCount(); });
     connect(deck, &DeckBuilder::sendRequested, c, &DraftClient::Send);
     return *c;
 }

@@ -1,10 +1,13 @@
 #include "server/DraftServer.h"
 
+#include "engine/BoosterEngine.h"
+#include "engine/SetData.h"
 #include "protocol/Message.h"
 #include "protocol/Wire.h"
 #include "server/DraftEngine.h"
 #include "server/DraftInfo.h"
 #include "server/Listener.h"
+#include "shell/Random.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -44,8 +47,21 @@ QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"
 const QString DraftServer::kBlankRow = QStringLiteral(" ");
 
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
+                         Random& random, QObject* parent)
+    : DraftServer(nullptr, &random, settings, draftInfo, std::move(listener), parent)
+{
+}
+
+DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          QObject* parent)
-    : QObject(parent), settings_(settings), draftInfo_(draftInfo), listener_(std::move(listener))
+    : DraftServer(std::make_unique<Random>(), nullptr, settings, draftInfo, std::move(listener), parent)
+{
+}
+
+DraftServer::DraftServer(std::unique_ptr<Random> own, Random* random, Settings& settings, DraftInfo& draftInfo,
+                         std::unique_ptr<Listener> listener, QObject* parent)
+    : QObject(parent), ownRandom_(std::move(own)), settings_(settings), draftInfo_(draftInfo),
+      random_(random ? *random : *ownRandom_), packMaker_(random_), listener_(std::move(listener))
 {
     shownNames_.fill(kBlankRow);
     silence_ = storedFlag(settings_.read(kServer, QStringLiteral("Silence")), false);
@@ -269,6 +285,79 @@ void DraftServer::closeAll()
     for (int k = 1; k <= kOverflow; ++k)
         release(k);
 }
+
+// --- the start of the draft --------------------------------------------------------------
+
+DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
+{
+    if (draftState_ != 'N')
+        return StartResult::AlreadyStarted;
+    if (DraftStart::countPlayers(shownNames()) == 0)
+        return StartResult::NoPlayers;
+
+    setDraftState('D');
+    draftSetup_ = setup;
+    for (const auto& [key, value] : DraftStart::settingsToStore(setup))
+        settings_.write(kServer, key, value);
+    Broadcast(DraftStart::draftInProgress());
+    emit setupLocked();
+    closeListener();
+
+    // The rows are read afresh at each step: any broadcast may have dropped a player.
+    if (draftSetup_.fixSeats && SeatingRules::hasConnectionHole(shownNames())) {
+        draftSetup_.fixSeats = false;
+        emit connectionHoleFound();
+    }
+    if (draftSetup_.fixSeats) {
+        Broadcast(DraftStart::fixingSeatsNotice());
+        awaitingSeating_ = true;
+        emit seatFixingRequested(shownNames());
+        return StartResult::FixingSeats;
+    }
+    awaitingSeating_ = true;
+    StartUp2(SeatingRules::randomSeating(shownNames(), random_));
+    return StartResult::Started;
+}
+
+void DraftServer::StartUp2(const Seating& seating)
+{
+    if (!awaitingSeating_)
+        return;
+    awaitingSeating_ = false;
+
+    seatOfSlot_ = seating.seatOfSlot;
+    slotOfSeat_ = seating.slotOfSeat;
+    playerCount_ = seating.playerCount;
+    for (const QString& message : DraftStart::announcements(seating, draftSetup_))
+        Broadcast(message);
+
+    if (draftSetup_.booster)
+        startBoosterDraft(seating);
+    else
+        startRochesterDraft();
+}
+
+void DraftServer::startBoosterDraft(const Seating& seating)
+{
+    // The hooks run inside the engine: none of them may replace or destroy it.
+    BoosterEngine::Hooks hooks;
+    hooks.send = [this](int slot, const QString& text) { Send(slot, text); };
+    hooks.broadcast = [this](const QString& text) { Broadcast(text); };
+    hooks.realPacks = [this] { return realPacks_; };
+    hooks.realPacksFellBack = [this] { setRealPacks(false); };
+    hooks.makePack = [this](const QString& set) { return packMaker_.MakePack(set); };
+    hooks.makeRealPack = [this](const QString& set, bool& fellBack) { return packMaker_.MakeRealPack(set, fellBack); };
+    hooks.packFailed = [this] { reportFatal(SetData::kErrorReadingFile); };
+    hooks.setDraftState = [this](QChar state) { setDraftState(state.toLatin1()); };
+
+    auto engine = std::make_unique<BoosterEngine>(std::move(hooks), seating, draftSetup_.packCount,
+                                                  draftSetup_.packSets);
+    BoosterEngine* booster = engine.get();
+    setEngine(std::move(engine));
+    booster->StartBoosterPack();
+}
+
+void DraftServer::startRochesterDraft() {}
 
 // --- the dispatcher ----------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DraftStart.h"
+#include "engine/PackMaker.h"
 #include "protocol/Connection.h"
 #include "protocol/Framer.h"
 
@@ -14,12 +16,14 @@
 class DraftEngine;
 class DraftInfo;
 class Listener;
+class Random;
 class Settings;
 
 // The host's side of the wire: the listener, the eight player slots and the overflow socket
 // that turns a ninth player away, the intake of each slot, Send / Broadcast / DropPlayer,
 // the dispatcher ProcessMessage with the handshake, chat relay, ping, kick and code relay,
-// and the one-second keep-alive poke. Draft commands go to the DraftEngine once one is set.
+// the one-second keep-alive poke, and the start of the draft with its seating. Draft commands
+// go to the DraftEngine once one is set.
 //
 // Socket numbers follow the server's table: 0 the listener, 1..8 the slots, 9 the overflow.
 // Slot indexes (0..7) address the per-player rows.
@@ -33,6 +37,11 @@ public:
     // The text of a free row of the player list.
     static const QString kBlankRow;
 
+    // Packs and seating draw from `random`; packs are made from the set files of the working
+    // directory.
+    DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener, Random& random,
+                QObject* parent = nullptr);
+    // The same with a time-seeded source of its own.
     DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                 QObject* parent = nullptr);
     ~DraftServer() override;
@@ -76,6 +85,27 @@ public:
     int slotOfSeat(int seat) const;
     void setSlotOfSeat(int seat, int slot);
 
+    // --- the start of the draft ---
+    enum class StartResult {
+        NoPlayers,       // no named row: nothing changed, the host is told "No valid connections"
+        AlreadyStarted,  // the draft starts once per run
+        FixingSeats,     // waiting for the host's seating, which StartUp2 then takes
+        Started,         // seated at random and under way
+    };
+    Q_ENUM(StartResult)
+    // "Start Draft" with the options the host set: counts the players, stores the options,
+    // tells everyone, locks the options (setupLocked), closes the listener, checks for a hole
+    // when fixed seats are asked for (connectionHoleFound), then either asks for the host's
+    // seating (seatFixingRequested) or seats the players at random and runs StartUp2.
+    StartResult startDraft(const DraftSetup& setup);
+    // The second half of the start once the seating is settled: the seating tables, the
+    // announcements, and the first pack of a Booster draft. Runs once, after startDraft.
+    void StartUp2(const Seating& seating);
+    // The options the draft started with (Fix Seats cleared when a hole overruled it).
+    const DraftSetup& draftSetup() const { return draftSetup_; }
+    // The seated players, 0 until StartUp2.
+    int playerCount() const { return playerCount_; }
+
     // The draft rules; without one, the draft commands are ignored.
     void setEngine(std::unique_ptr<DraftEngine> engine);
     DraftEngine* engine() const { return engine_.get(); }
@@ -115,8 +145,17 @@ signals:
     void silenceChanged(bool on);
     void realPacksChanged(bool on);
     void fatal(const QString& text);
+    // The draft has started: its options can no longer change.
+    void setupLocked();
+    // Fixed seats were asked for with a free row before a named one: seating will be random.
+    void connectionHoleFound();
+    // The host arranges the seats of the players on these rows; StartUp2 follows with the result.
+    void seatFixingRequested(const QStringList& rows);
 
 private:
+    DraftServer(std::unique_ptr<Random> own, Random* random, Settings& settings, DraftInfo& draftInfo,
+                std::unique_ptr<Listener> listener, QObject* parent);
+
     struct Socket {
         std::unique_ptr<Connection> connection;
         bool open = false;       // accepted and not yet closed by us
@@ -137,14 +176,20 @@ private:
     void onPong(int slot);
     void onMesg(int slot, const QString& line);
 
+    void startBoosterDraft(const Seating& seating);
+    void startRochesterDraft();
+
     void toggleLight(int index);
     void setShownName(int index, const QString& text);
     void setLight(int index, bool visible);
     void setPingEnabled(bool enabled);
     void setPingText(const QString& text);
 
+    std::unique_ptr<Random> ownRandom_;
     Settings& settings_;
     DraftInfo& draftInfo_;
+    Random& random_;
+    PackMaker packMaker_;
     std::unique_ptr<Listener> listener_;
     std::unique_ptr<DraftEngine> engine_;
     std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
@@ -159,6 +204,9 @@ private:
     std::array<int, kSlots> slotOfSeat_{};
 
     char draftState_ = 'N';
+    DraftSetup draftSetup_;
+    bool awaitingSeating_ = false;
+    int playerCount_ = 0;
     int selectedRow_ = -1;
     int pingTicks_ = 0;
     QString pingText_;

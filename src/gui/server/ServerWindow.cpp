@@ -1,6 +1,7 @@
 #include "server/ServerWindow.h"
 
 #include "Session.h"
+#include "engine/SeatFixingWindow.h"
 #include "server/ActivityLight.h"
 #include "server/DraftInfoWindow.h"
 #include "server/DraftServer.h"
@@ -273,6 +274,7 @@ void ServerWindow::buildDraftOptions()
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
     cmdStart->setGeometry(Twips::rect(3420, 2280, 3690, 495));
     cmdStart->setEnabled(false);
+    connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
 }
 
 void ServerWindow::wireServer()
@@ -292,6 +294,9 @@ void ServerWindow::wireServer()
     connect(&server_, &DraftServer::silenceChanged, chkSilence, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::realPacksChanged, chkReal, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::fatal, this, &ServerWindow::fatal);
+    connect(&server_, &DraftServer::setupLocked, this, &ServerWindow::lockSetup);
+    connect(&server_, &DraftServer::connectionHoleFound, this, &ServerWindow::connectionHoleFound);
+    connect(&server_, &DraftServer::seatFixingRequested, this, &ServerWindow::fixSeats);
 
     // The server may already hold state when this window is made.
     for (int i = 0; i < DraftServer::kSlots; ++i) {
@@ -379,6 +384,64 @@ int ServerWindow::selectedPackCount() const
             return k + 1;
     }
     return kFirstPackOption + 1;
+}
+
+DraftSetup ServerWindow::draftSetup() const
+{
+    DraftSetup setup;
+    setup.booster = optBooster->isChecked();
+    setup.timed = chkTimed->isChecked();
+    setup.timeValue = vsbSecs->value();
+    setup.fixSeats = chkFixSeats->isChecked();
+    setup.packCount = selectedPackCount();
+    for (const QComboBox* list : cboPack)
+        setup.packSets.append(list->currentText());
+    return setup;
+}
+
+void ServerWindow::startDraft()
+{
+    if (server_.startDraft(draftSetup()) == DraftServer::StartResult::NoPlayers)
+        desktop_.prompter().warn(this, kTitle, DraftStart::kNoPlayers);
+}
+
+void ServerWindow::lockSetup()
+{
+    // Real packs stay open: each pack follows the box as it stands when the pack is made.
+    for (QWidget* w : {static_cast<QWidget*>(cmdKick), static_cast<QWidget*>(cmdStart),
+                       static_cast<QWidget*>(optBooster), static_cast<QWidget*>(optRochester),
+                       static_cast<QWidget*>(chkTimed), static_cast<QWidget*>(lblSecs),
+                       static_cast<QWidget*>(vsbSecs), static_cast<QWidget*>(chkFixSeats)})
+        w->setEnabled(false);
+    for (QComboBox* list : cboPack)
+        list->setEnabled(false);
+    for (QRadioButton* option : optPack) {
+        if (option && !option->isChecked())
+            option->setEnabled(false);
+    }
+}
+
+void ServerWindow::connectionHoleFound()
+{
+    chkFixSeats->setChecked(false);
+    desktop_.prompter().inform(this, kTitle, DraftStart::kConnectionHole);
+}
+
+void ServerWindow::fixSeats(const QStringList& rows)
+{
+    SeatFixingWindow& seats = desktop_.get<SeatFixingWindow>();
+    connect(&seats, &SeatFixingWindow::seatingConfirmed, this, &ServerWindow::seatsFixed, Qt::UniqueConnection);
+    seats.clear();
+    seats.fill(rows);
+    // The draft waits for the host's seating; nothing here may change meanwhile.
+    setEnabled(false);
+    seats.show();
+}
+
+void ServerWindow::seatsFixed(const Seating& seating)
+{
+    setEnabled(true);
+    server_.StartUp2(seating);
 }
 
 void ServerWindow::showSecs(int value) { lblSecs->setText(QString::number(kSecsMax + 1 - value)); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/DraftStart.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -54,6 +57,8 @@ public:
 
     // The pack count of the selected optPack(k), k + 1; 3 when none is selected.
     int selectedPackCount() const;
+    // The draft options as the controls show them now.
+    DraftSetup draftSetup() const;
 
     // Connection side.
     QLabel* lblPortQ;
@@ -98,6 +103,11 @@ private:
     void draftTypeChosen();
     void packOptionChosen(int k);
     void showSecs(int value);
+    void startDraft();
+    void lockSetup();
+    void connectionHoleFound();
+    void fixSeats(const QStringList& rows);
+    void seatsFixed(const Seating& seating);
     void fatal(const QString& text);
 
     Desktop& desktop_;

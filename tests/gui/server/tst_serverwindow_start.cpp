@@ -1,0 +1,262 @@
+#include "HostDesktop.h"
+#include "SetFolder.h"
+
+#include "engine/SeatFixingWindow.h"
+#include "server/DraftServer.h"
+#include "server/ServerWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+using Kind = FakePrompter::Kind;
+
+const QString kDraftInProgress = QStringLiteral("STATDraft in progress~");
+const QString kFixingSeats = QStringLiteral("MESG*Server is fixing seat order.*~");
+
+// A host whose server window listens without a local client, with the set "Mirage" chosen
+// for every pack and its file in the working directory.
+struct Host : HostDesktop {
+    SetFolder sets;
+    QList<FakeConnection*> players;
+
+    Host()
+    {
+        settings().write("Sets", "1", "Mirage");
+        for (int pack = 1; pack <= 6; ++pack)
+            settings().write("Server", QStringLiteral("Pack%1").arg(pack), "Mirage");
+        sets.addSet(QStringLiteral("Mirage"));
+    }
+
+    ServerWindow& window()
+    {
+        ServerWindow& w = desktop->get<ServerWindow>();
+        if (!opened_) {
+            opened_ = true;
+            w.server().tmrPoke().stop();
+            w.show();
+            w.txtPort->setText(QStringLiteral("5252"));
+            w.chkClient->setChecked(false);
+            w.cmdOpenPort->click();
+        }
+        return w;
+    }
+
+    ScriptedRandom& random() { return static_cast<ScriptedRandom&>(session->random()); }
+
+    // Players in the rows given (0..7); the rows between them are left free.
+    void seatRows(const QList<int>& rows)
+    {
+        window();
+        for (int row = 0; row <= rows.last(); ++row) {
+            FakeConnection* c = listener->knock(QStringLiteral("10.0.0.%1").arg(row + 1));
+            c->deliver(QStringLiteral("VERS1.4~NAMEP%1~").arg(row));
+            players.append(c);
+        }
+        for (int row = 0; row <= rows.last(); ++row) {
+            if (!rows.contains(row))
+                players.at(row)->closeFromPeer();
+        }
+        for (FakeConnection* c : players)
+            c->take();
+    }
+
+    QString heard(int row) { return players.at(row)->take(); }
+
+private:
+    bool opened_ = false;
+};
+
+} // namespace
+
+class TestServerWindowStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noPlayersIsRefused();
+    void startLocksTheOptions();
+    void optionsAreAnnouncedAndStored_data();
+    void optionsAreAnnouncedAndStored();
+    void holeOverrulesFixedSeats();
+    void seatFixing_data();
+    void seatFixing();
+    void realPacksFallbackUnchecksTheBox();
+};
+
+void TestServerWindowStart::noPlayersIsRefused()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    w.cmdStart->click();
+
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("No valid connections"));
+    QVERIFY(w.cmdStart->isEnabled());
+    QVERIFY(w.optRochester->isEnabled());
+    QVERIFY(w.cboPack[0]->isEnabled());
+    QVERIFY(h.listener->isListening());
+    QCOMPARE(w.server().draftState(), 'N');
+    QVERIFY(!h.stored("Server", "DraftType"));
+}
+
+void TestServerWindowStart::startLocksTheOptions()
+{
+    Host h;
+    h.seatRows({0, 1});
+    ServerWindow& w = h.window();
+    // Rochester, so that its timing controls are enabled before the start.
+    w.optRochester->click();
+    w.optPack[3]->click();
+    w.cmdStart->click();
+
+    QVERIFY(h.prompter.shown.isEmpty());
+    for (QWidget* c : {static_cast<QWidget*>(w.cmdKick), static_cast<QWidget*>(w.cmdStart),
+                       static_cast<QWidget*>(w.optBooster), static_cast<QWidget*>(w.optRochester),
+                       static_cast<QWidget*>(w.chkTimed), static_cast<QWidget*>(w.lblSecs),
+                       static_cast<QWidget*>(w.vsbSecs), static_cast<QWidget*>(w.chkFixSeats)})
+        QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(!w.cboPack[i]->isEnabled(), qPrintable(w.cboPack[i]->objectName()));
+    for (int k = 2; k < 6; ++k)
+        QCOMPARE(w.optPack[k]->isEnabled(), k == 3);
+    QVERIFY(w.chkReal->isEnabled());
+    QVERIFY(w.isEnabled());
+    QVERIFY(!h.listener->isListening());
+    QCOMPARE(w.server().draftState(), 'D');
+    QVERIFY(h.heard(0).startsWith(kDraftInProgress));
+}
+
+void TestServerWindowStart::optionsAreAnnouncedAndStored_data()
+{
+    QTest::addColumn<bool>("rochester");
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<int>("scroll");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QStringList>("stored");  // DraftType, Timed, Time
+    QTest::newRow("Booster, whatever Timed shows") << false << true << 25 << "INFOB~ROUN1~" << QStringList{"B", "1", "25"};
+    QTest::newRow("timed Rochester") << true << true << 25 << "INFOR15~" << QStringList{"R", "1", "25"};
+    QTest::newRow("untimed Rochester") << true << false << 25 << "INFOR05~" << QStringList{"R", "0", "25"};
+    QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "INFOR130~" << QStringList{"R", "1", "0"};
+}
+
+void TestServerWindowStart::optionsAreAnnouncedAndStored()
+{
+    QFETCH(bool, rochester);
+    QFETCH(bool, timed);
+    QFETCH(int, scroll);
+    QFETCH(QString, info);
+    QFETCH(QStringList, stored);
+    Host h;
+    h.seatRows({0});
+    ServerWindow& w = h.window();
+    (rochester ? w.optRochester : w.optBooster)->click();
+    w.chkTimed->setChecked(timed);
+    w.vsbSecs->setValue(scroll);
+    w.cmdStart->click();
+
+    const QString opening = kDraftInProgress
+                            + QStringLiteral("SEAT00~PAKSMirage|Mirage|Mirage||||~MESGDraft is Mirage - Mirage - Mirage~");
+    const QString got = h.heard(0);
+    QVERIFY2(got.startsWith(opening + info), qPrintable(got));
+    if (rochester)
+        QCOMPARE(got, opening + info);
+    QCOMPARE(h.settings().read("Server", "DraftType"), stored.at(0));
+    QCOMPARE(h.settings().read("Server", "Timed"), stored.at(1));
+    QCOMPARE(h.settings().read("Server", "Time"), stored.at(2));
+    QCOMPARE(h.settings().read("Server", "PackCount"), QStringLiteral("3"));
+    QCOMPARE(h.settings().read("Server", "FixSeats"), QStringLiteral("0"));
+}
+
+void TestServerWindowStart::holeOverrulesFixedSeats()
+{
+    Host h;
+    h.seatRows({0, 2, 3});
+    ServerWindow& w = h.window();
+    w.chkFixSeats->setChecked(true);
+    h.random().script({0.0});
+    w.cmdStart->click();
+
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Inform);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Can't fix seat with connection hole."));
+    QVERIFY(!w.chkFixSeats->isChecked());
+    QVERIFY(!h.desktop->isShowing<SeatFixingWindow>());
+    QVERIFY(w.isEnabled());
+    QVERIFY(h.heard(0).startsWith(kDraftInProgress + QStringLiteral("SEAT00~SEAT21~SEAT32~PAKS")));
+    QCOMPARE(h.settings().read("Server", "FixSeats"), QStringLiteral("1"));
+}
+
+void TestServerWindowStart::seatFixing_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<bool>("closeWindow");
+    QTest::addColumn<QString>("seats");
+    QTest::newRow("OK without swaps") << QList<int>{} << false << "SEAT00~SEAT11~SEAT22~";
+    QTest::newRow("window closed") << QList<int>{} << true << "SEAT00~SEAT11~SEAT22~";
+    QTest::newRow("seats 0 and 2 swapped") << QList<int>{0, 2} << false << "SEAT20~SEAT11~SEAT02~";
+    QTest::newRow("a free seat cannot be clicked") << QList<int>{1, 5} << false << "SEAT00~SEAT11~SEAT22~";
+}
+
+void TestServerWindowStart::seatFixing()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, closeWindow);
+    QFETCH(QString, seats);
+    Host h;
+    h.seatRows({0, 1, 2});
+    ServerWindow& w = h.window();
+    w.chkFixSeats->setChecked(true);
+    h.random().script({0.99});  // random seating would reverse the rows
+    w.cmdStart->click();
+
+    QVERIFY(h.prompter.shown.isEmpty());
+    SeatFixingWindow* fix = h.desktop->existing<SeatFixingWindow>();
+    QVERIFY(fix && fix->isVisible());
+    QVERIFY(!w.isEnabled());
+    const QStringList captions{"P0", "P1", "P2", "-", "-", "-", "-", "-"};
+    for (int seat = 0; seat < 8; ++seat)
+        QCOMPARE(fix->lblSeat.at(seat)->text(), captions.at(seat));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(h.heard(row), kDraftInProgress + kFixingSeats);
+
+    for (const int seat : clicks)
+        QTest::mouseClick(fix->lblSeat.at(seat), Qt::LeftButton);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(h.heard(row), QString());  // nothing while the host arranges the table
+    if (closeWindow)
+        fix->close();
+    else
+        fix->cmdOK->click();
+
+    QVERIFY(!fix->isVisible());
+    QVERIFY(w.isEnabled());
+    QVERIFY2(h.heard(1).startsWith(seats + QStringLiteral("PAKS")), qPrintable(seats));
+}
+
+void TestServerWindowStart::realPacksFallbackUnchecksTheBox()
+{
+    Host h;
+    h.seatRows({0, 1});
+    ServerWindow& w = h.window();
+    w.chkReal->click();
+    QVERIFY(w.chkReal->isChecked());
+    w.cmdStart->click();
+
+    QVERIFY(!w.chkReal->isChecked());
+    QVERIFY(w.chkReal->isEnabled());
+    QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
+    QVERIFY(h.heard(0).contains(QLatin1String("BOOSBMirage R")));
+}
+
+QTEST_MAIN(TestServerWindowStart)
+#include "tst_serverwindow_start.moc"
