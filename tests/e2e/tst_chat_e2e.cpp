@@ -2,6 +2,7 @@
 #include "TestSettings.h"
 
 #include "Session.h"
+#include "server/TcpListener.h"
 #include "chat/ChatLog.h"
 #include "chat/ChatWindow.h"
 #include "client/ClientWindow.h"
@@ -31,6 +32,7 @@ class TestChatEndToEnd : public QObject {
         {
             Session::Options o;
             o.settingsPath = settingsFile.path();
+            o.makeListener = [] { return std::make_unique<TcpListener>(loopbacks()); };
             return o;
         }
         ChatLog& chat() { return session->chatLog(); }
@@ -53,14 +55,10 @@ class TestChatEndToEnd : public QObject {
     static quint16 freePort()
     {
         const int start = 2000 + int(QCoreApplication::applicationPid() % 7000);
-        for (int i = 0; i < 8000; ++i) {
-            const quint16 candidate = quint16(1001 + (start + i) % 8999);
-            QTcpServer probe;
-            if (probe.listen(QHostAddress::AnyIPv4, candidate))
-                return candidate;
-        }
-        return 0;
+        return TcpListener::freePort(loopbacks(), quint16(start), 9999);
     }
+    // The test's server listens on loopback only, on each address a player connects to.
+    static QList<QHostAddress> loopbacks() { return TcpListener::loopbackAddresses(3); }
 
     static void join(Program& p, const QString& name, const QString& address, quint16 port)
     {

@@ -27,6 +27,7 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
 {
     lamps_.fill(Lamp::Empty);
     rochesterEnabled_.fill(true);
+    pickedGroups = [this] { return picked_.pickedGroups(); };
 
     connect(connection_.get(), &Connection::received, this, &DraftClient::onReceived);
     connect(connection_.get(), &Connection::peerClosed, this, &DraftClient::onPeerClosed);
@@ -356,11 +357,84 @@ void DraftClient::onCode(const QString& payload)
     emit infoCodeRow(code->slotIndex, payload.mid(1));
 }
 
-void DraftClient::onPack(const QString& payload) { emit packReceived(payload); }
+void DraftClient::onPack(const QString& payload)
+{
+    if (!hasFocus_)
+        emit flashRequested();
+    // The new rows are in place before anyone hears that a pick is open.
+    pack_.fill(payload);
+    selectedRow_ = -1;
+    emit packChanged();
+    // In a Rochester draft the turn, not the pack, invites the pick.
+    if (draftType_ == QLatin1String("B")) {
+        setInk(Ink::Black);
+        setPickEnabled(true);
+    }
+    // Nobody has picked from the new packs yet.
+    for (int seat = 0; seat < kSeats; ++seat) {
+        if (lamps_[seat] != Lamp::Empty)
+            setLamp(seat, Lamp::Waiting);
+    }
+    emit packReceived(payload);
+}
 void DraftClient::onTurn(const QString& payload) { emit turnAnnounced(payload); }
 void DraftClient::onRochesterPick(const QString& payload) { emit rochesterPickAnnounced(payload); }
 void DraftClient::onReview() { emit reviewStarted(); }
 void DraftClient::onPause() { emit packFinished(); }
+
+// --- picking ------------------------------------------------------------------------------
+
+void DraftClient::setSelectedRow(int row)
+{
+    selectedRow_ = pack_.isRow(row) ? row : -1;
+}
+
+void DraftClient::setInk(Ink ink)
+{
+    if (ink_ == ink)
+        return;
+    ink_ = ink;
+    emit packInkChanged(ink);
+}
+
+void DraftClient::setPickEnabled(bool enabled)
+{
+    if (pickEnabled_ == enabled)
+        return;
+    pickEnabled_ = enabled;
+    emit pickEnabledChanged(enabled);
+}
+
+void DraftClient::MakePick(bool automatic)
+{
+    // One pick per pack: the rows left after a pick stay on show but are not for taking.
+    if (!pickEnabled_)
+        return;
+    if (automatic && pack_.rowCount() > 0) {
+        selectedRow_ = random_.below(pack_.rowCount());
+        emit selectedRowChanged(selectedRow_);
+    }
+    if (!pack_.isRow(selectedRow_))
+        return;
+    // The Booster pick: the card leaves the pack here, and the rest goes back to the server.
+    if (draftType_ != QLatin1String("B"))
+        return;
+
+    const int row = selectedRow_;
+    const QString entry = pack_.entry(row);
+    emit cardDrafted(entry);
+    Send(Wire::card(entry));
+
+    pack_.removeRow(row);
+    selectedRow_ = -1;
+    emit packRowRemoved(row);
+
+    picked_.AddPickedCard(entry);
+    setInk(Ink::Grey);
+    setPickEnabled(false);
+    // The neighbour gets what is left; after the last card that is the empty pack.
+    Send(Wire::bpck(pack_.packText()));
+}
 
 // --- the table ----------------------------------------------------------------------------
 

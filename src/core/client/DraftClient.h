@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/PackDisplay.h"
+#include "client/PickedCards.h"
 #include "protocol/Connection.h"
 #include "protocol/Framer.h"
 
@@ -34,6 +36,8 @@ public:
     enum class Lamp { Empty, Waiting, Picked };
     // The window's layout: the small status window until the draft type is known.
     enum class Layout { Status, Booster, Rochester };
+    // The pack's text colour: black while the user may pick, grey otherwise.
+    enum class Ink { Black, Grey };
 
     static const QString kConnecting;         // "Connecting..."
     static const QString kConnectedAs;        // "Connected as "
@@ -94,8 +98,28 @@ public:
     // The Rochester countdown label; an untimed draft hides it.
     bool countdownShown() const { return countdownShown_; }
 
-    // The picked cards by colour group, handed to the deck builder when the draft is over.
-    // The picked-card list supplies them; without one every group is empty.
+    // --- the pack on display and picking ---
+    const PackDisplay& pack() const { return pack_; }
+    // packEntries: the entries of the rows on display, in row order.
+    QStringList packEntries() const { return pack_.entries(); }
+    Ink packInk() const { return ink_; }
+    // Whether a pick is expected now (cmdDraft enabled).
+    bool pickEnabled() const { return pickEnabled_; }
+    // The row the user selected in the pack list, -1 for none.
+    int selectedRow() const { return selectedRow_; }
+    void setSelectedRow(int row);
+    // Whether the client window has the input focus: a pack arriving without it flashes it.
+    bool hasFocus() const { return hasFocus_; }
+    void setHasFocus(bool focus) { hasFocus_ = focus; }
+    // Takes the selected card, or a random row when automatic, and reports it to the server.
+    // Nothing happens unless a pick is expected and a row is selected.
+    void MakePick(bool automatic);
+
+    // The cards this player has picked, and the lines of their two views.
+    PickedCards& picked() { return picked_; }
+    const PickedCards& picked() const { return picked_; }
+    // The picked cards by colour group, handed to the deck builder when the draft is over;
+    // the picked-card list above unless replaced.
     std::function<QStringList()> pickedGroups;
 
 public slots:
@@ -134,6 +158,18 @@ signals:
 
     // The pack and turn commands, for the pack display.
     void packReceived(const QString& pack);
+    // The pack list was refilled: read pack() afresh.
+    void packChanged();
+    // A picked row left the list; the rows and markers below it moved up one place.
+    void packRowRemoved(int row);
+    void packInkChanged(DraftClient::Ink ink);
+    void pickEnabledChanged(bool enabled);
+    // A pick chose this row itself (an automatic pick); the list shows it selected.
+    void selectedRowChanged(int row);
+    // A new pack came while the window lacked the focus: draw the user's attention to it.
+    void flashRequested();
+    // Every drafted card starts in the deck builder's sideboard.
+    void cardDrafted(const QString& entry);
     void turnAnnounced(const QString& payload);
     void rochesterPickAnnounced(const QString& payload);
     void reviewStarted();
@@ -146,6 +182,8 @@ private:
     void setStatus(const QString& text);
     void setLight(Light light);
     void recountPlayers();
+    void setInk(Ink ink);
+    void setPickEnabled(bool enabled);
 
     void onClos();
     void onHelo(const QString& payload);
@@ -168,7 +206,7 @@ private:
     void onPause();
 
     std::unique_ptr<Connection> connection_;
-    Random& random_;  // the automatic Rochester picks draw from it
+    Random& random_;  // the automatic picks draw from it
     Framer framer_;
     QTimer* tmrMisc_;
     QTimer* tmrClose_;
@@ -195,4 +233,11 @@ private:
     bool counterClockwiseShown_ = true;
     QString roundText_;
     bool countdownShown_ = true;
+
+    PackDisplay pack_;
+    Ink ink_ = Ink::Black;
+    bool pickEnabled_ = false;
+    int selectedRow_ = -1;
+    bool hasFocus_ = false;
+    PickedCards picked_;
 };

@@ -5,28 +5,65 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-TcpListener::TcpListener(QObject* parent) : Listener(parent), server_(new QTcpServer(this))
+TcpListener::TcpListener(QList<QHostAddress> addresses, QObject* parent)
+    : Listener(parent), addresses_(std::move(addresses))
 {
-    connect(server_, &QTcpServer::newConnection, this, &Listener::connectionRequested);
 }
 
 TcpListener::~TcpListener() = default;
 
-bool TcpListener::listen(quint16 port)
+QList<QHostAddress> TcpListener::loopbackAddresses(int count)
 {
-    return server_->listen(QHostAddress::AnyIPv4, port);
+    QList<QHostAddress> addresses;
+    for (int i = 1; i <= count; ++i)
+        addresses.append(QHostAddress(QStringLiteral("127.0.0.%1").arg(i)));
+    return addresses;
 }
 
-void TcpListener::close() { server_->close(); }
+quint16 TcpListener::freePort(const QList<QHostAddress>& addresses, quint16 from, quint16 to)
+{
+    for (int candidate = from; candidate > 0 && candidate <= to; ++candidate) {
+        TcpListener probe(addresses);
+        if (probe.listen(quint16(candidate)))
+            return quint16(candidate);
+    }
+    return 0;
+}
 
-bool TcpListener::isListening() const { return server_->isListening(); }
+bool TcpListener::listen(quint16 port)
+{
+    close();
+    for (const QHostAddress& address : addresses_) {
+        auto* server = new QTcpServer(this);
+        connect(server, &QTcpServer::newConnection, this, &Listener::connectionRequested);
+        servers_.append(server);
+        if (!server->listen(address, port)) {
+            close();
+            return false;
+        }
+        port = server->serverPort();
+    }
+    return !servers_.isEmpty();
+}
 
-quint16 TcpListener::port() const { return server_->serverPort(); }
+void TcpListener::close()
+{
+    for (QTcpServer* server : servers_) {
+        server->close();
+        server->deleteLater();
+    }
+    servers_.clear();
+}
+
+bool TcpListener::isListening() const { return !servers_.isEmpty(); }
+
+quint16 TcpListener::port() const { return servers_.isEmpty() ? 0 : servers_.first()->serverPort(); }
 
 std::unique_ptr<Connection> TcpListener::accept()
 {
-    QTcpSocket* socket = server_->nextPendingConnection();
-    if (!socket)
-        return nullptr;
-    return std::make_unique<TcpConnection>(socket);
+    for (QTcpServer* server : servers_) {
+        if (QTcpSocket* socket = server->nextPendingConnection())
+            return std::make_unique<TcpConnection>(socket);
+    }
+    return nullptr;
 }

@@ -2,15 +2,26 @@
 
 #include "server/Listener.h"
 
+#include <QHostAddress>
+#include <QList>
+
 class QTcpServer;
 
-// A Listener on QTcpServer, IPv4 on every interface.
+// A Listener on QTcpServer: one port on each of the given IPv4 addresses, every interface
+// unless told otherwise. Tests keep to loopback addresses.
 class TcpListener : public Listener {
     Q_OBJECT
 public:
-    explicit TcpListener(QObject* parent = nullptr);
+    explicit TcpListener(QList<QHostAddress> addresses = {QHostAddress(QHostAddress::AnyIPv4)},
+                         QObject* parent = nullptr);
     ~TcpListener() override;
 
+    // 127.0.0.1 to 127.0.0.count: what several copies on one machine connect to.
+    static QList<QHostAddress> loopbackAddresses(int count);
+    // A port that every address can take at the moment, searched from `from` upwards; 0 if none.
+    static quint16 freePort(const QList<QHostAddress>& addresses, quint16 from, quint16 to = 65535);
+
+    // Port 0 picks a free port on the first address and uses it on the others.
     bool listen(quint16 port) override;
     void close() override;
     bool isListening() const override;
@@ -18,5 +29,6 @@ public:
     quint16 port() const;
 
 private:
-    QTcpServer* server_;
+    QList<QHostAddress> addresses_;
+    QList<QTcpServer*> servers_;
 };

@@ -4,6 +4,8 @@
 #include "chat/ChatLog.h"
 #include "chat/ChatWindow.h"
 #include "client/DraftClient.h"
+#include "client/PickedCards.h"
+#include "client/PickedCardsView.h"
 #include "client/Shapes.h"
 #include "engine/CardWindow.h"
 #include "server/DraftInfoWindow.h"
@@ -14,11 +16,15 @@
 #include "shell/Twips.h"
 #include "shell/WindowPlacement.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 
 const QString ClientWindow::kTitle = QStringLiteral("Quillmoor 1.4");
 const QString ClientWindow::kAreYouSure = QStringLiteral("Are you sure?");
@@ -34,6 +40,23 @@ const QColor kLampWaiting(255, 0, 0);
 const QColor kLampPicked(0, 255, 0);
 const QColor kLampBorder(0, 0, 0);
 const QColor kOwnSeatBorder(255, 255, 255);
+
+// The row markers, by colour group: black, blue, green, red, white, artifact, multi, land.
+const QColor kMarkerColours[8] = {
+    {0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}, {170, 108, 0}, {255, 255, 0}, {208, 192, 192},
+};
+const QColor kSixteenthMarker(192, 192, 192);
+const QColor kInkBlack(0, 0, 0);
+const QColor kInkGrey(128, 128, 128);
+
+// The markers stand beside the list's rows; a sixteenth entry's marker sits apart below.
+constexpr int kMarkerLeft = 780;
+constexpr int kMarkerTops[15] = {640, 840, 1040, 1250, 1440, 1630, 1830, 2020, 2220, 2420, 2610, 2800, 3000, 3200, 3390};
+constexpr int kSixteenthMarkerLeft = 0, kSixteenthMarkerTop = 3480;
+constexpr int kMarkerSize = 135;
+
+const QString kShowInfoSection = QStringLiteral("Client");
+const QString kShowInfoKey = QStringLiteral("ShowInfo");
 
 struct BoosterSeat {
     int lampLeft, lampTop, nameLeft, nameTop, nameWidth;
@@ -81,6 +104,8 @@ ClientWindow::ClientWindow(Desktop& desktop)
     buildStatus();
     buildBooster();
     buildRochester();
+    buildPack();
+    buildPicked();
 
     lblRound = new QLabel(this);
     lblRound->setObjectName(QStringLiteral("lblRound"));
@@ -119,10 +144,27 @@ ClientWindow::ClientWindow(Desktop& desktop)
     connect(&client_, &DraftClient::quitFinished, this, &ClientWindow::onQuitFinished);
     connect(&client_, &DraftClient::connectionError, this, &ClientWindow::onConnectionError);
 
+    connect(&client_, &DraftClient::packChanged, this, &ClientWindow::showPack);
+    connect(&client_, &DraftClient::packRowRemoved, this, &ClientWindow::removePackRow);
+    connect(&client_, &DraftClient::packInkChanged, this, &ClientWindow::showInk);
+    connect(&client_, &DraftClient::pickEnabledChanged, cmdDraft, &QPushButton::setEnabled);
+    connect(&client_, &DraftClient::selectedRowChanged, lstPack, [this](int row) { lstPack->setCurrentRow(row); });
+    connect(&client_, &DraftClient::flashRequested, this, [this] {
+        if (flashWindow)
+            flashWindow();
+    });
+    flashWindow = [this] { QApplication::alert(this); };
+
+    if (CardWindow* card = desktop_.existing<CardWindow>())
+        wireCardWindow(*card);
+
     lblStatus->setText(client_.statusText());
     showLight();
     for (int seat = 0; seat < 8; ++seat)
         showLamp(seat);
+    showPack();
+    showInk();
+    cmdDraft->setEnabled(client_.pickEnabled());
 }
 
 ClientWindow::~ClientWindow() = default;
@@ -214,6 +256,154 @@ void ClientWindow::buildRochester()
     lstHistory->addItems({QStringLiteral(" "), QStringLiteral(" ")});
 }
 
+void ClientWindow::buildPack()
+{
+    lstPack = new QListWidget(this);
+    lstPack->setObjectName(QStringLiteral("lstPack"));
+    lstPack->setGeometry(Twips::rect(960, 600, 2295, 2985));
+    lstPack->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(lstPack, &QListWidget::itemSelectionChanged, this, &ClientWindow::packSelectionChanged);
+    connect(lstPack, &QListWidget::itemPressed, this, &ClientWindow::packPressed);
+    connect(lstPack, &QListWidget::itemDoubleClicked, this, &ClientWindow::packDoubleClicked);
+
+    for (int i = 0; i < PackDisplay::kEntries; ++i) {
+        auto* dot = new CircleShape(this);
+        dot->setObjectName(indexed("shaDot", i));
+        if (i < 15)
+            dot->setGeometry(Twips::rect(kMarkerLeft, kMarkerTops[i], kMarkerSize, kMarkerSize));
+        else
+            dot->setGeometry(Twips::rect(kSixteenthMarkerLeft, kSixteenthMarkerTop, kMarkerSize, kMarkerSize));
+        dot->setFillColor(kSixteenthMarker);
+        dot->setFilled(false);
+        dot->setBordered(false);
+        shaDot[i] = dot;
+    }
+
+    cmdDraft = new QPushButton(QStringLiteral("&Draft"), this);
+    cmdDraft->setObjectName(QStringLiteral("cmdDraft"));
+    cmdDraft->setGeometry(Twips::rect(120, 960, 615, 2610));
+    cmdDraft->setEnabled(false);
+    connect(cmdDraft, &QPushButton::clicked, this, [this] { client_.MakePick(false); });
+}
+
+void ClientWindow::buildPicked()
+{
+    pickedView = new PickedCardsView(client_.picked(), this);
+    connect(pickedView, &PickedCardsView::sortedLinePressed, this, &ClientWindow::sortedLinePressed);
+
+    chkSort = new QCheckBox(QStringLiteral("Sort"), this);
+    chkSort->setObjectName(QStringLiteral("chkSort"));
+    chkSort->setGeometry(Twips::rect(3360, 60, 615, 195));
+    chkSort->setChecked(true);
+    connect(chkSort, &QCheckBox::clicked, pickedView, &PickedCardsView::setSorted);
+
+    chkInfo = new QCheckBox(QStringLiteral("Info"), this);
+    chkInfo->setObjectName(QStringLiteral("chkInfo"));
+    chkInfo->setGeometry(Twips::rect(5040, 60, 615, 255));
+    // Only "0" turns the details off; anything else reads as the default, on.
+    chkInfo->setChecked(desktop_.session().settings().read(kShowInfoSection, kShowInfoKey) != QLatin1String("0"));
+    connect(chkInfo, &QCheckBox::clicked, this, &ClientWindow::infoClicked);
+}
+
+CardWindow& ClientWindow::cardWindow()
+{
+    CardWindow& card = desktop_.get<CardWindow>();
+    wireCardWindow(card);
+    return card;
+}
+
+void ClientWindow::wireCardWindow(CardWindow& card)
+{
+    if (cardWindowWired_)
+        return;
+    cardWindowWired_ = true;
+    QPointer<ClientWindow> self(this);
+    card.clientWindow = [self]() -> QWidget* { return self.data(); };
+    connect(&card, &CardWindow::dismissed, this, [this] { setEnabled(true); });
+}
+
+void ClientWindow::showPack()
+{
+    const PackDisplay& pack = client_.pack();
+    lstPack->clear();
+    lstPack->addItems(pack.names());
+    showMarkers();
+}
+
+void ClientWindow::removePackRow(int row)
+{
+    delete lstPack->takeItem(row);
+    // What was picked is gone; no other row takes its selection.
+    lstPack->clearSelection();
+    showMarkers();
+}
+
+void ClientWindow::showMarkers()
+{
+    const PackDisplay& pack = client_.pack();
+    for (int i = 0; i < PackDisplay::kEntries; ++i) {
+        const int group = pack.markerGroup(i);
+        CircleShape* dot = shaDot[i];
+        dot->setFilled(group >= 0);
+        dot->setBordered(group >= 0);
+        if (group >= 0)
+            dot->setFillColor(kMarkerColours[group]);
+    }
+}
+
+void ClientWindow::showInk()
+{
+    QPalette palette = lstPack->palette();
+    palette.setColor(QPalette::Text, client_.packInk() == DraftClient::Ink::Black ? kInkBlack : kInkGrey);
+    lstPack->setPalette(palette);
+}
+
+void ClientWindow::packSelectionChanged()
+{
+    const QList<QListWidgetItem*> selected = lstPack->selectedItems();
+    client_.setSelectedRow(selected.isEmpty() ? -1 : lstPack->row(selected.first()));
+}
+
+void ClientWindow::packPressed(QListWidgetItem*)
+{
+    const int row = client_.selectedRow();
+    if (!chkInfo->isChecked() || row < 0)
+        return;
+    placeCardWindow();
+    cardWindow().Card(client_.pack().cardName(row), client_.packSets());
+}
+
+void ClientWindow::packDoubleClicked()
+{
+    // Not while the pick is closed: one card per pack, and none out of turn.
+    if (cmdDraft->isEnabled())
+        client_.MakePick(false);
+}
+
+void ClientWindow::sortedLinePressed(const QString& line)
+{
+    if (!chkInfo->isChecked())
+        return;
+    placeCardWindow();
+    if (PickedCards::isCardLine(line))
+        cardWindow().Card(line, client_.packSets());
+}
+
+void ClientWindow::infoClicked(bool ticked)
+{
+    desktop_.session().settings().write(kShowInfoSection, kShowInfoKey,
+                                        ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!ticked) {
+        if (CardWindow* card = desktop_.existing<CardWindow>())
+            card->hide();
+    }
+}
+
+void ClientWindow::placeCardWindow()
+{
+    cardWindow().move(x() + Twips::px(kCardWindowOffset), y());
+}
+
 void ClientWindow::setOuterSizeTwips(int width, int height)
 {
     setFixedSize(Twips::size(width - kFrameWidth, height - kFrameHeight));
@@ -278,11 +468,14 @@ void ClientWindow::showLayout()
         setOuterSizeTwips(kDraftWidth, kBoosterHeight);
         fraBooster->show();
         fraRoch->hide();
+        pickedView->setListsHeight(kPickedListsHeight);
         break;
     case DraftClient::Layout::Rochester:
         setOuterSizeTwips(kDraftWidth, kRochesterHeight);
         fraBooster->hide();
         fraRoch->show();
+        // No picked cards show while a Rochester pack is being drafted.
+        pickedView->setViewsVisible(false);
         break;
     }
 }
@@ -315,6 +508,13 @@ void ClientWindow::onConnectionError()
 {
     desktop_.prompter().inform(this, kTitle, kConnectionError);
     desktop_.endProgram(false);
+}
+
+void ClientWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        client_.setHasFocus(isActiveWindow());
+    QWidget::changeEvent(event);
 }
 
 void ClientWindow::closeEvent(QCloseEvent* event)

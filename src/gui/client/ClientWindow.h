@@ -7,13 +7,18 @@
 #include <functional>
 
 class ArrowImage;
+class CardWindow;
 class CircleShape;
 class Desktop;
 class DraftClient;
+class PickedCardsView;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
+class QPushButton;
 
 // frmClient: the player's draft client window. The status area shows the connection; the
 // Booster table or the Rochester table shows who sits where once the draft type is known.
@@ -29,6 +34,9 @@ public:
     static constexpr int kDraftWidth = 5865;
     static constexpr int kBoosterHeight = 5145;
     static constexpr int kRochesterHeight = 7200;
+    static constexpr int kPickedListsHeight = 4100;
+    // The card window stands just right of the client window, level with its top.
+    static constexpr int kCardWindowOffset = kDraftWidth + 240;
 
     static const QString kTitle;          // "Quillmoor 1.4"
     static const QString kAreYouSure;     // "Are you sure?"
@@ -50,6 +58,11 @@ public:
 
     // The deck builder window, shown when the draft is over.
     std::function<void()> showDeckBuilder;
+    // Draws the user's attention to the window when a pack arrives without the focus.
+    std::function<void()> flashWindow;
+
+    // The card information window, made on first use; dismissing it gives input back here.
+    CardWindow& cardWindow();
 
     QFrame* fraStatus;
     CircleShape* shaLight;
@@ -68,13 +81,35 @@ public:
     QLabel* lblTick;
     QListWidget* lstHistory;
 
+    QListWidget* lstPack;
+    std::array<CircleShape*, 16> shaDot;
+    QPushButton* cmdDraft;
+    QCheckBox* chkSort;
+    QCheckBox* chkInfo;
+    // lstPicked, lstPickedNS, Shape1, lblStuff and the colour strip fraColors.
+    PickedCardsView* pickedView;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildStatus();
     void buildBooster();
     void buildRochester();
+    void buildPack();
+    void buildPicked();
+    void wireCardWindow(CardWindow& card);
+    void showPack();
+    void removePackRow(int row);
+    void showMarkers();
+    void showInk();
+    void packSelectionChanged();
+    void packPressed(QListWidgetItem* item);
+    void packDoubleClicked();
+    void sortedLinePressed(const QString& line);
+    void infoClicked(bool ticked);
+    void placeCardWindow();
     void setOuterSizeTwips(int width, int height);
     void showLight();
     void showLamp(int seat);
@@ -87,4 +122,5 @@ private:
 
     Desktop& desktop_;
     DraftClient& client_;
+    bool cardWindowWired_ = false;
 };

@@ -1,6 +1,8 @@
 #include "server/ServerWindow.h"
 
 #include "Session.h"
+#include "client/ClientWindow.h"
+#include "client/DraftClient.h"
 #include "engine/SeatFixingWindow.h"
 #include "server/ActivityLight.h"
 #include "server/DraftInfoWindow.h"
@@ -105,6 +107,10 @@ ServerWindow::ServerWindow(Desktop& desktop)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(7230, 2895));
     deckBuilderShowing = [] { return isDeckBuilderShowing(); };
+    // The host's own player is an ordinary client of this server, through 127.0.0.1.
+    startLocalClient = [&desktop](const QString& name, quint16 port) {
+        desktop.get<ClientWindow>().startConnection(name, DraftClient::kLoopback, port);
+    };
 
     buildConnectionSide();
     buildDraftOptions();

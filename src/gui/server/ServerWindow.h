@@ -48,8 +48,8 @@ public:
     DraftServer& server() { return server_; }
     void savePlacement();
 
-    // Step 7 of Listen: start the host's own client as `name` at 127.0.0.1 on `port`. Empty
-    // means no local client starts.
+    // After a successful Listen with Run Client: start the host's own client as `name` at
+    // 127.0.0.1 on `port`. By default the client window connects; tests record the call.
     std::function<void(const QString& name, quint16 port)> startLocalClient;
     // Whether the deck builder is on screen (the close rule asks); by default its window
     // name is looked up among the program's windows.

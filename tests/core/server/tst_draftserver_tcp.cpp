@@ -69,7 +69,7 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     TestSettingsFile file;
     Settings settings(file.path());
     DraftInfo info;
-    auto* listener = new TcpListener;
+    auto* listener = new TcpListener(TcpListener::loopbackAddresses(9));
     DraftServer server(settings, info, std::unique_ptr<Listener>(listener));
     server.tmrPoke().stop();  // the keep-alive would interleave "~" with what the test reads
     QVERIFY(server.listen(0));

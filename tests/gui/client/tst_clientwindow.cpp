@@ -2,16 +2,54 @@
 
 #include "chat/ChatWindow.h"
 #include "client/ClientWindow.h"
+#include "client/PickedCardsView.h"
 #include "client/Shapes.h"
+#include "engine/CardWindow.h"
+#include "protocol/Wire.h"
 #include "server/DraftInfoWindow.h"
 #include "server/ServerWindow.h"
 #include "shell/Settings.h"
 #include "shell/Twips.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+QStringList lines(const QListWidget* list)
+{
+    QStringList l;
+    for (int i = 0; i < list->count(); ++i)
+        l.append(list->item(i)->text());
+    return l;
+}
+
+// "BCard01|UCard02|...": n entries whose letters walk through the colour table.
+QString packOf(int n)
+{
+    const QString letters = QStringLiteral("BUGRWAML");
+    QString pack;
+    for (int i = 1; i <= n; ++i)
+        pack += letters.at((i - 1) % 8) + QStringLiteral("Card%1|").arg(i, 2, 10, QLatin1Char('0'));
+    return pack;
+}
+
+int markersDrawn(const ClientWindow& w)
+{
+    int n = 0;
+    for (const CircleShape* dot : w.shaDot)
+        n += dot->isFilled() && dot->hasBorder() ? 1 : 0;
+    return n;
+}
+
+QPoint rowCentre(const QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+} // namespace
 
 class TestClientWindow : public QObject {
     Q_OBJECT
@@ -26,6 +64,16 @@ class TestClientWindow : public QObject {
             connection->take();
         }
         ClientWindow& window() { return desktop.get<ClientWindow>(); }
+    };
+
+    // Ann on slot 2, seated at 1 of a three-player Booster draft, the window on screen.
+    struct Booster : Fixture {
+        Booster() : Fixture(2)
+        {
+            deliver(QStringLiteral("NAME0Bob~NAME1Ann~NAME2Cy~SEAT00~SEAT11~SEAT22~INFOB~"));
+            connection->take();
+            QTest::qWaitForWindowExposed(&window());
+        }
     };
 
 private slots:
@@ -55,10 +103,11 @@ private slots:
         QTest::addColumn<bool>("booster");
         QTest::addColumn<bool>("rochester");
         QTest::addColumn<bool>("tick");
-        QTest::newRow("booster") << "INFOB~" << QSize(5865, 5145) << true << false << true;
-        QTest::newRow("timed rochester") << "INFOR125~" << QSize(5865, 7200) << false << true << true;
-        QTest::newRow("untimed rochester") << "INFOR025~" << QSize(5865, 7200) << false << true << false;
-        QTest::newRow("unknown type") << "INFOQ~" << QSize(5865, 975) << false << false << true;
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("booster") << "INFOB~" << QSize(5865, 5145) << true << false << true << true;
+        QTest::newRow("timed rochester") << "INFOR125~" << QSize(5865, 7200) << false << true << true << false;
+        QTest::newRow("untimed rochester") << "INFOR025~" << QSize(5865, 7200) << false << true << false << false;
+        QTest::newRow("unknown type") << "INFOQ~" << QSize(5865, 975) << false << false << true << true;
     }
     void layoutByDraftType()
     {
@@ -67,6 +116,7 @@ private slots:
         QFETCH(bool, booster);
         QFETCH(bool, rochester);
         QFETCH(bool, tick);
+        QFETCH(bool, sorted);
         Fixture f;
         f.deliver(info);
         ClientWindow& w = f.window();
@@ -74,6 +124,11 @@ private slots:
         QCOMPARE(w.fraBooster->isVisible(), booster);
         QCOMPARE(w.fraRoch->isVisible(), rochester);
         QCOMPARE(w.lblTick->isVisibleTo(w.fraRoch), tick);
+        // The picked cards: 4100 high in a Booster draft, out of sight in a Rochester pack.
+        QCOMPARE(w.pickedView->lstPicked->isVisibleTo(&w), sorted);
+        QVERIFY(!w.pickedView->lstPickedNS->isVisibleTo(&w));
+        if (booster)
+            QCOMPARE(w.pickedView->lstPicked->height(), Twips::px(4100));
         if (rochester) {
             for (QLabel* name : w.lblNameR)
                 QVERIFY(!name->isEnabled());
@@ -213,6 +268,157 @@ private slots:
         QVERIFY(f.desktop.isShowing<DraftInfoWindow>());
         QVERIFY(!f.window().isVisible());
         QVERIFY(!f.client().isClosed());
+    }
+
+    void packShownThenPicked()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        QCOMPARE(w.lstPack->geometry(), Twips::rect(960, 600, 2295, 2985));
+        QCOMPARE(w.shaDot[0]->geometry(), Twips::rect(780, 640, 135, 135));
+        QCOMPARE(w.shaDot[14]->geometry(), Twips::rect(780, 3390, 135, 135));
+        QCOMPARE(w.shaDot[15]->geometry(), Twips::rect(0, 3480, 135, 135));
+        QCOMPARE(w.cmdDraft->geometry(), Twips::rect(120, 960, 615, 2610));
+        QCOMPARE(w.cmdDraft->text(), QStringLiteral("&Draft"));
+        QVERIFY(!w.cmdDraft->isEnabled());
+        QCOMPARE(markersDrawn(w), 0);
+
+        f.deliver(QStringLiteral("BSTA0~BOOS") + packOf(15) + QStringLiteral("~"));
+        QStringList names;
+        for (const QString& e : Wire::packEntries(packOf(15)))
+            names.append(e.mid(1));
+        QCOMPARE(lines(w.lstPack), names);
+        QCOMPARE(markersDrawn(w), 15);
+        QCOMPARE(w.shaDot[3]->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(w.shaDot[7]->fillColor(), QColor(208, 192, 192));
+        QCOMPARE(w.shaDot[8]->fillColor(), QColor(0, 0, 0));
+        QVERIFY(w.cmdDraft->isEnabled());
+        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(w.shaSeat[0]->fillColor(), QColor(255, 0, 0));
+
+        w.lstPack->setCurrentRow(4);
+        w.cmdDraft->click();
+        names.removeAt(4);
+        QCOMPARE(lines(w.lstPack), names);
+        QCOMPARE(markersDrawn(w), 14);
+        QCOMPARE(w.shaDot[4]->fillColor(), QColor(170, 108, 0));
+        QVERIFY(w.lstPack->selectedItems().isEmpty());
+        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(128, 128, 128));
+        QVERIFY(!w.cmdDraft->isEnabled());
+        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---WHITE---", "Card05", " "}));
+        QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Card05"});
+        QVERIFY(f.connection->take().startsWith(QStringLiteral("CARDWCard05~BPCKBCard01|UCard02|GCard03|RCard04|ACard06|")));
+    }
+
+    void doubleClickPicksOnlyWhileThePickIsOpen()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
+        // A double-click as the mouse makes it: a click, then the second press.
+        const auto doubleClick = [&w](int row) {
+            QTest::mouseClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, row));
+            QTest::mouseDClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, row));
+        };
+        doubleClick(1);
+        QCOMPARE(f.connection->take(), QStringLiteral("CARDRShock~BPCKGElk|UTide|~"));
+        doubleClick(0);
+        QCOMPARE(w.lstPack->currentRow(), 0);
+        QCOMPARE(f.connection->written(), QString());
+        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Shock"});
+    }
+
+    void flashOnlyWithoutTheFocus()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        int flashes = 0;
+        w.flashWindow = [&] { ++flashes; };
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(f.client().hasFocus());
+        f.deliver(QStringLiteral("BOOSGElk|~"));
+        QCOMPARE(flashes, 0);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!f.client().hasFocus());
+        f.deliver(QStringLiteral("BOOSGElk|~"));
+        QCOMPARE(flashes, 1);
+    }
+
+    void infoBoxAndCardDetails()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        QVERIFY(w.chkInfo->isChecked());  // the default
+        QCOMPARE(w.chkInfo->geometry(), Twips::rect(5040, 60, 615, 255));
+        QCOMPARE(w.chkSort->geometry(), Twips::rect(3360, 60, 615, 195));
+        // The demo sets the build compiled, looked up from the working directory.
+        const QString previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
+        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+        const QString pack = QStringLiteral("BOOSGMudwallow Boar|RCinderback Newt|~");
+        f.deliver(QStringLiteral("PAKSSaltglass Coast|Marrowdeep|Marrowdeep||||~") + pack);
+
+        QTest::mousePress(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 1));
+        CardWindow* card = f.desktop.existing<CardWindow>();
+        QVERIFY(card && card->isVisible());
+        QCOMPARE(card->lblName->text(), QStringLiteral("Cinderback Newt"));
+        QCOMPARE(card->pos(), QPoint(w.x() + Twips::px(6105), w.y()));
+
+        // Dismissing the card gives the client window its input back.
+        w.setEnabled(false);
+        QTest::mouseClick(card->lblText, Qt::LeftButton);
+        QVERIFY(!card->isVisible());
+        QVERIFY(w.isEnabled());
+
+        // From the sorted view: a card line shows the card, a header only moves the window.
+        f.deliver(pack);
+        w.lstPack->setCurrentRow(0);
+        w.cmdDraft->click();
+        QListWidget* sorted = w.pickedView->lstPicked;
+        card->move(0, 0);
+        QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 0));
+        QVERIFY(!card->isVisible());
+        QCOMPARE(card->pos(), QPoint(w.x() + Twips::px(6105), w.y()));
+        QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 1));
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->lblName->text(), QStringLiteral("Mudwallow Boar"));
+
+        // Unticking hides the card at once and is stored at every click.
+        w.chkInfo->click();
+        QVERIFY(!card->isVisible());
+        QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("0"));
+        QTest::mousePress(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 0));
+        QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 1));
+        QVERIFY(!card->isVisible());
+        w.chkInfo->click();
+        QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("1"));
+    }
+
+    void infoBoxFromTheStore()
+    {
+        ClientDesktop d;
+        d.session->settings().write(QStringLiteral("Client"), QStringLiteral("ShowInfo"), QStringLiteral("0"));
+        QVERIFY(!d.desktop.get<ClientWindow>().chkInfo->isChecked());
+    }
+
+    void sortBoxChoosesTheView()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        QVERIFY(w.chkSort->isChecked());
+        w.chkSort->click();
+        QVERIFY(w.pickedView->lstPickedNS->isVisible());
+        QVERIFY(!w.pickedView->lstPicked->isVisible());
+        QVERIFY(!w.pickedView->fraColors->isEnabled());
+        w.chkSort->click();
+        QVERIFY(w.pickedView->lstPicked->isVisible());
+        QVERIFY(w.pickedView->fraColors->isEnabled());
     }
 
     void placementFromTheStore()

@@ -1,0 +1,177 @@
+#include "ScriptedRandom.h"
+#include "TestSettings.h"
+
+#include "Session.h"
+#include "server/TcpListener.h"
+#include "client/DraftClient.h"
+#include "client/PickedCards.h"
+#include "deck/DeckBuilder.h"
+#include "engine/DraftStart.h"
+#include "protocol/Wire.h"
+#include "server/DraftServer.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+// A whole Booster draft over real loopback TCP: the host's program with its server and its own
+// player at 127.0.0.1, and two more players' programs joining from 127.0.0.2 and 127.0.0.3.
+// Packs come from the demo sets the build compiled.
+class TestBoosterEndToEnd : public QObject {
+    Q_OBJECT
+
+    static QList<QHostAddress> loopbacks() { return TcpListener::loopbackAddresses(3); }
+
+    // One copy of the program and what its player saw and did.
+    struct Program {
+        explicit Program(double seed)
+        {
+            Session::Options o;
+            o.settingsPath = settingsFile.path();
+            o.makeListener = [] { return std::make_unique<TcpListener>(loopbacks()); };
+            o.random = std::make_unique<ScriptedRandom>(QList<double>{seed});
+            session = std::make_unique<Session>(std::move(o));
+        }
+
+        DraftClient& client() { return session->client(); }
+
+        // Picks as soon as a pack invites it, once the message that brought it is handled.
+        // Players differ: one takes the first card, one the last, one draws a row.
+        void play(int style)
+        {
+            DraftClient& c = client();
+            connect(c, &DraftClient::roundChanged, [this](const QString& round) {
+                rounds.append(round);
+                freshPack = true;
+            });
+            connect(c, &DraftClient::packReceived, [this](const QString& pack) {
+                if (freshPack)
+                    dealt += Wire::packEntries(pack);
+                freshPack = false;
+            });
+            connect(c, &DraftClient::cardDrafted, [this](const QString& entry) { picks.append(entry); });
+            connect(c, &DraftClient::draftOver, [this] { over = true; });
+            connect(c, &DraftClient::pickEnabledChanged, [this, style, &c](bool enabled) {
+                if (!enabled)
+                    return;
+                QTimer::singleShot(0, &c, [style, &c] {
+                    if (style == 2) {
+                        c.MakePick(true);
+                        return;
+                    }
+                    c.setSelectedRow(style == 0 ? 0 : c.pack().rowCount() - 1);
+                    c.MakePick(false);
+                });
+            });
+        }
+
+        template <class Signal, class Slot>
+        static void connect(DraftClient& c, Signal signal, Slot slot)
+        {
+            QObject::connect(&c, signal, &c, slot);
+        }
+
+        TestSettingsFile settingsFile;
+        std::unique_ptr<Session> session;
+        QStringList rounds;
+        QStringList dealt;  // the first pick round of every pack: the packs as opened
+        QStringList picks;
+        bool freshPack = false;
+        bool over = false;
+    };
+
+private slots:
+    void threePlayersDraftThreePacks_data()
+    {
+        QTest::addColumn<bool>("fixedSeats");
+        QTest::addColumn<bool>("realPacks");
+        QTest::newRow("random seats, random packs") << false << false;
+        QTest::newRow("fixed seats, real packs") << true << true;
+    }
+    void threePlayersDraftThreePacks()
+    {
+        QFETCH(bool, fixedSeats);
+        QFETCH(bool, realPacks);
+
+        // The set files are read from the working directory, as the program does.
+        const QString previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
+        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+        Program host(0.3), bea(0.6), cy(0.9);
+        QList<Program*> players{&host, &bea, &cy};
+        DraftServer& server = host.session->server();
+        const quint16 port =
+            TcpListener::freePort(loopbacks(), quint16(20000 + QCoreApplication::applicationPid() % 20000));
+        QVERIFY(port > 0);
+        QVERIFY(server.listen(port));
+        server.setRealPacks(realPacks);
+
+        const QStringList names{"Host", "Bea", "Cy"};
+        for (int i = 0; i < 3; ++i) {
+            players[i]->play(i);
+            players[i]->client().startConnection(names[i], QStringLiteral("127.0.0.%1").arg(i + 1), port);
+            QTRY_COMPARE(server.playerName(i), names[i]);
+        }
+        for (Program* p : players)
+            QTRY_COMPARE(p->client().playerCount(), 3);
+
+        DraftSetup setup;
+        setup.booster = true;
+        setup.fixSeats = fixedSeats;
+        setup.packCount = 3;
+        setup.packSets = QStringList{"Marrowdeep", "Saltglass Coast", "Marrowdeep", "", "", ""};
+        if (fixedSeats) {
+            QCOMPARE(server.startDraft(setup), DraftServer::StartResult::FixingSeats);
+            // The host seats Cy first, then Host, then Bea.
+            server.StartUp2(Seating::fromOrder({2, 0, 1}));
+        } else {
+            QCOMPARE(server.startDraft(setup), DraftServer::StartResult::Started);
+        }
+
+        for (Program* p : players)
+            QTRY_VERIFY_WITH_TIMEOUT(p->over, 60000);
+        QCOMPARE(server.draftState(), 'O');
+        QCOMPARE(server.realPacks(), realPacks);  // the sheets were there: no fallback
+        if (fixedSeats) {
+            QCOMPARE(cy.client().mySeat(), 0);
+            QCOMPARE(host.client().mySeat(), 1);
+            QCOMPARE(bea.client().mySeat(), 2);
+        }
+
+        // Every card dealt was picked exactly once, by somebody.
+        QStringList dealt, picked;
+        for (Program* p : players) {
+            QCOMPARE(p->rounds, (QStringList{"1", "2", "3"}));
+            dealt += p->dealt;
+            picked += p->picks;
+        }
+        QVERIFY(dealt.size() >= 3 * 3 * 10);
+        std::sort(dealt.begin(), dealt.end());
+        std::sort(picked.begin(), picked.end());
+        QCOMPARE(picked, dealt);
+
+        // Each player took one card of every pick round, and the deck builder holds those
+        // picks by colour, in pick order.
+        for (Program* p : players) {
+            QCOMPARE(p->picks.size(), dealt.size() / 3);
+            QStringList groups(8);
+            for (const QString& entry : p->picks)
+                groups[PickedCards::groupOf(entry.at(0))] += entry.mid(1) + QLatin1Char('|');
+            const DeckBuilder& deck = p->session->deckBuilder();
+            QCOMPARE(deck.groups(), groups);
+            QCOMPARE(deck.sideboardCount(), p->picks.size());
+            QCOMPARE(deck.packSets(), setup.packSets);
+        }
+
+        for (Program* p : players)
+            p->session->closeAll();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoosterEndToEnd)
+#include "tst_booster_e2e.moc"

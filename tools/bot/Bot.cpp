@@ -1,0 +1,71 @@
+#include "Bot.h"
+
+#include "Session.h"
+#include "client/DraftClient.h"
+#include "client/PackDisplay.h"
+#include "client/PickedCards.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent)
+    : QObject(parent), name_(name), host_(host), port_(port), delayMs_(delayMs),
+      store_(std::make_unique<QTemporaryDir>())
+{
+    // A bot never touches the user's settings: its store lives and dies with it.
+    Session::Options options;
+    options.settingsPath = store_->filePath(QStringLiteral("bot.ini"));
+    session_ = std::make_unique<Session>(std::move(options));
+
+    DraftClient& client = session_->client();
+    connect(&client, &DraftClient::pickEnabledChanged, this, [this](bool enabled) {
+        if (enabled)
+            pickSoon();
+    });
+    connect(&client, &DraftClient::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
+    connect(&client, &DraftClient::statusChanged, this, [this](const QString& text) {
+        if (text == DraftClient::kConnectionClosed)
+            emit finished(true, text);
+    });
+    connect(&client, &DraftClient::connectionError, this, [this](const QString& why) { emit finished(false, why); });
+}
+
+Bot::~Bot() = default;
+
+void Bot::start() { session_->client().startConnection(name_, host_, port_); }
+
+void Bot::pickSoon()
+{
+    // Never pick from inside the message handler that dealt the pack.
+    QTimer::singleShot(delayMs_, this, &Bot::pick);
+}
+
+void Bot::pick()
+{
+    DraftClient& client = session_->client();
+    if (!client.pickEnabled() || client.pack().rowCount() == 0)
+        return;
+    client.setSelectedRow(chooseRow());
+    client.MakePick(false);
+    ++picks_;
+}
+
+int Bot::chooseRow() const
+{
+    const DraftClient& client = session_->client();
+    const PackDisplay& pack = client.pack();
+    const QStringList groups = client.picked().pickedGroups();
+    // Rares come first in a pack; among the rest, the colour already picked most wins.
+    int best = 0;
+    int bestScore = -1;
+    for (int row = 0; row < pack.rowCount(); ++row) {
+        const int group = PackDisplay::colourGroup(pack.entry(row).at(0));
+        const int already = group >= 0 && group < groups.size() ? int(groups.at(group).count(QLatin1Char('|'))) : 0;
+        const int score = already * 2 + (row == 0 ? 3 : 0);
+        if (score > bestScore) {
+            best = row;
+            bestScore = score;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+class Session;
+
+// One headless player: a session of its own whose client connects like any other and takes a
+// card whenever a pick is expected. It prefers the colours it has picked most so far, so its
+// picks look like a player's rather than noise.
+class Bot : public QObject {
+    Q_OBJECT
+public:
+    Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent = nullptr);
+    ~Bot() override;
+
+    void start();
+    QString name() const { return name_; }
+    int picks() const { return picks_; }
+
+signals:
+    // The connection is gone (closed by the server, or failed); ok is false on a failure.
+    void finished(bool ok, const QString& why);
+
+private:
+    void pickSoon();
+    void pick();
+    int chooseRow() const;
+
+    QString name_;
+    QString host_;
+    quint16 port_;
+    int delayMs_;
+    int picks_ = 0;
+    std::unique_ptr<QTemporaryDir> store_;
+    std::unique_ptr<Session> session_;
+};
