@@ -82,9 +82,6 @@ private slots:
         QVERIFY(port > 1000);
 
         ServerWindow& server = host.desktop->get<ServerWindow>();
-        server.startLocalClient = [&host](const QString& name, quint16 p) {
-            host.desktop->get<ClientWindow>().startConnection(name, QStringLiteral("127.0.0.1"), p);
-        };
         server.show();
         server.chkClient->setChecked(true);
         server.txtName->setText(QStringLiteral("Host"));

@@ -72,7 +72,7 @@ class TestClientWindow : public QObject {
         {
             deliver(QStringLiteral("NAME0Bob~NAME1Ann~NAME2Cy~SEAT00~SEAT11~SEAT22~INFOB~"));
             connection->take();
-            QTest::qWaitForWindowExposed(&window());
+            QVERIFY(QTest::qWaitForWindowExposed(&window()));
         }
     };
 

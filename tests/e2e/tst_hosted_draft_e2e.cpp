@@ -1,0 +1,106 @@
+#include "FakePrompter.h"
+#include "TestSettings.h"
+
+#include "Bot.h"
+#include "Session.h"
+#include "chat/ChatLog.h"
+#include "client/ClientWindow.h"
+#include "client/DraftClient.h"
+#include "client/PickedCardsView.h"
+#include "server/DraftInfoWindow.h"
+#include "server/DraftServer.h"
+#include "server/ServerWindow.h"
+#include "server/TcpListener.h"
+#include "shell/Desktop.h"
+#include "shell/Settings.h"
+
+#include "server/DraftInfo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QtTest>
+
+// The host's whole program, driven through its windows as a host would: Listen with Run
+// Client, two bots join, Start Draft, and the host picks with the Draft button until the draft
+// is over. Real loopback TCP, packs from the demo sets the build compiled.
+class TestHostedDraft : public QObject {
+    Q_OBJECT
+private slots:
+    void hostDraftsThreePacksAgainstTwoBots();
+};
+
+void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    TestSettingsFile file;
+    Session::Options options;
+    options.settingsPath = file.path();
+    options.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(3)); };
+    Session session(std::move(options));
+    session.settings().write("Sets", "Set0001", "Marrowdeep");
+    session.settings().write("Sets", "Set0002", "Saltglass Coast");
+    session.settings().write("Server", "Pack1", "Marrowdeep");
+    session.settings().write("Server", "Pack2", "Saltglass Coast");
+    session.settings().write("Server", "Pack3", "Marrowdeep");
+    FakePrompter prompter;
+    Desktop desktop(session, prompter);
+
+    ServerWindow& server = desktop.get<ServerWindow>();
+    server.show();
+    QCOMPARE(server.cboPack[1]->currentText(), QStringLiteral("Saltglass Coast"));
+    const quint16 port = TcpListener::freePort(TcpListener::loopbackAddresses(3),
+                                               quint16(2000 + QCoreApplication::applicationPid() % 7000), 9999);
+    QVERIFY(port > 1000);
+    server.txtPort->setText(QString::number(port));
+    server.txtName->setText(QStringLiteral("Host"));
+    server.cmdOpenPort->click();
+    QVERIFY(prompter.shown.isEmpty());
+    QVERIFY(desktop.isShowing<DraftInfoWindow>());
+    QVERIFY(desktop.isShowing<ClientWindow>());
+
+    Bot bea(QStringLiteral("Bea"), QStringLiteral("127.0.0.2"), port, 0);
+    Bot cy(QStringLiteral("Cy"), QStringLiteral("127.0.0.3"), port, 0);
+    bea.start();
+    cy.start();
+    QTRY_COMPARE(server.server().shownNames().mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
+    QTRY_COMPARE(session.draftInfo().rows(DraftInfo::Names).mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
+
+    server.cmdStart->click();
+    QVERIFY(prompter.shown.isEmpty());
+    QVERIFY(!server.cmdStart->isEnabled());
+    // The chat window wraps the long line at its width, keeping the space at the cut.
+    QTRY_VERIFY(session.chatLog().lines().join(QString()).contains(QStringLiteral("Draft is Marrowdeep - Saltglass Coast - Marrowdeep")));
+
+    ClientWindow& client = desktop.get<ClientWindow>();
+    int picks = 0;
+    while (client.isVisible()) {
+        QVERIFY2(QTest::qWaitFor([&] { return client.cmdDraft->isEnabled() || !client.isVisible(); }, 10000),
+                 "no pack came");
+        if (!client.isVisible())
+            break;
+        QVERIFY(client.lstPack->count() > 0);
+        client.lstPack->setCurrentRow(client.lstPack->count() - 1);
+        client.cmdDraft->click();
+        QVERIFY(!client.cmdDraft->isEnabled());
+        ++picks;
+    }
+
+    // Three packs of fifteen; the deck builder and the information window take over.
+    QCOMPARE(picks, 45);
+    QCOMPARE(client.pickedView->lstPickedNS->count(), 45);
+    QVERIFY(desktop.isShowing<DraftInfoWindow>());
+    QCOMPARE(server.server().draftState(), 'O');
+    QTRY_COMPARE(bea.picks() + cy.picks(), 90);
+    QVERIFY(prompter.shown.isEmpty());
+    desktop.endProgram(false);
+}
+
+QTEST_MAIN(TestHostedDraft)
+#include "tst_hosted_draft_e2e.moc"
