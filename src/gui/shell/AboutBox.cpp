@@ -10,7 +10,7 @@
 #include <QScreen>
 
 #ifndef QUILLMOOR_HOME_PAGE
-#define QUILLMOOR_HOME_PAGE "https://quillmoor.example.org/"
+#define QUILLMOOR_HOME_PAGE "https://quillmoor.example/"
 #endif
 
 namespace {
@@ -47,6 +47,8 @@ AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint 
     title.setPointSizeF(21.75);
     title.setBold(true);
     lblQuillmoor->setFont(title);
+    // A substitute for Arial may run wider; the title must not be cut.
+    lblQuillmoor->resize(qMax(lblQuillmoor->width(), lblQuillmoor->sizeHint().width()), lblQuillmoor->height());
 
     lblVersion = makeLabel("lblVersion", QStringLiteral("Version 1.4"), Twips::rect(2400, 240, 1215, 255),
                            Qt::AlignRight | Qt::AlignTop);

@@ -2,11 +2,19 @@
 
 #include "Session.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFont>
 
 Desktop::Desktop(Session& session, Prompter& prompter)
     : openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), session_(session), prompter_(prompter)
 {
+    // Every window is laid out in twips for a small sans-serif face; the desktop's larger
+    // default would cut captions short.
+    QFont face(QStringLiteral("Tahoma"));
+    face.setStyleHint(QFont::SansSerif);
+    face.setPointSizeF(8.25);
+    QApplication::setFont(face);
 }
 
 Desktop::~Desktop()
