@@ -1,9 +1,10 @@
 #include "chat/ChatLog.h"
+#include "shell/Titles.h"
 
 #include "protocol/Wire.h"
 
-const QString ChatLog::kErrorTitle = QStringLiteral("Error");
-const QString ChatLog::kTildeReserved = QStringLiteral("Character ~ reserved");
+const QString ChatLog::kErrorTitle = Titles::kError;
+const QString ChatLog::kTildeReserved = Titles::kTildeReserved;
 
 namespace {
 

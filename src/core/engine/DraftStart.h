@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Seating.h"
+#include "shell/Titles.h"
 
 #include <QList>
 #include <QPair>
@@ -25,7 +26,7 @@ struct DraftSetup {
 // The parts of starting a draft that need no window: what is counted, stored and announced.
 namespace DraftStart {
 
-inline const QString kTitle = QStringLiteral("Quillmoor 1.4");
+inline const QString kTitle = Titles::kProgram;
 inline const QString kNoPlayers = QStringLiteral("No valid connections");
 inline const QString kConnectionHole = QStringLiteral("Can't fix seat with connection hole.");
 

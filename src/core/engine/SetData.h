@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include "shell/Titles.h"
 #include <QString>
 #include <QStringList>
 
@@ -52,7 +53,7 @@ class SetData {
 public:
     // The server's fatal box when a set data file cannot be read; the program ends after it.
     static inline const QString kErrorReadingFile = QStringLiteral("Error reading file");
-    static inline const QString kErrorReadingFileTitle = QStringLiteral("Error");
+    static inline const QString kErrorReadingFileTitle = Titles::kError;
 
     static constexpr int kMaxPoolSize = 256;
     static constexpr int kHeaderSize = 6;

@@ -1,4 +1,5 @@
 #include "client/ClientWindow.h"
+#include "shell/Titles.h"
 
 #include "Session.h"
 #include "chat/ChatLog.h"
@@ -26,7 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-const QString ClientWindow::kTitle = QStringLiteral("Quillmoor 1.4");
+const QString ClientWindow::kTitle = Titles::kProgram;
 const QString ClientWindow::kAreYouSure = QStringLiteral("Are you sure?");
 const QString ClientWindow::kConnectionError = QStringLiteral("Connection error!");
 

@@ -1,4 +1,5 @@
 #include "client/ConnectDialog.h"
+#include "shell/Titles.h"
 
 #include "Session.h"
 #include "client/ClientWindow.h"
@@ -17,9 +18,9 @@
 #include <QMimeData>
 #include <QPushButton>
 
-const QString ConnectDialog::kErrorTitle = QStringLiteral("Error");
+const QString ConnectDialog::kErrorTitle = Titles::kError;
 const QString ConnectDialog::kNameRequired = QStringLiteral("Name required");
-const QString ConnectDialog::kTildeReserved = QStringLiteral("Character ~ reserved");
+const QString ConnectDialog::kTildeReserved = Titles::kTildeReserved;
 const QString ConnectDialog::kAddressRequired = QStringLiteral("Server IP address required");
 const QString ConnectDialog::kBadPort = QStringLiteral("Bad port");
 

@@ -1,4 +1,5 @@
 #include "server/ServerWindow.h"
+#include "shell/Titles.h"
 
 #include "Session.h"
 #include "client/ClientWindow.h"
@@ -32,10 +33,10 @@
 #include <optional>
 
 const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
-const QString ServerWindow::kTitle = QStringLiteral("Quillmoor 1.4");
-const QString ServerWindow::kErrorTitle = QStringLiteral("Error");
+const QString ServerWindow::kTitle = Titles::kProgram;
+const QString ServerWindow::kErrorTitle = Titles::kError;
 const QString ServerWindow::kNameBlank = QStringLiteral("Name is blank.");
-const QString ServerWindow::kTildeReserved = QStringLiteral("Character ~ reserved");
+const QString ServerWindow::kTildeReserved = Titles::kTildeReserved;
 const QString ServerWindow::kBadPort = QStringLiteral("Bad port");
 const QString ServerWindow::kPortTooLow = QStringLiteral("Use a port greater than 1000");
 const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections are still open.");

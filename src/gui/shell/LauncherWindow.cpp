@@ -1,4 +1,5 @@
 #include "shell/LauncherWindow.h"
+#include "shell/Titles.h"
 
 #include "client/ConnectDialog.h"
 #include "server/ServerWindow.h"
@@ -12,7 +13,7 @@
 LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Quillmoor 1.4"));
+    setWindowTitle(Titles::kProgram);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(2400, 1455));
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The two titles every message box of the program carries: questions and notices name the
+// program, input errors say "Error". The reserved-character refusal is shared by every box that
+// takes text for the wire (names and chat lines).
+namespace Titles {
+inline const QString kProgram = QStringLiteral("Quillmoor 1.4");
+inline const QString kError = QStringLiteral("Error");
+inline const QString kTildeReserved = QStringLiteral("Character ~ reserved");
+} // namespace Titles
