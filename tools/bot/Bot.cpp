@@ -59,7 +59,9 @@ int Bot::chooseRow() const
     int best = 0;
     int bestScore = -1;
     for (int row = 0; row < pack.rowCount(); ++row) {
-        const int group = PackDisplay::colourGroup(pack.entry(row).at(0));
+        // An entry the server sent without its colour letter has no colour to prefer.
+        const QString entry = pack.entry(row);
+        const int group = entry.isEmpty() ? -1 : PackDisplay::colourGroup(entry.at(0));
         const int already = group >= 0 && group < groups.size() ? int(groups.at(group).count(QLatin1Char('|'))) : 0;
         const int score = already * 2 + (row == 0 ? 3 : 0);
         if (score > bestScore) {

@@ -84,6 +84,8 @@ void ChatWindow::restorePlacement()
     WindowPlacement::restorePosition(*this, settings, kPositionKey);
     // A malformed position still lets the size through, part by part.
     const Placement size = Placement::parse(settings.read(kForms, kSizeKey));
+    storedWidth_ = size.first;
+    storedHeight_ = size.second;
     const QSize outer = outerSizeTwips();
     setOuterSizeTwips(size.first ? qRound(*size.first) : outer.width(),
                       size.second ? qRound(*size.second) : outer.height());
@@ -100,12 +102,26 @@ void ChatWindow::setOuterSizeTwips(int width, int height)
     resize(Twips::size(qMax(width, kMinWidth) - kFrameWidth, qMax(height, kMinHeight) - kFrameHeight));
 }
 
+double ChatWindow::savedPart(const std::optional<double>& stored, int frame, int twips)
+{
+    // Pixels are coarser than twips: a size still at the pixel its stored value gave goes back
+    // as stored, so that a window nobody touched keeps its placement from run to run.
+    if (stored && Twips::px(*stored - frame) == Twips::px(twips - frame))
+        return *stored;
+    return twips;
+}
+
 void ChatWindow::savePlacement()
 {
+    // A closed chat window is gone; made afresh it would stand where the store puts it.
+    if (startAfresh_)
+        restorePlacement();
     Settings& settings = desktop_.session().settings();
     WindowPlacement::savePosition(*this, settings, kPositionKey);
     const QSize outer = outerSizeTwips();
-    settings.write(kForms, kSizeKey, Placement::format(outer.width(), outer.height()));
+    settings.write(kForms, kSizeKey,
+                   Placement::format(savedPart(storedWidth_, kFrameWidth, outer.width()),
+                                     savedPart(storedHeight_, kFrameHeight, outer.height())));
 }
 
 void ChatWindow::layOut()

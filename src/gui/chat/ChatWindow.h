@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
+
 class ChatLog;
 class Desktop;
 class QLineEdit;
@@ -41,6 +43,8 @@ protected:
 
 private:
     void restorePlacement();
+    // The twips to write for one part of the size that now stands at `twips` (outer, from pixels).
+    static double savedPart(const std::optional<double>& stored, int frame, int twips);
     void layOut();
     void showLines();
     void sendTyped();
@@ -49,4 +53,7 @@ private:
     ChatLog& chat_;
     // Closing the window (allowed only after the draft) starts it afresh at its next line.
     bool startAfresh_ = false;
+    // The size as read from the store at the last restore, width then height.
+    std::optional<double> storedWidth_;
+    std::optional<double> storedHeight_;
 };

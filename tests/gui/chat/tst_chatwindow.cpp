@@ -204,6 +204,30 @@ private slots:
         QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("Message")), QStringLiteral("675 450"));
         QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("MessageSize")), QStringLiteral("6015 3000"));
     }
+
+    // A size between two pixels is written back as stored by a window nobody resized, and a
+    // chat window closed after the draft writes the stored size, not the one it had.
+    void untouchedOrClosedKeepsTheStoredSize_data()
+    {
+        QTest::addColumn<bool>("closeAfterResize");
+        QTest::newRow("never opened") << false;
+        QTest::newRow("resized, then closed") << true;
+    }
+    void untouchedOrClosedKeepsTheStoredSize()
+    {
+        QFETCH(bool, closeAfterResize);
+        ClientDesktop d;
+        d.session->settings().write(QStringLiteral("Forms"), QStringLiteral("MessageSize"), QStringLiteral("7000 3000"));
+        ChatWindow& chat = d.desktop.get<ChatWindow>();
+        if (closeAfterResize) {
+            chat.show();
+            chat.setOuterSizeTwips(9000, 4500);
+            chat.close();
+            QVERIFY(!chat.isVisible());
+        }
+        d.desktop.saveForms();
+        QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("MessageSize")), QStringLiteral("7000 3000"));
+    }
 };
 
 QTEST_MAIN(TestChatWindow)

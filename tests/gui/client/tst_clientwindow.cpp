@@ -268,6 +268,13 @@ private slots:
         QVERIFY(f.desktop.isShowing<DraftInfoWindow>());
         QVERIFY(!f.window().isVisible());
         QVERIFY(!f.client().isClosed());
+
+        // The client window is gone, but chat still opens its window and codes still arrive.
+        QVERIFY(!f.desktop.isShowing<ChatWindow>());
+        f.deliver(QStringLiteral("MESGBea saved a deck~CODE1-42~"));
+        QVERIFY(f.desktop.isShowing<ChatWindow>());
+        QCOMPARE(f.desktop.get<ChatWindow>().lstMessage->item(0)->text(), QStringLiteral("Bea saved a deck"));
+        QCOMPARE(f.desktop.get<DraftInfoWindow>().lstCode->item(1)->text(), QStringLiteral("-42"));
     }
 
     void packShownThenPicked()

@@ -1,0 +1,39 @@
+#include "Bot.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+// The headless player against a scripted server on loopback: what it answers, byte for byte.
+class TestBot : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A pack entry without its colour letter never comes from our server; the bot still picks.
+    void picksFromAPackWithAnEntryWithoutColour()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        Bot bot(QStringLiteral("Bea"), QStringLiteral("127.0.0.1"), server.serverPort(), 0);
+        QSignalSpy finished(&bot, &Bot::finished);
+        bot.start();
+
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket* peer = server.nextPendingConnection();
+        QByteArray heard;
+        connect(peer, &QTcpSocket::readyRead, this, [&] { heard += peer->readAll(); });
+        peer->write("HELO1~INFOB~BOOS|GElk|~");
+        QTRY_VERIFY(heard.contains("CARD~BPCKGElk|~"));
+        QVERIFY(heard.startsWith("VERS1.4~NAMEBea~"));
+        QCOMPARE(bot.picks(), 1);
+
+        peer->write("CLOS~");
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBot)
+#include "tst_bot.moc"
