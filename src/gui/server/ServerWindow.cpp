@@ -358,7 +358,7 @@ void ServerWindow::loadPackGroup()
     }
 
     const auto count = storedNumber(settings.read(kServer, QStringLiteral("PackCount")));
-    if (!count || *count - 1 < kFirstPackOption || *count - 1 >= kPackLists)
+    if (!count || *count <= kFirstPackOption || *count > kPackLists)
         return;
     optPack[*count - 1]->setChecked(true);
 
@@ -451,7 +451,7 @@ void ServerWindow::seatsFixed(const Seating& seating)
     server_.StartUp2(seating);
 }
 
-void ServerWindow::showSecs(int value) { lblSecs->setText(QString::number(kSecsMax + 1 - value)); }
+void ServerWindow::showSecs(int value) { lblSecs->setText(DraftStart::secondsText(value)); }
 
 void ServerWindow::namesClicked()
 {
@@ -515,6 +515,12 @@ void ServerWindow::closeEvent(QCloseEvent* event)
 {
     if (desktop_.hasEnded()) {
         event->accept();
+        return;
+    }
+    // While the host arranges the seats the window is disabled, and a disabled window does not
+    // react to its close button either; the seating window settles the start first.
+    if (!isEnabled()) {
+        event->ignore();
         return;
     }
 

@@ -88,7 +88,8 @@ private slots:
     void listenWithLocalClient();
     void playersShowInTheList();
     void silenceAndRealPacksAreStoredOnClick();
-    void closeWithoutConnectionsSavesAndEnds();
+    void closeWithoutConnections_data();
+    void closeWithoutConnections();
     void closeWithConnections_data();
     void closeWithConnections();
     void fatalErrorEndsTheProgram();
@@ -195,6 +196,7 @@ void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup_data()
     QTest::newRow("too many") << QStringLiteral("7");
     QTest::newRow("too few") << QStringLiteral("2");
     QTest::newRow("not a number") << QStringLiteral("four");
+    QTest::newRow("the lowest number there is") << QStringLiteral("-2147483648");
 }
 
 void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup()
@@ -417,35 +419,59 @@ void TestServerWindow::silenceAndRealPacksAreStoredOnClick()
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
 }
 
-void TestServerWindow::closeWithoutConnectionsSavesAndEnds()
+void TestServerWindow::closeWithoutConnections_data()
 {
+    QTest::addColumn<bool>("listened");
+    QTest::addColumn<bool>("deckBuilderShown");
+    QTest::newRow("before Listen") << false << false;
+    QTest::newRow("after Listen, nobody connected") << true << false;
+    QTest::newRow("deck builder shown: only this window goes") << true << true;
+}
+
+void TestServerWindow::closeWithoutConnections()
+{
+    QFETCH(bool, listened);
+    QFETCH(bool, deckBuilderShown);
     Host h;
     ServerWindow& w = h.window();
     w.show();
-    h.listen(QStringLiteral("5252"), false, QString());
+    if (listened)
+        h.listen(QStringLiteral("5252"), false, QString());
+    QWidget deckBuilder;
+    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
+    deckBuilder.setVisible(deckBuilderShown);
     w.move(Twips::px(300), Twips::px(450));
+
     w.close();
-    QVERIFY(h.desktop->hasEnded());
-    QVERIFY(!h.listener->isListening());
     QVERIFY(h.prompter.shown.isEmpty());
-    QCOMPARE(h.settings().read("Forms", "Server"), QStringLiteral("450 300"));
-    QVERIFY(h.stored("Forms", "Security"));
+    QVERIFY(!w.isVisible());
+    QVERIFY(!h.listener->isListening());
+    QCOMPARE(h.desktop->hasEnded(), !deckBuilderShown);
+    if (deckBuilderShown) {
+        QVERIFY(!h.stored("Forms", "Server"));
+    } else {
+        QCOMPARE(h.settings().read("Forms", "Server"), QStringLiteral("450 300"));
+        QVERIFY(h.stored("Forms", "Security"));
+    }
 }
 
 void TestServerWindow::closeWithConnections_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("infoShown");
+    QTest::addColumn<bool>("deckBuilderShown");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("No") << false << true << false;
-    QTest::newRow("Yes, draft information shown") << true << true << false;
-    QTest::newRow("Yes, nothing else shown") << true << false << true;
+    QTest::newRow("No") << false << true << false << false;
+    QTest::newRow("Yes, draft information shown") << true << true << false << false;
+    QTest::newRow("Yes, deck builder shown") << true << false << true << false;
+    QTest::newRow("Yes, nothing else shown") << true << false << false << true;
 }
 
 void TestServerWindow::closeWithConnections()
 {
     QFETCH(bool, yes);
     QFETCH(bool, infoShown);
+    QFETCH(bool, deckBuilderShown);
     QFETCH(bool, ends);
 
     Host h;
@@ -457,6 +483,9 @@ void TestServerWindow::closeWithConnections()
     anon->take();
     if (!infoShown)
         h.desktop->get<DraftInfoWindow>().hide();
+    QWidget deckBuilder;
+    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
+    deckBuilder.setVisible(deckBuilderShown);
     h.prompter.answers = {yes};
 
     w.close();

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,8 @@ private slots:
     void seatFixing_data();
     void seatFixing();
     void realPacksFallbackUnchecksTheBox();
+    void closeIsIgnoredWhileSeatsAreFixed();
+    void unreadableSetEndsTheProgram();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -256,6 +259,49 @@ void TestServerWindowStart::realPacksFallbackUnchecksTheBox()
     QVERIFY(w.chkReal->isEnabled());
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
     QVERIFY(h.heard(0).contains(QLatin1String("BOOSBMirage R")));
+}
+
+// The disabled window does not react to its close button; the draft waits for the seating.
+void TestServerWindowStart::closeIsIgnoredWhileSeatsAreFixed()
+{
+    Host h;
+    h.seatRows({0, 1});
+    ServerWindow& w = h.window();
+    w.chkFixSeats->setChecked(true);
+    w.cmdStart->click();
+    SeatFixingWindow* fix = h.desktop->existing<SeatFixingWindow>();
+    QVERIFY(fix && fix->isVisible());
+    h.heard(0);
+
+    QVERIFY(!w.close());
+    QVERIFY(h.prompter.shown.isEmpty());
+    QVERIFY(w.isVisible());
+    QVERIFY(!h.desktop->hasEnded());
+    QCOMPARE(h.heard(0), QString());
+
+    fix->cmdOK->click();
+    QVERIFY(w.isEnabled());
+    QVERIFY(h.heard(0).startsWith(QStringLiteral("SEAT00~SEAT11~PAKS")));
+}
+
+void TestServerWindowStart::unreadableSetEndsTheProgram()
+{
+    Host h;
+    h.seatRows({0});
+    ServerWindow& w = h.window();
+    QVERIFY(QFile::remove(h.sets.path() + QStringLiteral("/Mirage.nd")));
+    w.cmdStart->click();
+
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
+    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Error reading file"));
+    QVERIFY(h.desktop->hasEnded());
+    QVERIFY(!w.isVisible());
+    const QString got = h.heard(0);
+    QVERIFY2(got.endsWith(QLatin1String("INFOB~ROUN1~")), qPrintable(got));  // no pack was dealt
+    QCOMPARE(h.players.at(0)->closes, 1);
+    QVERIFY(!h.stored("Forms", "Server"));
 }
 
 QTEST_MAIN(TestServerWindowStart)
