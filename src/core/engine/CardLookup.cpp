@@ -48,6 +48,9 @@ CardLookup::Result CardLookup::lookup(const QString& cardName, const QStringList
 
         if (!SetData::isMarker(result.record.marker)) {
             emit labelWritten(Label::Name, kErrorInDatafile);
+            // An END record with a bad marker still ends the file without the card.
+            if (result.record.name == SetData::kEndName)
+                emit labelWritten(Label::Text, kCardNotFound);
             result.outcome = Outcome::Malformed;
         } else {
             showRecord(cardName, result.record);

@@ -2,12 +2,19 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
+// Far beyond any screen, yet small enough that the conversion to pixels cannot overflow.
+constexpr double kLimit = 1e9;
+
+// "inf", "nan" and "1e300" read as numbers, but no window can stand there: a hand-edited
+// store must not move a window to an undefined place.
 std::optional<double> number(const QString& text)
 {
     bool ok = false;
     const double v = QLocale::c().toDouble(text, &ok);
-    if (!ok)
+    if (!ok || !std::isfinite(v) || std::abs(v) > kLimit)
         return std::nullopt;
     return v;
 }

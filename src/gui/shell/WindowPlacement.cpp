@@ -4,13 +4,39 @@
 #include "shell/Settings.h"
 #include "shell/Twips.h"
 
+#include <QVariant>
 #include <QWidget>
 
 namespace WindowPlacement {
 
 namespace {
 const QString kForms = QStringLiteral("Forms");
+
+// What a restore set for one value: per part the stored twips and the pixels they became.
+// Pixels are coarser than twips, so a window still standing where it was put writes the
+// stored twips back; otherwise a window never opened would drift by a rounding each run.
+QByteArray memoryName(const QString& key) { return "quillmoorPlacement/" + key.toLatin1(); }
+
+void remember(QWidget& window, const QString& key, const Placement& p)
+{
+    QVariantList memory;
+    for (const std::optional<double>& part : {p.first, p.second})
+        memory << (part ? QVariant(*part) : QVariant()) << (part ? Twips::px(*part) : 0);
+    window.setProperty(memoryName(key), memory);
 }
+
+// The twips to write for one part that now stands at the given pixel.
+double twipsOf(const QWidget& window, const QString& key, int part, int pixels)
+{
+    const QVariantList memory = window.property(memoryName(key)).toList();
+    if (memory.size() == 4) {
+        const QVariant twips = memory.at(part * 2);
+        if (twips.isValid() && memory.at(part * 2 + 1).toInt() == pixels)
+            return twips.toDouble();
+    }
+    return Twips::fromPx(pixels);
+}
+} // namespace
 
 void restorePosition(QWidget& window, const Settings& settings, const QString& key)
 {
@@ -19,6 +45,7 @@ void restorePosition(QWidget& window, const Settings& settings, const QString& k
         window.move(window.x(), Twips::px(*p.first));
     if (p.second)
         window.move(Twips::px(*p.second), window.y());
+    remember(window, key, p);
 }
 
 void restoreSize(QWidget& window, const Settings& settings, const QString& key)
@@ -28,16 +55,19 @@ void restoreSize(QWidget& window, const Settings& settings, const QString& key)
         window.resize(Twips::px(*p.first), window.height());
     if (p.second)
         window.resize(window.width(), Twips::px(*p.second));
+    remember(window, key, p);
 }
 
 void savePosition(const QWidget& window, Settings& settings, const QString& key)
 {
-    settings.write(kForms, key, Placement::format(Twips::fromPx(window.y()), Twips::fromPx(window.x())));
+    settings.write(kForms, key,
+                   Placement::format(twipsOf(window, key, 0, window.y()), twipsOf(window, key, 1, window.x())));
 }
 
 void saveSize(const QWidget& window, Settings& settings, const QString& key)
 {
-    settings.write(kForms, key, Placement::format(Twips::fromPx(window.width()), Twips::fromPx(window.height())));
+    settings.write(kForms, key,
+                   Placement::format(twipsOf(window, key, 0, window.width()), twipsOf(window, key, 1, window.height())));
 }
 
 } // namespace WindowPlacement

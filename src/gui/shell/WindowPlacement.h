@@ -6,7 +6,8 @@ class QWidget;
 class Settings;
 
 // Restores and records a window's "Forms" values: position as "top left", size as
-// "width height", in twips. A value that does not parse is skipped part by part.
+// "width height", in twips. A value that does not parse is skipped part by part. A part still
+// at the pixel its restore gave it is saved as the twips it was restored from, unchanged.
 namespace WindowPlacement {
 
 void restorePosition(QWidget& window, const Settings& settings, const QString& key);

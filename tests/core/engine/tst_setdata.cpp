@@ -251,30 +251,37 @@ void TestSetData::lookupOfCardInNoneOfSixSets()
 void TestSetData::lookupReportsBrokenFileAndGoesOn_data()
 {
     QTest::addColumn<QByteArray>("broken");
-    QTest::newRow("asterisk marker") << SetFixtures::dataFile(1, 0, 0, {{"Ice Shard", kCommon, "U"}, {"Odd", "*", "U"}});
-    QTest::newRow("no END") << SetFixtures::dataFile(1, 0, 0, {{"Ice Shard", kCommon, "U"}}, false);
-    QTest::newRow("empty file") << QByteArray();
+    QTest::addColumn<QStringList>("afterError");  // what the broken file writes after the error
+    QTest::newRow("asterisk marker") << SetFixtures::dataFile(1, 0, 0, {{"Ice Shard", kCommon, "U"}, {"Odd", "*", "U"}})
+                                     << QStringList();
+    QTest::newRow("no END") << SetFixtures::dataFile(1, 0, 0, {{"Ice Shard", kCommon, "U"}}, false) << QStringList();
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    // The file ends without the card all the same.
+    QTest::newRow("END with a bad marker")
+        << SetFixtures::dataFile(1, 0, 0, {{"Ice Shard", kCommon, "U"}, {"END", "*", ""}}, false)
+        << QStringList{"Text=Card not found"};
 }
 
 void TestSetData::lookupReportsBrokenFileAndGoesOn()
 {
     QFETCH(QByteArray, broken);
+    QFETCH(QStringList, afterError);
     const Card wolf{"Frost Wolf", kUncommon, "G", "1G", "Creature - Wolf", "", ""};
     writeSet(QStringLiteral("Broken"), broken);
     writeSet(QStringLiteral("Good"), SetFixtures::dataFile(1, 3, 11, {wolf}));
     CardLookup lookup(dir_->path());
     CardLookup::Outcome outcome;
     QCOMPARE(recordWrites(lookup, wolf.name, {"Broken", "Good", "", "", "", ""}, &outcome),
-             QStringList({"Name=Scanning...", "Name=Error in datafile"}) + shows(wolf.name, wolf, "Uncommon"));
+             QStringList({"Name=Scanning...", "Name=Error in datafile"}) + afterError + shows(wolf.name, wolf, "Uncommon"));
     QCOMPARE(outcome, CardLookup::Outcome::Found);
 
     // A card in neither: the error stays in the name label, the unused positions end it.
     QCOMPARE(recordWrites(lookup, QStringLiteral("Other"), {"Good", "Broken", "", "", "", ""}),
-             QStringList{"Name=Scanning..."} + notInFile("Other")
-                 + QStringList({"Name=Error in datafile", "Text=Card not found"}));
+             QStringList{"Name=Scanning..."} + notInFile("Other") + QStringList{"Name=Error in datafile"} + afterError
+                 + QStringList{"Text=Card not found"});
     QCOMPARE(recordWrites(lookup, QStringLiteral("Other"), {"Broken", "Broken", "Broken", "Broken", "Broken", "Broken"},
                           &outcome),
-             QStringList({"Name=Scanning...", "Name=Error in datafile"}));
+             QStringList({"Name=Scanning...", "Name=Error in datafile"}) + afterError);
     QCOMPARE(outcome, CardLookup::Outcome::Malformed);
 }
 

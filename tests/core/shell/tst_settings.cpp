@@ -84,6 +84,11 @@ void TestSettings::placementParse_data()
     QTest::newRow("fractional parts") << "100.5 200.25" << QVariant(100.5) << QVariant(200.25);
     QTest::newRow("empty") << "" << QVariant() << QVariant();
     QTest::newRow("trailing text") << "100 200 300" << QVariant(100.0) << QVariant();
+    // Read as numbers by the locale, but no place a window can be put.
+    QTest::newRow("infinite") << "inf 200" << QVariant() << QVariant();
+    QTest::newRow("not a number") << "100 nan" << QVariant(100.0) << QVariant();
+    QTest::newRow("beyond any screen") << "100 1e300" << QVariant(100.0) << QVariant();
+    QTest::newRow("negative") << "-150 -30" << QVariant(-150.0) << QVariant(-30.0);
 }
 
 void TestSettings::placementParse()

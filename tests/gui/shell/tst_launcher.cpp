@@ -1,14 +1,17 @@
 #include "FakePrompter.h"
 #include "Session.h"
 #include "TestSettings.h"
+#include "server/ServerWindow.h"
 #include "shell/AboutBox.h"
 #include "shell/Desktop.h"
 #include "shell/LauncherWindow.h"
 #include "shell/Settings.h"
+#include "shell/Twips.h"
 #include "shell/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,6 +27,8 @@ private slots:
     void aboutPressHides_data();
     void aboutPressHides();
     void aboutAddressOpensAndStays();
+    void aboutBoxLooks();
+    void aboutBoxBlocksTheLauncher();
     void placementRestore();
 
 private:
@@ -140,6 +145,52 @@ void TestLauncher::aboutAddressOpensAndStays()
     QVERIFY(box.isVisible());
     QCOMPARE(box.lblVersion->text(), QStringLiteral("Version 1.4"));
     QCOMPARE(box.lblStuff->text(), QStringLiteral("hold on, stay inside."));
+}
+
+void TestLauncher::aboutBoxLooks()
+{
+    AboutBox& box = desktop_->get<AboutBox>();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.objectName(), QStringLiteral("frmInfo"));
+    QVERIFY(box.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(box.size(), Twips::size(3735, 2880));
+    QCOMPARE(box.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    QCOMPARE(box.lblQuillmoor->text(), QStringLiteral("Quillmoor"));
+    QCOMPARE(box.Label1->text(),
+             QStringLiteral("Magic: the Gathering, all Magic artwork, and all card edition names and text are property "
+                            "of Wizards of the Coast, Inc. All copyrights and trademarks apply."));
+    QVERIFY(box.Label1->wordWrap());
+    QCOMPARE(box.lblHomePage->text(), AboutBox::homePage());
+    QVERIFY(!box.Label2->text().isEmpty());
+    // White, with the border line round the edge.
+    const QImage image = box.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    QCOMPARE(image.pixelColor(QPoint(3, Twips::px(2700)) * ratio), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(QPoint(0, Twips::px(2700)) * ratio), box.palette().color(QPalette::WindowText));
+}
+
+void TestLauncher::aboutBoxBlocksTheLauncher()
+{
+    LauncherWindow& launcher = desktop_->get<LauncherWindow>();
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        modal = QApplication::activeModalWidget();
+        // A press on the launcher while the box is open starts nothing (sent through the
+        // window system, where modality applies).
+        QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, launcher.cmdServer->geometry().center());
+        desktop_->get<AboutBox>().hide();
+    });
+    QTest::mouseClick(launcher.cmdAbout, Qt::LeftButton);
+    QCOMPARE(modal, desktop_->existing<AboutBox>());
+    QVERIFY(launcher.isVisible());
+    QVERIFY(!desktop_->isShowing<ServerWindow>());
+    // With the box gone the same press goes through.
+    QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, launcher.cmdServer->geometry().center());
+    QVERIFY(desktop_->isShowing<ServerWindow>());
+    QVERIFY(!launcher.isVisible());
 }
 
 void TestLauncher::placementRestore()

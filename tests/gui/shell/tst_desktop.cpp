@@ -1,0 +1,201 @@
+#include "FakeConnection.h"
+#include "FakeListener.h"
+#include "FakePrompter.h"
+#include "ScriptedRandom.h"
+#include "TestSettings.h"
+
+#include "Session.h"
+#include "chat/ChatWindow.h"
+#include "client/ClientWindow.h"
+#include "client/DraftClient.h"
+#include "server/DraftInfoWindow.h"
+#include "server/DraftServer.h"
+#include "server/ServerWindow.h"
+#include "shell/Desktop.h"
+#include "shell/LauncherWindow.h"
+#include "shell/Settings.h"
+
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+using FormsValues = QMap<QString, QString>;
+
+namespace {
+
+const QStringList kFormsKeys{"Server", "Client", "Message", "MessageSize", "Security"};
+
+// A desktop whose server listens and whose client connects through fakes.
+struct Fixture {
+    Fixture()
+    {
+        Session::Options options;
+        options.settingsPath = file.path();
+        options.makeListener = [this] {
+            auto l = std::make_unique<FakeListener>();
+            listener = l.get();
+            return l;
+        };
+        options.makeConnection = [this] {
+            auto c = std::make_unique<FakeConnection>();
+            c->setState(Connection::State::Closed);
+            connection = c.get();
+            return c;
+        };
+        options.random = std::make_unique<ScriptedRandom>();
+        session = std::make_unique<Session>(std::move(options));
+        desktop = std::make_unique<Desktop>(*session, prompter);
+    }
+
+    // The "Forms" values as they stand in the file (absent keys left out).
+    FormsValues stored() const
+    {
+        QSettings ini(file.path(), QSettings::IniFormat);
+        FormsValues values;
+        for (const QString& key : kFormsKeys) {
+            if (ini.contains("Forms/" + key))
+                values.insert(key, ini.value("Forms/" + key).toString());
+        }
+        return values;
+    }
+
+    TestSettingsFile file;
+    FakeListener* listener = nullptr;
+    FakeConnection* connection = nullptr;
+    FakePrompter prompter;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<Desktop> desktop;
+};
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void neverOpenedWindowsWriteBackTheirPlacement_data();
+    void neverOpenedWindowsWriteBackTheirPlacement();
+    void movedWindowWritesItsNewPlace();
+    void endClosesEveryWindowAndSocket_data();
+    void endClosesEveryWindowAndSocket();
+    void launcherHidesForGoodAfterEitherBigButton_data();
+    void launcherHidesForGoodAfterEitherBigButton();
+};
+
+void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement_data()
+{
+    QTest::addColumn<FormsValues>("before");
+    QTest::addColumn<FormsValues>("after");
+    const FormsValues defaults{
+        {"Server", "0 0"}, {"Client", "0 0"}, {"Message", "0 0"}, {"MessageSize", "5895 2385"}, {"Security", "0 0"}};
+    QTest::newRow("first run: the defaults") << FormsValues{} << defaults;
+    // Twips that no whole pixel stands for must come back as they were, not rounded.
+    const FormsValues odd{{"Server", "100 200"},     {"Client", "107 1003.5"}, {"Message", "16 31"},
+                                     {"MessageSize", "6015 3000"}, {"Security", "-7 8"}};
+    QTest::newRow("twips between pixels") << odd << odd;
+    FormsValues broken = odd;
+    broken["Server"] = "100";         // no space: the designed place, 0 0
+    broken["Security"] = "250 left";  // top restored, left designed
+    FormsValues written = odd;
+    written["Server"] = "0 0";
+    written["Security"] = "250 0";
+    QTest::newRow("unusable values") << broken << written;
+}
+
+void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement()
+{
+    QFETCH(FormsValues, before);
+    QFETCH(FormsValues, after);
+    Fixture f;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        f.session->settings().write("Forms", it.key(), it.value());
+    f.desktop->saveForms();
+    QCOMPARE(f.stored(), after);
+    // Each was created for the save, and none was shown.
+    QVERIFY(f.desktop->existing<ServerWindow>() && f.desktop->existing<ClientWindow>());
+    QVERIFY(f.desktop->existing<ChatWindow>() && f.desktop->existing<DraftInfoWindow>());
+    QVERIFY(!f.desktop->isShowing<ServerWindow>() && !f.desktop->isShowing<ClientWindow>());
+    QVERIFY(!f.desktop->isShowing<ChatWindow>() && !f.desktop->isShowing<DraftInfoWindow>());
+}
+
+void TestDesktop::movedWindowWritesItsNewPlace()
+{
+    Fixture f;
+    f.session->settings().write("Forms", "Server", "100 200");
+    f.session->settings().write("Forms", "Security", "100 200");
+    ServerWindow& server = f.desktop->get<ServerWindow>();
+    server.move(server.x() + 10, server.y());  // the left moved, the top stayed
+    f.desktop->saveForms();
+    QCOMPARE(f.stored().value("Server"), QStringLiteral("100 345"));
+    QCOMPARE(f.stored().value("Security"), QStringLiteral("100 200"));
+}
+
+void TestDesktop::endClosesEveryWindowAndSocket_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("placements saved") << true;
+    QTest::newRow("placements not saved") << false;
+}
+
+void TestDesktop::endClosesEveryWindowAndSocket()
+{
+    QFETCH(bool, save);
+    Fixture f;
+    DraftServer& server = f.session->server();
+    QVERIFY(server.listen(5252));
+    FakeConnection* player = f.listener->knock(QStringLiteral("10.0.0.7"));
+    QCOMPARE(player->state(), Connection::State::Connected);
+    f.desktop->get<ServerWindow>().show();
+    f.desktop->get<DraftInfoWindow>().show();
+    f.desktop->get<ClientWindow>().startConnection(QStringLiteral("Ann"), QStringLiteral("127.0.0.1"), 5252);
+    f.connection->open();
+    f.desktop->get<ClientWindow>().show();
+    f.desktop->get<ChatWindow>().show();
+
+    QSignalSpy ended(f.desktop.get(), &Desktop::programEnded);
+    f.desktop->endProgram(save);
+    f.desktop->endProgram(save);  // a second end does nothing more
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(f.desktop->hasEnded());
+    QVERIFY(!f.listener->isListening());
+    QCOMPARE(player->state(), Connection::State::Closed);
+    QCOMPARE(f.connection->state(), Connection::State::Closed);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    QCOMPARE(f.stored().size(), save ? 5 : 0);
+}
+
+void TestDesktop::launcherHidesForGoodAfterEitherBigButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("connect") << "cmdClient";
+    QTest::newRow("start") << "cmdServer";
+}
+
+void TestDesktop::launcherHidesForGoodAfterEitherBigButton()
+{
+    QFETCH(QString, button);
+    Fixture f;
+    LauncherWindow& launcher = f.desktop->get<LauncherWindow>();
+    launcher.show();
+    QTest::mouseClick(launcher.findChild<QPushButton*>(button), Qt::LeftButton);
+    QVERIFY(!launcher.isVisible());
+    QVERIFY(!f.desktop->hasEnded());
+    QWidget* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != &launcher && w->isVisible())
+            opened = w;
+    }
+    QVERIFY(opened);
+    QCOMPARE(opened->objectName(), button == "cmdClient" ? QStringLiteral("frmConnect") : QStringLiteral("frmServer"));
+
+    // The opened window's close rule, not the launcher's: the server window with nobody
+    // connected saves placements as it ends; the connect dialog ends without.
+    opened->close();
+    QVERIFY(f.desktop->hasEnded());
+    QVERIFY(!launcher.isVisible());
+    QCOMPARE(f.stored().isEmpty(), button == "cmdClient");
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
