@@ -1,7 +1,7 @@
 #include "chat/ChatLog.h"
-#include "shell/Titles.h"
 
 #include "protocol/Wire.h"
+#include "shell/Titles.h"
 
 const QString ChatLog::kErrorTitle = Titles::kError;
 const QString ChatLog::kTildeReserved = Titles::kTildeReserved;

@@ -48,6 +48,10 @@ bool poolUsable(const QStringList& pool, int count)
     return count <= 0 || distinct.size() >= count;
 }
 
+// An empty pack can never be passed on, and the client shows at most sixteen entries: either
+// would leave a seat unable to pass and stall the whole table.
+bool packSizeUsable(int cards) { return cards >= 1 && cards <= SetData::kMaxPackSize; }
+
 } // namespace
 
 PackMaker::PackMaker(Random& random, QString folder) : random_(random), folder_(std::move(folder)) {}
@@ -55,7 +59,7 @@ PackMaker::PackMaker(Random& random, QString folder) : random_(random), folder_(
 std::optional<QString> PackMaker::MakePack(const QString& setName)
 {
     const std::optional<SetPools> pools = SetData::loadPools(setName, folder_);
-    if (!pools)
+    if (!pools || !packSizeUsable(pools->rareCount + pools->uncommonCount + pools->commonCount))
         return std::nullopt;
     const std::array<std::pair<const QStringList*, int>, 3> draws = {{
         {&pools->rares, pools->rareCount},
@@ -86,7 +90,7 @@ std::optional<QString> PackMaker::MakeRealPack(const QString& setName, bool& fel
 {
     fellBack = false;
     const std::optional<SheetFile> sheet = SheetFile::load(setName, folder_);
-    if (sheet) {
+    if (sheet && packSizeUsable(sheet->counts[0] + sheet->counts[1] + sheet->counts[2])) {
         QString pack;
         bool stuck = false;
         for (int k = SheetFile::kSheets - 1; k >= 0 && !stuck; --k) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include "shell/Titles.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,7 @@ public:
     static inline const QString kErrorReadingFileTitle = Titles::kError;
 
     static constexpr int kMaxPoolSize = 256;
+    static constexpr int kMaxPackSize = 16;
     static constexpr int kHeaderSize = 6;
     static inline const QString kEndName = QStringLiteral("END");
     static inline const QString kDataExtension = QStringLiteral(".nd");

@@ -1,5 +1,4 @@
 #include "client/ClientWindow.h"
-#include "shell/Titles.h"
 
 #include "Session.h"
 #include "chat/ChatLog.h"
@@ -14,6 +13,7 @@
 #include "shell/Desktop.h"
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/Titles.h"
 #include "shell/Twips.h"
 #include "shell/WindowPlacement.h"
 

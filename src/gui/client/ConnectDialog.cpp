@@ -1,5 +1,4 @@
 #include "client/ConnectDialog.h"
-#include "shell/Titles.h"
 
 #include "Session.h"
 #include "client/ClientWindow.h"
@@ -9,6 +8,7 @@
 #include "shell/Desktop.h"
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/Titles.h"
 #include "shell/Twips.h"
 
 #include <QApplication>

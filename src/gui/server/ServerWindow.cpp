@@ -1,5 +1,4 @@
 #include "server/ServerWindow.h"
-#include "shell/Titles.h"
 
 #include "Session.h"
 #include "client/ClientWindow.h"
@@ -12,6 +11,7 @@
 #include "shell/Desktop.h"
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/Titles.h"
 #include "shell/Twips.h"
 #include "shell/WindowPlacement.h"
 

@@ -1,10 +1,10 @@
 #include "shell/LauncherWindow.h"
-#include "shell/Titles.h"
 
 #include "client/ConnectDialog.h"
 #include "server/ServerWindow.h"
 #include "shell/AboutBox.h"
 #include "shell/Desktop.h"
+#include "shell/Titles.h"
 #include "shell/Twips.h"
 
 #include <QCloseEvent>

@@ -138,6 +138,12 @@ void TestPackMaker::unusableSetGivesNoPackAndNoHang_data()
         << "Bad" << SetFixtures::dataFile(0, 0, 2, {{"Elkhorn", kCommon, "G"}, {"Elk", kCommon, "G"}})
         << QList<double>{pick(0, 2)};
     QTest::newRow("entry holding a tilde") << "Bad" << SetFixtures::dataFile(0, 0, 1, {{"A~B", kCommon, "G"}}) << none;
+    // A pack nobody can pick from, or one the client cuts at sixteen, would stall the draft.
+    QTest::newRow("no card in a pack") << "Bad" << SetFixtures::dataFile(0, 0, 0, SetFixtures::pool("C", 5, kCommon, "G")) << none;
+    QTest::newRow("seventeen cards in a pack")
+        << "Bad" << SetFixtures::dataFile(1, 3, 13, SetFixtures::pool("R", 2, kRare, "R") + SetFixtures::pool("U", 4, kUncommon, "U")
+                                                         + SetFixtures::pool("C", 14, kCommon, "G"))
+        << none;
 }
 
 void TestPackMaker::unusableSetGivesNoPackAndNoHang()
@@ -232,6 +238,8 @@ void TestPackMaker::realPackFallsBackToRandomPack_data()
     QStringList barred = good;
     barred[5] = QStringLiteral("GA|B");
     QTest::newRow("entry holding a bar") << SetFixtures::sheetFile({0, 0, 1}, {{}, {}, barred}) << any;
+    QTest::newRow("no card in a pack") << SetFixtures::sheetFile({0, 0, 0}, {{}, {}, good}) << any;
+    QTest::newRow("seventeen cards in a pack") << SetFixtures::sheetFile({0, 0, 17}, {{}, {}, SetFixtures::sheet("G", "C", 40)}) << any;
     QStringList trap(20, QStringLiteral("GElkhorn"));
     trap.prepend(QStringLiteral("GElk"));
     QTest::newRow("walk that can only meet entries already taken")
