@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeConnection.h"
 #include "FakeListener.h"
 #include "FakePrompter.h"
 #include "ScriptedRandom.h"
@@ -14,7 +15,8 @@
 #include <memory>
 
 // A host's desktop: a session on a temporary settings file whose server listens through a
-// FakeListener, and message boxes recorded. Write settings before the first window is made.
+// FakeListener and whose own client talks through a FakeConnection (closed until it connects),
+// and message boxes recorded. Write settings before the first window is made.
 class HostDesktop {
 public:
     HostDesktop()
@@ -25,6 +27,12 @@ public:
             auto l = std::make_unique<FakeListener>();
             listener = l.get();
             return l;
+        };
+        options.makeConnection = [this] {
+            auto c = std::make_unique<FakeConnection>();
+            c->setState(Connection::State::Closed);
+            connection = c.get();
+            return c;
         };
         options.random = std::make_unique<ScriptedRandom>();
         session = std::make_unique<Session>(std::move(options));
@@ -39,7 +47,8 @@ public:
     }
 
     TestSettingsFile file;
-    FakeListener* listener = nullptr;  // made with the server
+    FakeListener* listener = nullptr;     // made with the server
+    FakeConnection* connection = nullptr; // made with the client
     FakePrompter prompter;
     std::unique_ptr<Session> session;
     std::unique_ptr<Desktop> desktop;

@@ -1,5 +1,6 @@
 #include "client/PickedCards.h"
 
+#include "client/PackDisplay.h"
 #include "protocol/Wire.h"
 
 #include <cmath>
@@ -7,18 +8,15 @@
 namespace {
 const char* const kHeaders[PickedCards::kGroups] = {"---BLACK---", "---BLUE---",     "---GREEN---", "---RED---",
                                                     "---WHITE---", "---ARTIFACT---", "---MULTI---", "---LAND---"};
-const char kLetters[PickedCards::kGroups + 1] = "BUGRWAML";
 } // namespace
 
 PickedCards::PickedCards(QObject* parent) : QObject(parent) {}
 
 int PickedCards::groupOf(QChar colourLetter)
 {
-    for (int g = 0; g < kGroups; ++g) {
-        if (colourLetter == QLatin1Char(kLetters[g]))
-            return g;
-    }
-    return 0;
+    // A letter outside the colour table is filed with the black cards.
+    const int group = PackDisplay::colourGroup(colourLetter);
+    return group < 0 ? 0 : group;
 }
 
 QString PickedCards::header(int group)

@@ -40,7 +40,6 @@ const QString ServerWindow::kTildeReserved = Titles::kTildeReserved;
 const QString ServerWindow::kBadPort = QStringLiteral("Bad port");
 const QString ServerWindow::kPortTooLow = QStringLiteral("Use a port greater than 1000");
 const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections are still open.");
-const QString ServerWindow::kLocalHost = QStringLiteral("127.0.0.1");
 
 namespace {
 

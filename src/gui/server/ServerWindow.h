@@ -36,7 +36,6 @@ public:
     static const QString kBadPort;      // "Bad port"
     static const QString kPortTooLow;   // "Use a port greater than 1000"
     static const QString kQuitOpen;     // "Quit? Some connections are still open."
-    static const QString kLocalHost;    // "127.0.0.1"
 
     static constexpr int kSecsMax = 29;
     static constexpr int kFirstPackOption = 2;  // optPack(2..5): 3 to 6 packs

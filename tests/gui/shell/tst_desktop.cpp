@@ -1,8 +1,4 @@
-#include "FakeConnection.h"
-#include "FakeListener.h"
-#include "FakePrompter.h"
-#include "ScriptedRandom.h"
-#include "TestSettings.h"
+#include "HostDesktop.h"
 
 #include "Session.h"
 #include "chat/ChatWindow.h"
@@ -26,28 +22,8 @@ namespace {
 
 const QStringList kFormsKeys{"Server", "Client", "Message", "MessageSize", "Security"};
 
-// A desktop whose server listens and whose client connects through fakes.
-struct Fixture {
-    Fixture()
-    {
-        Session::Options options;
-        options.settingsPath = file.path();
-        options.makeListener = [this] {
-            auto l = std::make_unique<FakeListener>();
-            listener = l.get();
-            return l;
-        };
-        options.makeConnection = [this] {
-            auto c = std::make_unique<FakeConnection>();
-            c->setState(Connection::State::Closed);
-            connection = c.get();
-            return c;
-        };
-        options.random = std::make_unique<ScriptedRandom>();
-        session = std::make_unique<Session>(std::move(options));
-        desktop = std::make_unique<Desktop>(*session, prompter);
-    }
-
+// A host's desktop, read back through its "Forms" values.
+struct Fixture : HostDesktop {
     // The "Forms" values as they stand in the file (absent keys left out).
     FormsValues stored() const
     {
@@ -59,13 +35,6 @@ struct Fixture {
         }
         return values;
     }
-
-    TestSettingsFile file;
-    FakeListener* listener = nullptr;
-    FakeConnection* connection = nullptr;
-    FakePrompter prompter;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<Desktop> desktop;
 };
 
 } // namespace
