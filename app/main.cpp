@@ -1,7 +1,7 @@
-#include "Session.h"
-#include "shell/Desktop.h"
-#include "shell/LauncherWindow.h"
-#include "shell/Prompter.h"
+#include "core/Session.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/LauncherWindow.h"
+#include "gui/shell/Prompter.h"
 
 #include <QApplication>
 

@@ -3,10 +3,10 @@
 //
 //   bench_booster_draft [runs] [sets folder]     (defaults: 5, <build>/sets)
 #include "Bot.h"
-#include "Session.h"
-#include "engine/DraftStart.h"
-#include "server/DraftServer.h"
-#include "server/TcpListener.h"
+#include "core/Session.h"
+#include "core/draft/DraftStart.h"
+#include "core/server/DraftServer.h"
+#include "core/server/TcpListener.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

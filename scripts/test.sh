@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
-scripts/build.sh build
+scripts/build.sh build -DQUILLMOOR_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-scripts/build.sh build-asan -DQUILLMOOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-asan -DQUILLMOOR_WERROR=ON -DQUILLMOOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

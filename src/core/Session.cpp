@@ -1,14 +1,14 @@
-#include "Session.h"
+#include "core/Session.h"
 
-#include "chat/ChatLog.h"
-#include "client/DraftClient.h"
-#include "deck/DeckBuilder.h"
-#include "protocol/TcpConnection.h"
-#include "server/DraftInfo.h"
-#include "server/DraftServer.h"
-#include "server/TcpListener.h"
-#include "shell/Random.h"
-#include "shell/Settings.h"
+#include "core/chat/ChatLog.h"
+#include "core/client/DraftClient.h"
+#include "core/deck/DeckBuilder.h"
+#include "core/protocol/TcpConnection.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/DraftServer.h"
+#include "core/server/TcpListener.h"
+#include "core/shell/Random.h"
+#include "core/shell/Settings.h"
 
 Session::Session(Options options)
     : options_(std::move(options)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Random.h"
+#include "core/shell/Random.h"
 
 #include <QObject>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
-#include "Session.h"
-#include "server/TcpListener.h"
-#include "client/DraftClient.h"
-#include "client/PickedCards.h"
-#include "deck/DeckBuilder.h"
-#include "engine/DraftStart.h"
-#include "protocol/Wire.h"
-#include "server/DraftServer.h"
+#include "core/Session.h"
+#include "core/server/TcpListener.h"
+#include "core/client/DraftClient.h"
+#include "core/client/PickedCards.h"
+#include "core/deck/DeckBuilder.h"
+#include "core/draft/DraftStart.h"
+#include "core/protocol/Wire.h"
+#include "core/server/DraftServer.h"
 
 #include <QDir>
 #include <QScopeGuard>

@@ -1,17 +1,17 @@
 #include "FakePrompter.h"
 #include "TestSettings.h"
 
-#include "Session.h"
-#include "server/TcpListener.h"
-#include "chat/ChatLog.h"
-#include "chat/ChatWindow.h"
-#include "client/ClientWindow.h"
-#include "client/ConnectDialog.h"
-#include "client/DraftClient.h"
-#include "server/DraftInfo.h"
-#include "server/DraftServer.h"
-#include "server/ServerWindow.h"
-#include "shell/Desktop.h"
+#include "core/Session.h"
+#include "core/server/TcpListener.h"
+#include "core/chat/ChatLog.h"
+#include "gui/chat/ChatWindow.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/client/ConnectDialog.h"
+#include "core/client/DraftClient.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/DraftServer.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/Desktop.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,19 +2,19 @@
 #include "TestSettings.h"
 
 #include "Bot.h"
-#include "Session.h"
-#include "chat/ChatLog.h"
-#include "client/ClientWindow.h"
-#include "client/DraftClient.h"
-#include "client/PickedCardsView.h"
-#include "server/DraftInfoWindow.h"
-#include "server/DraftServer.h"
-#include "server/ServerWindow.h"
-#include "server/TcpListener.h"
-#include "shell/Desktop.h"
-#include "shell/Settings.h"
+#include "core/Session.h"
+#include "core/chat/ChatLog.h"
+#include "gui/client/ClientWindow.h"
+#include "core/client/DraftClient.h"
+#include "gui/client/PickedCardsView.h"
+#include "gui/server/DraftInfoWindow.h"
+#include "core/server/DraftServer.h"
+#include "gui/server/ServerWindow.h"
+#include "core/server/TcpListener.h"
+#include "gui/shell/Desktop.h"
+#include "core/shell/Settings.h"
 
-#include "server/DraftInfo.h"
+#include "core/server/DraftInfo.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
-#include "Session.h"
-#include "client/DraftClient.h"
+#include "core/Session.h"
+#include "core/client/DraftClient.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/Connection.h"
+#include "core/protocol/Connection.h"
 
 #include <QStringList>
 

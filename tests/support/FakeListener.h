@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeConnection.h"
-#include "server/Listener.h"
+#include "core/server/Listener.h"
 
 #include <QPointer>
 #include <deque>
@@ -13,12 +13,12 @@ class FakeListener : public Listener {
 public:
     using Listener::Listener;
 
-    bool listen(quint16 port) override
+    bool listen(quint16 wanted) override
     {
-        if (refusePort && port == *refusePort)
+        if (refusePort && wanted == *refusePort)
             return false;
         listening_ = true;
-        this->port = port;
+        port = wanted;
         return true;
     }
     void close() override { listening_ = false; }

@@ -6,9 +6,9 @@
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
-#include "Session.h"
-#include "shell/Desktop.h"
-#include "shell/Settings.h"
+#include "core/Session.h"
+#include "gui/shell/Desktop.h"
+#include "core/shell/Settings.h"
 
 #include <QSettings>
 

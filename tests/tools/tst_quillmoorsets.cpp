@@ -1,13 +1,13 @@
 #include "ScriptedRandom.h"
 #include "SetFixtures.h"
 #include "TestSettings.h"
-#include "engine/CardLookup.h"
-#include "engine/PackMaker.h"
-#include "engine/SetCompiler.h"
-#include "engine/SetData.h"
-#include "engine/SetRegistry.h"
-#include "engine/SheetFile.h"
-#include "shell/Settings.h"
+#include "core/cards/CardLookup.h"
+#include "core/cards/PackMaker.h"
+#include "core/cards/install/SetCompiler.h"
+#include "core/cards/SetData.h"
+#include "core/cards/install/SetRegistry.h"
+#include "core/cards/SheetFile.h"
+#include "core/shell/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

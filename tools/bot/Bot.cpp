@@ -1,9 +1,9 @@
 #include "Bot.h"
 
-#include "Session.h"
-#include "client/DraftClient.h"
-#include "client/PackDisplay.h"
-#include "client/PickedCards.h"
+#include "core/Session.h"
+#include "core/client/DraftClient.h"
+#include "core/client/PackDisplay.h"
+#include "core/client/PickedCards.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "SetsTool.h"
 
-#include "engine/SetCompiler.h"
-#include "engine/SetRegistry.h"
-#include "shell/Settings.h"
+#include "core/cards/install/SetCompiler.h"
+#include "core/cards/install/SetRegistry.h"
+#include "core/shell/Settings.h"
 
 #include <QCommandLineParser>
 #include <QProcessEnvironment>

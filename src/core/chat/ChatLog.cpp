@@ -1,7 +1,7 @@
-#include "chat/ChatLog.h"
+#include "core/chat/ChatLog.h"
 
-#include "protocol/Wire.h"
-#include "shell/Titles.h"
+#include "core/protocol/Wire.h"
+#include "core/shell/Titles.h"
 
 const QString ChatLog::kErrorTitle = Titles::kError;
 const QString ChatLog::kTildeReserved = Titles::kTildeReserved;

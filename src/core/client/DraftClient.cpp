@@ -1,8 +1,8 @@
-#include "client/DraftClient.h"
+#include "core/client/DraftClient.h"
 
-#include "protocol/Message.h"
-#include "protocol/Wire.h"
-#include "shell/Random.h"
+#include "core/protocol/Message.h"
+#include "core/protocol/Wire.h"
+#include "core/shell/Random.h"
 
 #include <QTimer>
 
@@ -140,54 +140,42 @@ void DraftClient::HandleServerMessage(const QString& message)
     // Every message of four or more characters blinks the light, known or not.
     setLight(light_ == Light::Green ? Light::DarkGreen : Light::Green);
 
-    const QString& c = m.command;
     const QString& p = m.payload;
-    if (c == QLatin1String("CLOS"))
-        onClos();
-    else if (c == QLatin1String("MESG"))
-        emit chatLine(p);
-    else if (c == QLatin1String("PING"))
-        Send(Wire::pong());
-    else if (c == QLatin1String("HELO"))
-        onHelo(p);
-    else if (c == QLatin1String("STAT"))
-        setStatus(p);
-    else if (c == QLatin1String("DROP"))
-        onDrop(p);
-    else if (c == QLatin1String("NAME"))
-        onName(p);
-    else if (c == QLatin1String("ADDR"))
-        onAddr(p);
-    else if (c == QLatin1String("TEST"))
-        Send(Wire::test());
-    else if (c == QLatin1String("SEAT"))
-        onSeat(p);
-    else if (c == QLatin1String("INFO"))
-        onInfo(p);
-    else if (c == QLatin1String("PAKS"))
-        onPaks(p);
-    else if (c == QLatin1String("ROUN"))
-        onRoun(p);
-    else if (c == QLatin1String("BOOS"))
-        onPack(p);
-    else if (c == QLatin1String("TURN"))
-        onTurn(p);
-    else if (c == QLatin1String("RPCK"))
-        onRochesterPick(p);
-    else if (c == QLatin1String("REVW"))
-        onReview();
-    else if (c == QLatin1String("RPAU"))
-        onPause();
-    else if (c == QLatin1String("BSTA"))
-        onBsta(p);
-    else if (c == QLatin1String("RSTA"))
-        onRsta(p);
-    else if (c == QLatin1String("OVER"))
-        onOver();
-    else if (c == QLatin1String("SNOW"))
-        emit snowAnnounced();
-    else if (c == QLatin1String("CODE"))
-        onCode(p);
+    switch (m.command) {
+    case Command::Clos: onClos(); break;
+    case Command::Mesg: emit chatLine(p); break;
+    case Command::Ping: Send(Wire::pong()); break;
+    case Command::Helo: onHelo(p); break;
+    case Command::Stat: setStatus(p); break;
+    case Command::Drop: onDrop(p); break;
+    case Command::Name: onName(p); break;
+    case Command::Addr: onAddr(p); break;
+    case Command::Test: Send(Wire::test()); break;
+    case Command::Seat: onSeat(p); break;
+    case Command::Info: onInfo(p); break;
+    case Command::Paks: onPaks(p); break;
+    case Command::Roun: onRoun(p); break;
+    case Command::Boos: onPack(p); break;
+    case Command::Turn: onTurn(p); break;
+    case Command::Rpck: onRochesterPick(p); break;
+    case Command::Revw: onReview(); break;
+    case Command::Rpau: onPause(); break;
+    case Command::Bsta: onBsta(p); break;
+    case Command::Rsta: onRsta(p); break;
+    case Command::Over: onOver(); break;
+    case Command::Snow: emit snowAnnounced(); break;
+    case Command::Code: onCode(p); break;
+    // What only a client sends, or no peer of ours: ignored.
+    case Command::Unknown:
+    case Command::Bpck:
+    case Command::Card:
+    case Command::Pong:
+    case Command::Rand:
+    case Command::Rpok:
+    case Command::Rrok:
+    case Command::Vers:
+        break;
+    }
 }
 
 void DraftClient::onClos()

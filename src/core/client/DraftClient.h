@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/PackDisplay.h"
-#include "client/PickedCards.h"
-#include "protocol/Connection.h"
-#include "protocol/Framer.h"
+#include "core/client/PackDisplay.h"
+#include "core/client/PickedCards.h"
+#include "core/protocol/Connection.h"
+#include "core/protocol/Framer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "client/PackDisplay.h"
+#include "core/client/PackDisplay.h"
 
-#include "protocol/Wire.h"
+#include "core/protocol/Wire.h"
 
 namespace {
 const char kLetters[PackDisplay::kGroups + 1] = "BUGRWAML";

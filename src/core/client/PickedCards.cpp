@@ -1,7 +1,7 @@
-#include "client/PickedCards.h"
+#include "core/client/PickedCards.h"
 
-#include "client/PackDisplay.h"
-#include "protocol/Wire.h"
+#include "core/client/PackDisplay.h"
+#include "core/protocol/Wire.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "deck/DeckBuilder.h"
+#include "core/deck/DeckBuilder.h"
 
 DeckBuilder::DeckBuilder(QObject* parent) : QObject(parent)
 {

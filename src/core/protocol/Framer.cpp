@@ -1,4 +1,4 @@
-#include "protocol/Framer.h"
+#include "core/protocol/Framer.h"
 
 Framer::Result Framer::feed(const QByteArray& bytes)
 {

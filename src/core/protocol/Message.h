@@ -1,15 +1,31 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
+#include <QStringView>
+
+// Every command of the wire, both directions. Unknown stands for four letters no peer of
+// ours sends; both sides ignore it.
+enum class Command {
+    Unknown,
+    Addr, Boos, Bpck, Bsta, Card, Clos, Code, Drop, Helo, Info, Mesg, Name, Over, Paks, Ping,
+    Pong, Rand, Revw, Roun, Rpau, Rpck, Rpok, Rrok, Rsta, Seat, Snow, Stat, Test, Turn, Vers,
+};
+
+// The four letters of a command ("" for Unknown), and the command of four letters.
+QLatin1String lettersOf(Command command);
+Command commandOf(QStringView letters);
 
 // A received message without its "~": the first four characters are the command, the rest
 // is the payload.
 struct Message {
-    QString command;
+    Command command = Command::Unknown;
+    QString letters;
     QString payload;
 
     static Message split(const QString& text)
     {
-        return {text.left(4), text.mid(4)};
+        const QString letters = text.left(4);
+        return {commandOf(letters), letters, text.mid(4)};
     }
 };

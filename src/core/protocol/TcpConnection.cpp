@@ -1,4 +1,4 @@
-#include "protocol/TcpConnection.h"
+#include "core/protocol/TcpConnection.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,73 +1,75 @@
-#include "protocol/Wire.h"
+#include "core/protocol/Wire.h"
+
+#include "core/protocol/Message.h"
 
 namespace Wire {
 
 namespace {
-QString msg(const char* command, const QString& payload = QString())
+QString msg(Command command, const QString& payload = QString())
 {
-    return QLatin1String(command) + payload + kTerminator;
+    return lettersOf(command) + payload + kTerminator;
 }
 QString num(long long n) { return QString::number(n); }
 } // namespace
 
-QString helo(int slotNumber) { return msg("HELO", num(slotNumber)); }
-QString nameOf(int slotIndex, const QString& n) { return msg("NAME", num(slotIndex) + n); }
-QString addr(int slotIndex, const QString& address) { return msg("ADDR", num(slotIndex) + address); }
-QString stat(const QString& text) { return msg("STAT", text); }
-QString mesg(const QString& text) { return msg("MESG", text); }
-QString drop(int slotIndex) { return msg("DROP", num(slotIndex)); }
-QString clos() { return msg("CLOS"); }
-QString test() { return msg("TEST"); }
-QString seat(int slotIndex, int s) { return msg("SEAT", num(slotIndex) + num(s)); }
+QString helo(int slotNumber) { return msg(Command::Helo, num(slotNumber)); }
+QString nameOf(int slotIndex, const QString& n) { return msg(Command::Name, num(slotIndex) + n); }
+QString addr(int slotIndex, const QString& address) { return msg(Command::Addr, num(slotIndex) + address); }
+QString stat(const QString& text) { return msg(Command::Stat, text); }
+QString mesg(const QString& text) { return msg(Command::Mesg, text); }
+QString drop(int slotIndex) { return msg(Command::Drop, num(slotIndex)); }
+QString clos() { return msg(Command::Clos); }
+QString test() { return msg(Command::Test); }
+QString seat(int slotIndex, int s) { return msg(Command::Seat, num(slotIndex) + num(s)); }
 
 QStringList paksPieces(const QStringList& sets)
 {
-    QStringList pieces{QStringLiteral("PAKS")};
+    QStringList pieces{QString(lettersOf(Command::Paks))};
     for (int i = 0; i < kPackFields; ++i)
         pieces.append((i < sets.size() ? sets.at(i) : QString()) + kBar);
     pieces.append(QString(kTerminator));
     return pieces;
 }
 
-QString infoBooster() { return msg("INFO", QStringLiteral("B")); }
+QString infoBooster() { return msg(Command::Info, QStringLiteral("B")); }
 QString infoRochester(bool timed, const QString& seconds)
 {
-    return msg("INFO", QStringLiteral("R") + (timed ? QLatin1Char('1') : QLatin1Char('0')) + seconds);
+    return msg(Command::Info, QStringLiteral("R") + (timed ? QLatin1Char('1') : QLatin1Char('0')) + seconds);
 }
-QString rounBooster(int pack) { return msg("ROUN", num(pack)); }
-QString rounRochester(int pack, int round) { return msg("ROUN", num(pack) + QLatin1Char(':') + num(round)); }
-QString snow() { return msg("SNOW"); }
-QString boos(const QString& pack) { return msg("BOOS", pack); }
-QString bsta(int s) { return msg("BSTA", num(s)); }
-QString revw() { return msg("REVW"); }
-QString turn(int s) { return msg("TURN", num(s + 1)); }
+QString rounBooster(int pack) { return msg(Command::Roun, num(pack)); }
+QString rounRochester(int pack, int round) { return msg(Command::Roun, num(pack) + QLatin1Char(':') + num(round)); }
+QString snow() { return msg(Command::Snow); }
+QString boos(const QString& pack) { return msg(Command::Boos, pack); }
+QString bsta(int s) { return msg(Command::Bsta, num(s)); }
+QString revw() { return msg(Command::Revw); }
+QString turn(int s) { return msg(Command::Turn, num(s + 1)); }
 QStringList rpckPieces(int s, int index, bool automatic)
 {
-    QStringList pieces{QStringLiteral("RPCK") + num(s) + num(index)};
+    QStringList pieces{lettersOf(Command::Rpck) + num(s) + num(index)};
     if (automatic)
         pieces.append(QStringLiteral("!"));
     pieces.append(QString(kTerminator));
     return pieces;
 }
-QString rsta(int s) { return msg("RSTA", num(s)); }
-QString rpau() { return msg("RPAU"); }
-QString over() { return msg("OVER"); }
-QString codeOf(int slotIndex, std::int32_t c) { return msg("CODE", num(slotIndex) + num(c)); }
-QString codeRelay(int slotIndex, const QString& c) { return msg("CODE", num(slotIndex) + c); }
+QString rsta(int s) { return msg(Command::Rsta, num(s)); }
+QString rpau() { return msg(Command::Rpau); }
+QString over() { return msg(Command::Over); }
+QString codeOf(int slotIndex, std::int32_t c) { return msg(Command::Code, num(slotIndex) + num(c)); }
+QString codeRelay(int slotIndex, const QString& c) { return msg(Command::Code, num(slotIndex) + c); }
 QString poke() { return QString(kTerminator); }
 
-QString vers() { return msg("VERS", kVersion); }
-QString name(const QString& n) { return msg("NAME", n); }
-QString dropSelf() { return msg("DROP"); }
-QString card(const QString& entry) { return msg("CARD", entry); }
-QString bpck(const QString& rest) { return msg("BPCK", rest); }
-QString rrok() { return msg("RROK"); }
-QString rand() { return msg("RAND"); }
-QString rpck(int index) { return msg("RPCK", num(index)); }
-QString rpok() { return msg("RPOK"); }
-QString code(std::int32_t c) { return msg("CODE", num(c)); }
-QString ping() { return msg("PING"); }
-QString pong() { return msg("PONG"); }
+QString vers() { return msg(Command::Vers, kVersion); }
+QString name(const QString& n) { return msg(Command::Name, n); }
+QString dropSelf() { return msg(Command::Drop); }
+QString card(const QString& entry) { return msg(Command::Card, entry); }
+QString bpck(const QString& rest) { return msg(Command::Bpck, rest); }
+QString rrok() { return msg(Command::Rrok); }
+QString rand() { return msg(Command::Rand); }
+QString rpck(int index) { return msg(Command::Rpck, num(index)); }
+QString rpok() { return msg(Command::Rpok); }
+QString code(std::int32_t c) { return msg(Command::Code, num(c)); }
+QString ping() { return msg(Command::Ping); }
+QString pong() { return msg(Command::Pong); }
 
 std::optional<int> digit(const QString& text, int low, int high)
 {

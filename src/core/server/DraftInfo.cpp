@@ -1,4 +1,4 @@
-#include "server/DraftInfo.h"
+#include "core/server/DraftInfo.h"
 
 DraftInfo::DraftInfo(QObject* parent) : QObject(parent)
 {

@@ -1,14 +1,14 @@
-#include "server/DraftServer.h"
+#include "core/server/DraftServer.h"
 
-#include "engine/BoosterEngine.h"
-#include "engine/SetData.h"
-#include "protocol/Message.h"
-#include "protocol/Wire.h"
-#include "server/DraftEngine.h"
-#include "server/DraftInfo.h"
-#include "server/Listener.h"
-#include "shell/Random.h"
-#include "shell/Settings.h"
+#include "core/draft/BoosterEngine.h"
+#include "core/cards/SetData.h"
+#include "core/protocol/Message.h"
+#include "core/protocol/Wire.h"
+#include "core/draft/DraftEngine.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/Listener.h"
+#include "core/shell/Random.h"
+#include "core/shell/Settings.h"
 
 namespace {
 
@@ -349,6 +349,7 @@ void DraftServer::startBoosterDraft(const Seating& seating)
     hooks.makeRealPack = [this](const QString& set, bool& fellBack) { return packMaker_.MakeRealPack(set, fellBack); };
     hooks.packFailed = [this] { reportFatal(SetData::kErrorReadingFile); };
     hooks.setDraftState = [this](QChar state) { setDraftState(state.toLatin1()); };
+    hooks.bringsSnow = &SetData::bringsSnow;
 
     auto engine = std::make_unique<BoosterEngine>(std::move(hooks), seating, draftSetup_.packCount,
                                                   draftSetup_.packSets);
@@ -368,27 +369,59 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     const Message m = Message::split(message);
     toggleLight(slot - 1);
 
-    const QString& c = m.command;
-    if (c == QLatin1String("VERS")) {
+    switch (m.command) {
+    case Command::Vers:
         onVers(slot, m.payload);
-    } else if (c == QLatin1String("NAME")) {
+        break;
+    case Command::Name:
         onName(slot, m.payload);
-    } else if (c == QLatin1String("DROP")) {
+        break;
+    case Command::Drop:
         Broadcast(Wire::mesg(playerNames_[slot - 1] + kIntentionallyDropped));
-    } else if (c == QLatin1String("PING")) {
+        break;
+    case Command::Ping:
         Send(slot, Wire::pong());
-    } else if (c == QLatin1String("PONG")) {
+        break;
+    case Command::Pong:
         onPong(slot);
-    } else if (c == QLatin1String("MESG")) {
+        break;
+    case Command::Mesg:
         onMesg(slot, m.payload);
-    } else if (c == QLatin1String("BPCK") || c == QLatin1String("RAND") || c == QLatin1String("RPCK")
-               || c == QLatin1String("RPOK") || c == QLatin1String("RROK")) {
+        break;
+    case Command::Bpck:
+    case Command::Rand:
+    case Command::Rpck:
+    case Command::Rpok:
+    case Command::Rrok:
         if (engine_)
-            engine_->handle(slot, c, m.payload);
-    } else if (c == QLatin1String("CARD")) {
+            engine_->handle(slot, m.command, m.payload);
+        break;
+    case Command::Card:
         // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
-    } else if (c == QLatin1String("CODE")) {
+        break;
+    case Command::Code:
         Broadcast(Wire::codeRelay(slot - 1, m.payload));
+        break;
+    // What only a server sends, or no peer of ours: ignored.
+    case Command::Unknown:
+    case Command::Addr:
+    case Command::Boos:
+    case Command::Bsta:
+    case Command::Clos:
+    case Command::Helo:
+    case Command::Info:
+    case Command::Over:
+    case Command::Paks:
+    case Command::Revw:
+    case Command::Roun:
+    case Command::Rpau:
+    case Command::Rsta:
+    case Command::Seat:
+    case Command::Snow:
+    case Command::Stat:
+    case Command::Test:
+    case Command::Turn:
+        break;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/DraftStart.h"
-#include "engine/PackMaker.h"
-#include "protocol/Connection.h"
-#include "protocol/Framer.h"
+#include "core/draft/DraftStart.h"
+#include "core/cards/PackMaker.h"
+#include "core/protocol/Connection.h"
+#include "core/protocol/Framer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "server/TcpListener.h"
+#include "core/server/TcpListener.h"
 
-#include "protocol/TcpConnection.h"
+#include "core/protocol/TcpConnection.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/Listener.h"
+#include "core/server/Listener.h"
 
 #include <QHostAddress>
 #include <QList>

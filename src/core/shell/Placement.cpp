@@ -1,4 +1,4 @@
-#include "shell/Placement.h"
+#include "core/shell/Placement.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "shell/Random.h"
+#include "core/shell/Random.h"
 
 #include <QDateTime>
 

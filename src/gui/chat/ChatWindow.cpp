@@ -1,14 +1,14 @@
-#include "chat/ChatWindow.h"
+#include "gui/chat/ChatWindow.h"
 
-#include "Session.h"
-#include "chat/ChatLog.h"
-#include "client/ClientWindow.h"
-#include "shell/Desktop.h"
-#include "shell/Placement.h"
-#include "shell/Prompter.h"
-#include "shell/Settings.h"
-#include "shell/Twips.h"
-#include "shell/WindowPlacement.h"
+#include "core/Session.h"
+#include "core/chat/ChatLog.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/shell/Desktop.h"
+#include "core/shell/Placement.h"
+#include "gui/shell/Prompter.h"
+#include "core/shell/Settings.h"
+#include "gui/shell/Twips.h"
+#include "gui/shell/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

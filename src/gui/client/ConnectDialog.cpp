@@ -1,15 +1,15 @@
-#include "client/ConnectDialog.h"
+#include "gui/client/ConnectDialog.h"
 
-#include "Session.h"
-#include "client/ClientWindow.h"
-#include "client/DraftClient.h"
-#include "protocol/Wire.h"
-#include "server/DraftInfo.h"
-#include "shell/Desktop.h"
-#include "shell/Prompter.h"
-#include "shell/Settings.h"
-#include "shell/Titles.h"
-#include "shell/Twips.h"
+#include "core/Session.h"
+#include "gui/client/ClientWindow.h"
+#include "core/client/DraftClient.h"
+#include "core/protocol/Wire.h"
+#include "core/server/DraftInfo.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/Prompter.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Titles.h"
+#include "gui/shell/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "client/PickedCardsView.h"
+#include "gui/client/PickedCardsView.h"
 
-#include "client/PickedCards.h"
-#include "shell/Twips.h"
+#include "core/client/PickedCards.h"
+#include "gui/shell/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

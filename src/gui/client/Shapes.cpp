@@ -1,4 +1,4 @@
-#include "client/Shapes.h"
+#include "gui/client/Shapes.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "server/ActivityLight.h"
+#include "gui/server/ActivityLight.h"
 
 #include <QPainter>
 

@@ -1,12 +1,12 @@
-#include "server/DraftInfoWindow.h"
+#include "gui/server/DraftInfoWindow.h"
 
-#include "Session.h"
-#include "server/DraftInfo.h"
-#include "server/ServerWindow.h"
-#include "server/WindowsShowing.h"
-#include "shell/Desktop.h"
-#include "shell/Twips.h"
-#include "shell/WindowPlacement.h"
+#include "core/Session.h"
+#include "core/server/DraftInfo.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/server/WindowsShowing.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/Twips.h"
+#include "gui/shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>

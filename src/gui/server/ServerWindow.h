@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DraftStart.h"
+#include "core/draft/DraftStart.h"
 
 #include <QString>
 #include <QStringList>

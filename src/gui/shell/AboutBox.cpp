@@ -1,7 +1,7 @@
-#include "shell/AboutBox.h"
+#include "gui/shell/AboutBox.h"
 
-#include "shell/Desktop.h"
-#include "shell/Twips.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

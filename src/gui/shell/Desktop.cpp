@@ -1,6 +1,6 @@
-#include "shell/Desktop.h"
+#include "gui/shell/Desktop.h"
 
-#include "Session.h"
+#include "core/Session.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
-#include "shell/LauncherWindow.h"
+#include "gui/shell/LauncherWindow.h"
 
-#include "client/ConnectDialog.h"
-#include "server/ServerWindow.h"
-#include "shell/AboutBox.h"
-#include "shell/Desktop.h"
-#include "shell/Titles.h"
-#include "shell/Twips.h"
+#include "gui/client/ConnectDialog.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/AboutBox.h"
+#include "gui/shell/Desktop.h"
+#include "core/shell/Titles.h"
+#include "gui/shell/Twips.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

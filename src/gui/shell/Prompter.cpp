@@ -1,4 +1,4 @@
-#include "shell/Prompter.h"
+#include "gui/shell/Prompter.h"
 
 #include <QMessageBox>
 

@@ -1,10 +1,10 @@
-#include "shell/Desktop.h"
+#include "gui/shell/Desktop.h"
 
-#include "Session.h"
-#include "chat/ChatWindow.h"
-#include "client/ClientWindow.h"
-#include "server/DraftInfoWindow.h"
-#include "server/ServerWindow.h"
+#include "core/Session.h"
+#include "gui/chat/ChatWindow.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/server/DraftInfoWindow.h"
+#include "gui/server/ServerWindow.h"
 
 // Each window that keeps a placement offers savePlacement(); the order is the store's.
 void Desktop::saveForms()

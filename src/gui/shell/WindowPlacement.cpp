@@ -1,8 +1,8 @@
-#include "shell/WindowPlacement.h"
+#include "gui/shell/WindowPlacement.h"
 
-#include "shell/Placement.h"
-#include "shell/Settings.h"
-#include "shell/Twips.h"
+#include "core/shell/Placement.h"
+#include "core/shell/Settings.h"
+#include "gui/shell/Twips.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -22,13 +22,13 @@ void remember(QWidget& window, const QString& key, const Placement& p)
     QVariantList memory;
     for (const std::optional<double>& part : {p.first, p.second})
         memory << (part ? QVariant(*part) : QVariant()) << (part ? Twips::px(*part) : 0);
-    window.setProperty(memoryName(key), memory);
+    window.setProperty(memoryName(key).constData(), memory);
 }
 
 // The twips to write for one part that now stands at the given pixel.
 double twipsOf(const QWidget& window, const QString& key, int part, int pixels)
 {
-    const QVariantList memory = window.property(memoryName(key)).toList();
+    const QVariantList memory = window.property(memoryName(key).constData()).toList();
     if (memory.size() == 4) {
         const QVariant twips = memory.at(part * 2);
         if (twips.isValid() && memory.at(part * 2 + 1).toInt() == pixels)

@@ -1,4 +1,4 @@
-#include "chat/ChatLog.h"
+#include "core/chat/ChatLog.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "ClientSession.h"
 
-#include "chat/ChatLog.h"
-#include "deck/DeckBuilder.h"
-#include "server/DraftInfo.h"
+#include "core/chat/ChatLog.h"
+#include "core/deck/DeckBuilder.h"
+#include "core/server/DraftInfo.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "client/PickedCards.h"
+#include "core/client/PickedCards.h"
 
 #include <QSignalSpy>
 #include <QtTest>

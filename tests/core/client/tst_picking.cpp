@@ -1,7 +1,7 @@
 #include "ClientSession.h"
 
-#include "deck/DeckBuilder.h"
-#include "protocol/Wire.h"
+#include "core/deck/DeckBuilder.h"
+#include "core/protocol/Wire.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "protocol/Framer.h"
-#include "protocol/Message.h"
-#include "protocol/Wire.h"
+#include "core/protocol/Framer.h"
+#include "core/protocol/Message.h"
+#include "core/protocol/Wire.h"
 
 #include <QtTest>
 
@@ -102,7 +102,8 @@ void TestFramer::latin1PassesUnchanged()
 void TestFramer::messageSplit()
 {
     const Message m = Message::split(QStringLiteral("NAME3Ann"));
-    QCOMPARE(m.command, QStringLiteral("NAME"));
+    QCOMPARE(m.letters, QStringLiteral("NAME"));
+    QCOMPARE(m.command, Command::Name);
     QCOMPARE(m.payload, QStringLiteral("3Ann"));
 }
 

@@ -1,10 +1,10 @@
 #include "FakeListener.h"
 #include "TestSettings.h"
 
-#include "server/DraftEngine.h"
-#include "server/DraftInfo.h"
-#include "server/DraftServer.h"
-#include "shell/Settings.h"
+#include "core/draft/DraftEngine.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/DraftServer.h"
+#include "core/shell/Settings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,9 +60,9 @@ QString eightNames(const QStringList& names)
 class RecordingEngine : public DraftEngine {
 public:
     explicit RecordingEngine(QStringList& log) : log_(log) {}
-    void handle(int slot, const QString& command, const QString& payload) override
+    void handle(int slot, Command command, const QString& payload) override
     {
-        log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(command, payload));
+        log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(lettersOf(command), payload));
     }
 
 private:

@@ -3,10 +3,10 @@
 #include "SetFolder.h"
 #include "TestSettings.h"
 
-#include "protocol/Wire.h"
-#include "server/DraftInfo.h"
-#include "server/DraftServer.h"
-#include "shell/Settings.h"
+#include "core/protocol/Wire.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/DraftServer.h"
+#include "core/shell/Settings.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "TestSettings.h"
 
-#include "server/DraftInfo.h"
-#include "server/DraftServer.h"
-#include "server/TcpListener.h"
-#include "shell/Settings.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/DraftServer.h"
+#include "core/server/TcpListener.h"
+#include "core/shell/Settings.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 #include "TestSettings.h"
-#include "shell/Placement.h"
-#include "shell/Settings.h"
+#include "core/shell/Placement.h"
+#include "core/shell/Settings.h"
 
 #include <QtTest>
 

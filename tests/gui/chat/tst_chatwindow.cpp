@@ -1,10 +1,10 @@
 #include "ClientDesktop.h"
 
-#include "chat/ChatLog.h"
-#include "chat/ChatWindow.h"
-#include "client/ClientWindow.h"
-#include "shell/Settings.h"
-#include "shell/Twips.h"
+#include "core/chat/ChatLog.h"
+#include "gui/chat/ChatWindow.h"
+#include "gui/client/ClientWindow.h"
+#include "core/shell/Settings.h"
+#include "gui/shell/Twips.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,15 +1,15 @@
 #include "ClientDesktop.h"
 
-#include "chat/ChatWindow.h"
-#include "client/ClientWindow.h"
-#include "client/PickedCardsView.h"
-#include "client/Shapes.h"
-#include "engine/CardWindow.h"
-#include "protocol/Wire.h"
-#include "server/DraftInfoWindow.h"
-#include "server/ServerWindow.h"
-#include "shell/Settings.h"
-#include "shell/Twips.h"
+#include "gui/chat/ChatWindow.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/client/PickedCardsView.h"
+#include "gui/client/Shapes.h"
+#include "gui/cards/CardWindow.h"
+#include "core/protocol/Wire.h"
+#include "gui/server/DraftInfoWindow.h"
+#include "gui/server/ServerWindow.h"
+#include "core/shell/Settings.h"
+#include "gui/shell/Twips.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ClientDesktop.h"
 
-#include "client/ClientWindow.h"
-#include "client/ConnectDialog.h"
-#include "server/DraftInfo.h"
-#include "shell/Settings.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/client/ConnectDialog.h"
+#include "core/server/DraftInfo.h"
+#include "core/shell/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "HostDesktop.h"
 
-#include "server/DraftInfo.h"
-#include "server/DraftInfoWindow.h"
-#include "server/ServerWindow.h"
-#include "shell/Twips.h"
+#include "core/server/DraftInfo.h"
+#include "gui/server/DraftInfoWindow.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "HostDesktop.h"
 
-#include "server/ActivityLight.h"
-#include "server/DraftInfoWindow.h"
-#include "server/DraftServer.h"
-#include "server/ServerWindow.h"
-#include "shell/LauncherWindow.h"
-#include "shell/Twips.h"
+#include "gui/server/ActivityLight.h"
+#include "gui/server/DraftInfoWindow.h"
+#include "core/server/DraftServer.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/LauncherWindow.h"
+#include "gui/shell/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

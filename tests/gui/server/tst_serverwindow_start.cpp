@@ -1,9 +1,9 @@
 #include "HostDesktop.h"
 #include "SetFolder.h"
 
-#include "engine/SeatFixingWindow.h"
-#include "server/DraftServer.h"
-#include "server/ServerWindow.h"
+#include "gui/server/SeatFixingWindow.h"
+#include "core/server/DraftServer.h"
+#include "gui/server/ServerWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 #include "HostDesktop.h"
 
-#include "Session.h"
-#include "chat/ChatWindow.h"
-#include "client/ClientWindow.h"
-#include "client/DraftClient.h"
-#include "server/DraftInfoWindow.h"
-#include "server/DraftServer.h"
-#include "server/ServerWindow.h"
-#include "shell/Desktop.h"
-#include "shell/LauncherWindow.h"
-#include "shell/Settings.h"
+#include "core/Session.h"
+#include "gui/chat/ChatWindow.h"
+#include "gui/client/ClientWindow.h"
+#include "core/client/DraftClient.h"
+#include "gui/server/DraftInfoWindow.h"
+#include "core/server/DraftServer.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/LauncherWindow.h"
+#include "core/shell/Settings.h"
 
 #include <QPushButton>
 #include <QSettings>

@@ -1,13 +1,13 @@
 #include "FakePrompter.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "TestSettings.h"
-#include "server/ServerWindow.h"
-#include "shell/AboutBox.h"
-#include "shell/Desktop.h"
-#include "shell/LauncherWindow.h"
-#include "shell/Settings.h"
-#include "shell/Twips.h"
-#include "shell/WindowPlacement.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/AboutBox.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/LauncherWindow.h"
+#include "core/shell/Settings.h"
+#include "gui/shell/Twips.h"
+#include "gui/shell/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/shell/Titles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One card of a set data file, its seven strings as stored.
+struct CardRecord {
+    QString name;
+    QString marker;  // "+" rare, "=" uncommon, "-" common, "." never in a random pack
+    QString colour;  // the colour letter, first character of the card entry
+    QString cost;
+    QString type;
+    QString text;
+    QString powerToughness;
+
+    // The card as it travels through the draft: colour letter, then name.
+    QString entry() const { return colour + name; }
+};
+
+// What a pack is made from: the per-booster counts and the three pools, in file order.
+struct SetPools {
+    int rareCount = 0;
+    int uncommonCount = 0;
+    int commonCount = 0;
+    QStringList rares;
+    QStringList uncommons;
+    QStringList commons;
+};
+
+// Reads the records of a set data file one by one. Reading past the end gives zero numbers
+// and empty strings, as the file format expects; a string cut short gives what is there.
+class SetRecordReader {
+public:
+    explicit SetRecordReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+    qint16 readInt16();
+    QString readString();
+    CardRecord readRecord();
+    void skip(int count) { pos_ = qMin<qsizetype>(pos_ + count, bytes_.size()); }
+
+private:
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+};
+
+// Set names, the file stems they map to, and the loader of set pools. Nothing is cached:
+// every load reads the file from disk afresh.
+class SetData {
+public:
+    // The server's fatal box when a set data file cannot be read; the program ends after it.
+    static inline const QString kErrorReadingFile = QStringLiteral("Error reading file");
+    static inline const QString kErrorReadingFileTitle = Titles::kError;
+
+    static constexpr int kMaxPoolSize = 256;
+    static constexpr int kMaxPackSize = 16;
+    static constexpr int kHeaderSize = 6;
+    static inline const QString kEndName = QStringLiteral("END");
+    static inline const QString kDataExtension = QStringLiteral(".nd");
+    static inline const QString kSheetExtension = QStringLiteral(".ord");
+
+    // "Ice Age" -> "IceAge", "Alliances" -> "Alliance": spaces removed, first 8 characters.
+    static QString fileStem(const QString& setName);
+    // The sets whose basic lands come snow-covered: their packs tell the players "SNOW".
+    static bool bringsSnow(const QString& setName);
+    // A stem names a plain file in the folder only when it is not empty and holds no path
+    // separator and no "..": set names arrive from the network.
+    static bool isPlainStem(const QString& stem);
+    // The set's file with the extension in the folder (empty folder: the working directory
+    // at the time of the call); empty text when the name cannot stand for such a file.
+    static QString filePath(const QString& setName, const QString& extension, const QString& folder = QString());
+
+    static bool isMarker(const QString& marker);
+    // "Rare", "Uncommon", "Common", or nothing for "." and anything else.
+    static QString rarityText(const QString& marker);
+
+    // The whole set data file (perhaps empty), or nothing when it cannot be opened.
+    static std::optional<QByteArray> readFile(const QString& setName, const QString& folder = QString());
+    // The counts and pools of the set, or nothing when the file cannot be opened, is empty,
+    // has a record with an unknown marker, ends without END, or holds a pool over 256 cards.
+    static std::optional<SetPools> loadPools(const QString& setName, const QString& folder = QString());
+    // The same from bytes already read.
+    static std::optional<SetPools> parsePools(const QByteArray& bytes);
+};

@@ -1,0 +1,492 @@
+#include "core/cards/install/SetCompiler.h"
+
+#include "core/cards/SheetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kMaxStringBytes = 0xFFFF;  // a string's 2-byte byte count
+
+bool fitsLatin1(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// Card databases write dashes, quotes and bullets the single-byte files cannot hold; these
+// few have a plain equivalent. Anything else outside Latin-1 is refused.
+QString plainTypography(QString text)
+{
+    static const std::array<std::pair<char16_t, const char*>, 10> kPlain = {{
+        {u'\u2014', "-"}, {u'\u2013', "-"}, {u'\u2212', "-"}, {u'\u2018', "'"}, {u'\u2019', "'"},
+        {u'\u201C', "\""}, {u'\u201D', "\""}, {u'\u2022', "\xB7"}, {u'\u2026', "..."}, {u'\u00A0', " "},
+    }};
+    for (const auto& [from, to] : kPlain)
+        text.replace(QChar(from), QString::fromLatin1(to));
+    return text;
+}
+
+bool hasControl(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// A JSON value that should be text: strings as they are, numbers written plainly ("power": 2).
+QString textOf(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble());
+    return QString();
+}
+
+QStringList stringsOf(const QJsonValue& v)
+{
+    QStringList list;
+    for (const QJsonValue& item : v.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+QString markerOf(const QString& rarity, const QStringList& types, const QStringList& supertypes)
+{
+    if (supertypes.contains(QLatin1String("Basic")) && types.contains(QLatin1String("Land")))
+        return QStringLiteral(".");
+    if (rarity == QLatin1String("common"))
+        return QStringLiteral("-");
+    if (rarity == QLatin1String("uncommon"))
+        return QStringLiteral("=");
+    if (rarity == QLatin1String("rare") || rarity == QLatin1String("mythic"))
+        return QStringLiteral("+");
+    return QStringLiteral(".");
+}
+
+// Why a card name cannot travel in a pack text, a message or a sheet line (empty when it can).
+QString cardNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the card has no name");
+    if (name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('~')))
+        return QStringLiteral("the name contains \"|\" or \"~\"");
+    if (name.startsWith(QLatin1String("---")))
+        return QStringLiteral("the name begins with \"---\"");
+    if (name == SetData::kEndName)
+        return QStringLiteral("\"END\" marks the end of the card list and cannot be a card's name");
+    if (hasControl(name))
+        return QStringLiteral("the name contains a control character");
+    return QString();
+}
+
+// Splitmix64: the same print order on every machine for the same seed.
+class SeededShuffle {
+public:
+    explicit SeededShuffle(quint64 seed) : state_(seed) {}
+    quint64 next()
+    {
+        quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    void shuffle(QStringList& list)
+    {
+        for (qsizetype i = list.size() - 1; i > 0; --i)
+            list.swapItemsAt(i, qsizetype(next() % quint64(i + 1)));
+    }
+
+private:
+    quint64 state_;
+};
+
+quint64 nameHash(const QString& name)
+{
+    quint64 h = 0xCBF29CE484222325ULL;  // FNV-1a
+    for (const char c : name.toLatin1()) {
+        h ^= quint8(c);
+        h *= 0x100000001B3ULL;
+    }
+    return h;
+}
+
+void putInt16(QByteArray& out, int value)
+{
+    const quint16 v = quint16(qint16(value));
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+
+void putString(QByteArray& out, const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    putInt16(out, int(bytes.size()));
+    out.append(bytes);
+}
+
+void putRecord(QByteArray& out, const CardRecord& r)
+{
+    for (const QString* field : {&r.name, &r.marker, &r.colour, &r.cost, &r.type, &r.text, &r.powerToughness})
+        putString(out, *field);
+}
+
+std::optional<int> countOf(const QJsonObject& counts, const char* key, int fallback)
+{
+    const QJsonValue v = counts.value(QLatin1String(key));
+    if (v.isUndefined())
+        return fallback;
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d < 0 || d > SetCompiler::kMaxPackSize || d != int(d))
+        return std::nullopt;
+    return int(d);
+}
+
+struct PoolOf {
+    const char* rarity;
+    QString marker;
+    int SetSource::*count;
+};
+
+const std::array<PoolOf, 3> kPools = {{
+    {"rare", QStringLiteral("+"), &SetSource::rareCount},
+    {"uncommon", QStringLiteral("="), &SetSource::uncommonCount},
+    {"common", QStringLiteral("-"), &SetSource::commonCount},
+}};
+
+QStringList poolOf(const SetSource& set, const QString& marker)
+{
+    QStringList pool;
+    for (const CardRecord& r : set.cards) {
+        if (r.marker == marker)
+            pool.append(r.entry());
+    }
+    return pool;
+}
+
+// The source's set object: MTGJSON wraps it in "data"; a bare set object is taken as well.
+QJsonObject setObjectOf(const QJsonObject& root)
+{
+    const QJsonValue data = root.value(QLatin1String("data"));
+    return data.isObject() ? data.toObject() : root;
+}
+
+std::optional<QJsonObject> readJson(const QByteArray& json, const QString& fileLabel, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1: not readable JSON: %2 at byte %3")
+                     .arg(fileLabel, parseError.errorString())
+                     .arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        *error = QStringLiteral("%1: not readable JSON: the file holds no set object").arg(fileLabel);
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+std::optional<QByteArray> readWhole(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+std::optional<QString> checkedSetName(const QJsonObject& set, const QString& fileLabel, QString* error)
+{
+    const QString name = plainTypography(set.value(QLatin1String("name")).toString());
+    const QString problem = SetCompiler::setNameProblem(name);
+    if (!problem.isEmpty()) {
+        *error = QStringLiteral("%1: set name %2: %3").arg(fileLabel, quoted(name), problem);
+        return std::nullopt;
+    }
+    return name;
+}
+
+} // namespace
+
+QString SetCompiler::setNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the set has no name (\"data.name\")");
+    if (name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('~')))
+        return QStringLiteral("the name contains \"|\" or \"~\"");
+    if (!fitsLatin1(name))
+        return QStringLiteral("the name does not fit Latin-1");
+    if (hasControl(name))
+        return QStringLiteral("the name contains a control character");
+    if (!SetData::isPlainStem(SetData::fileStem(name)))
+        return QStringLiteral("the file name %1 made from it is not a plain file name")
+            .arg(quoted(SetData::fileStem(name) + SetData::kDataExtension));
+    return QString();
+}
+
+QString SetCompiler::convertCost(const QString& manaCost)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < manaCost.size()) {
+        if (manaCost.at(i) != QLatin1Char('{')) {
+            out += manaCost.at(i++);
+            continue;
+        }
+        const qsizetype close = manaCost.indexOf(QLatin1Char('}'), i);
+        if (close < 0) {
+            out += manaCost.mid(i);
+            break;
+        }
+        const QString symbol = manaCost.mid(i + 1, close - i - 1);
+        bool number = false;
+        symbol.toInt(&number);
+        const bool plain = number || (symbol.size() == 1 && QStringLiteral("WUBRGCXYZS").contains(symbol));
+        out += plain ? symbol : QLatin1Char('(') + symbol + QLatin1Char(')');
+        i = close + 1;
+    }
+    return out;
+}
+
+std::optional<SetSource> SetCompiler::readSource(const QString& path, QString* error)
+{
+    const std::optional<QByteArray> json = readWhole(path, error);
+    if (!json)
+        return std::nullopt;
+    return parseSource(*json, path, error);
+}
+
+std::optional<QString> SetCompiler::readSetName(const QString& path, QString* error)
+{
+    const std::optional<QByteArray> json = readWhole(path, error);
+    if (!json)
+        return std::nullopt;
+    const std::optional<QJsonObject> root = readJson(*json, path, error);
+    if (!root)
+        return std::nullopt;
+    return checkedSetName(setObjectOf(*root), path, error);
+}
+
+std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const QString& fileLabel, QString* error)
+{
+    const std::optional<QJsonObject> root = readJson(json, fileLabel, error);
+    if (!root)
+        return std::nullopt;
+    const QJsonObject set = setObjectOf(*root);
+
+    SetSource source;
+    const std::optional<QString> name = checkedSetName(set, fileLabel, error);
+    if (!name)
+        return std::nullopt;
+    source.name = *name;
+
+    // The booster counts: a "quillmoor" object beside "data" or inside it.
+    QJsonValue countsValue = root->value(QLatin1String("quillmoor"));
+    if (countsValue.isUndefined())
+        countsValue = set.value(QLatin1String("quillmoor"));
+    if (!countsValue.isUndefined()) {
+        const QJsonObject counts = countsValue.toObject();
+        for (const PoolOf& pool : kPools) {
+            const std::optional<int> n = countOf(counts, pool.rarity, source.*pool.count);
+            if (!countsValue.isObject() || !n) {
+                *error = QStringLiteral("%1: \"quillmoor\" must hold whole numbers from 0 to %2 for \"rare\", "
+                                        "\"uncommon\" and \"common\"")
+                             .arg(fileLabel)
+                             .arg(kMaxPackSize);
+                return std::nullopt;
+            }
+            source.*pool.count = *n;
+        }
+    }
+    const int packSize = source.rareCount + source.uncommonCount + source.commonCount;
+    if (packSize < 1 || packSize > kMaxPackSize) {
+        *error = QStringLiteral("%1: a pack of %2 cards; a pack holds 1 to %3 cards")
+                     .arg(fileLabel)
+                     .arg(packSize)
+                     .arg(kMaxPackSize);
+        return std::nullopt;
+    }
+
+    const QJsonValue cardsValue = set.value(QLatin1String("cards"));
+    if (!cardsValue.isArray()) {
+        *error = QStringLiteral("%1: no card list (\"data.cards\")").arg(fileLabel);
+        return std::nullopt;
+    }
+    QSet<QString> seen;
+    const QJsonArray cards = cardsValue.toArray();
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const QJsonObject card = cards.at(i).toObject();
+        CardRecord r;
+        r.name = plainTypography(card.value(QLatin1String("name")).toString());
+        const QString where = r.name.isEmpty()
+                                  ? QStringLiteral("%1: card number %2").arg(fileLabel).arg(i + 1)
+                                  : QStringLiteral("%1: card %2").arg(fileLabel, quoted(r.name));
+        const QString nameProblem = cardNameProblem(r.name);
+        if (!nameProblem.isEmpty()) {
+            *error = where + QStringLiteral(": ") + nameProblem;
+            return std::nullopt;
+        }
+        if (seen.contains(r.name))
+            continue;  // another printing of a card already listed
+        seen.insert(r.name);
+
+        const QStringList types = stringsOf(card.value(QLatin1String("types")));
+        const QStringList supertypes = stringsOf(card.value(QLatin1String("supertypes")));
+        const QStringList colors = stringsOf(card.value(QLatin1String("colors")));
+        for (const QString& c : colors) {
+            if (c.size() != 1 || !QStringLiteral("WUBRG").contains(c)) {
+                *error = where + QStringLiteral(": unknown colour %1 (W, U, B, R or G)").arg(quoted(c));
+                return std::nullopt;
+            }
+        }
+        if (colors.size() == 1)
+            r.colour = colors.first();
+        else if (colors.size() > 1)
+            r.colour = QStringLiteral("M");
+        else
+            r.colour = types.contains(QLatin1String("Land")) ? QStringLiteral("L") : QStringLiteral("A");
+        r.marker = markerOf(card.value(QLatin1String("rarity")).toString(), types, supertypes);
+        r.cost = plainTypography(convertCost(card.value(QLatin1String("manaCost")).toString()));
+        r.type = plainTypography(card.value(QLatin1String("type")).toString());
+        r.text = plainTypography(card.value(QLatin1String("text")).toString());
+        const QString power = plainTypography(textOf(card.value(QLatin1String("power"))));
+        const QString toughness = plainTypography(textOf(card.value(QLatin1String("toughness"))));
+        if (!power.isEmpty() || !toughness.isEmpty())
+            r.powerToughness = power + QLatin1Char('/') + toughness;
+
+        const std::array<std::pair<const char*, const QString*>, 5> fields = {{
+            {"name", &r.name},
+            {"cost", &r.cost},
+            {"type", &r.type},
+            {"text", &r.text},
+            {"power/toughness", &r.powerToughness},
+        }};
+        for (const auto& [label, text] : fields) {
+            if (!fitsLatin1(*text)) {
+                *error = where + QStringLiteral(": its %1 does not fit Latin-1").arg(QLatin1String(label));
+                return std::nullopt;
+            }
+            if (text->size() > kMaxStringBytes) {
+                *error = where + QStringLiteral(": its %1 is longer than %2 characters")
+                                     .arg(QLatin1String(label))
+                                     .arg(kMaxStringBytes);
+                return std::nullopt;
+            }
+        }
+        source.cards.append(r);
+    }
+
+    for (const PoolOf& pool : kPools) {
+        const qsizetype size = poolOf(source, pool.marker).size();
+        if (size > SetData::kMaxPoolSize) {
+            *error = QStringLiteral("%1: %2 %3 cards; a set holds at most %4 of each rarity")
+                         .arg(fileLabel)
+                         .arg(size)
+                         .arg(QLatin1String(pool.rarity))
+                         .arg(SetData::kMaxPoolSize);
+            return std::nullopt;
+        }
+        if (size < source.*pool.count) {
+            *error = QStringLiteral("%1: %2 %3 cards, but a pack takes %4 of them")
+                         .arg(fileLabel)
+                         .arg(size)
+                         .arg(QLatin1String(pool.rarity))
+                         .arg(source.*pool.count);
+            return std::nullopt;
+        }
+    }
+    return source;
+}
+
+QByteArray SetCompiler::dataFile(const SetSource& set)
+{
+    QByteArray out;
+    putInt16(out, set.rareCount);
+    putInt16(out, set.uncommonCount);
+    putInt16(out, set.commonCount);
+    for (const CardRecord& r : set.cards)
+        putRecord(out, r);
+    CardRecord end;
+    end.name = SetData::kEndName;
+    end.marker = QStringLiteral(".");
+    putRecord(out, end);
+    return out;
+}
+
+QByteArray SetCompiler::sheetFile(const SetSource& set, quint64 seed)
+{
+    SeededShuffle shuffle(seed ^ nameHash(set.name));
+    std::array<QStringList, SheetFile::kSheets> sheets;
+    for (int k = 0; k < SheetFile::kSheets; ++k) {
+        const QStringList pool = poolOf(set, kPools[k].marker);
+        if (pool.isEmpty())
+            continue;
+        // Whole copies of the pool, each in its own order, until the sheet is long enough:
+        // every card stands on its sheet equally often.
+        while (sheets[k].size() < SheetFile::kMinSheetLines) {
+            QStringList copy = pool;
+            shuffle.shuffle(copy);
+            sheets[k] += copy;
+        }
+    }
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("%1,%2,%3").arg(set.rareCount).arg(set.uncommonCount).arg(set.commonCount) + crlf;
+    text += QStringLiteral("%1,%2,%3").arg(sheets[0].size()).arg(sheets[1].size()).arg(sheets[2].size()) + crlf;
+    for (const QStringList& sheet : sheets) {
+        for (const QString& line : sheet)
+            text += line + crlf;
+    }
+    return text.toLatin1();
+}
+
+std::optional<QStringList> SetCompiler::build(const QString& sourcePath, const BuildOptions& options, QString* error)
+{
+    const std::optional<SetSource> set = readSource(sourcePath, error);
+    if (!set)
+        return std::nullopt;
+
+    const QString folder = options.outFolder.isEmpty() ? QDir::currentPath() : options.outFolder;
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("%1: the folder cannot be made").arg(folder);
+        return std::nullopt;
+    }
+    QList<std::pair<QString, QByteArray>> files = {
+        {SetData::filePath(set->name, SetData::kDataExtension, folder), dataFile(*set)},
+    };
+    if (options.sheets)
+        files.append({SetData::filePath(set->name, SetData::kSheetExtension, folder), sheetFile(*set, options.seed)});
+
+    // Every file is written in full before any replaces the old one.
+    std::vector<std::unique_ptr<QSaveFile>> pending;
+    for (const auto& [path, bytes] : files) {
+        auto file = std::make_unique<QSaveFile>(path);
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
+            *error = QStringLiteral("%1: cannot be written: %2").arg(path, file->errorString());
+            return std::nullopt;
+        }
+        pending.push_back(std::move(file));
+    }
+    QStringList written;
+    for (const auto& file : pending) {
+        if (!file->commit()) {
+            *error = QStringLiteral("%1: cannot be written: %2").arg(file->fileName(), file->errorString());
+            return std::nullopt;
+        }
+        written.append(file->fileName());
+    }
+    return written;
+}

@@ -1,0 +1,65 @@
+#include "core/cards/install/SetRegistry.h"
+
+#include "core/cards/install/SetCompiler.h"
+#include "core/cards/SetData.h"
+#include "core/shell/Settings.h"
+
+#include <algorithm>
+
+QStringList SetRegistry::names() const
+{
+    QStringList list;
+    for (const auto& [key, value] : settings_.readAll(kSection))
+        list.append(value);
+    return list;
+}
+
+QString SetRegistry::nextKey(const QStringList& keys)
+{
+    // The store sorts keys by their characters' codes.
+    const auto last = std::max_element(keys.cbegin(), keys.cend(),
+                                       [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    for (int n = 1; n <= 9999; ++n) {
+        const QString key = QStringLiteral("Set%1").arg(n, 4, 10, QLatin1Char('0'));
+        if (last == keys.cend() || key.compare(*last) > 0)
+            return key;
+    }
+    return *last + QLatin1Char('1');  // longer than the last key and beginning with it
+}
+
+std::optional<SetRegistry::Added> SetRegistry::add(const QString& name, QString* error)
+{
+    const QString problem = SetCompiler::setNameProblem(name);
+    if (!problem.isEmpty()) {
+        *error = QStringLiteral("set name \"%1\": %2").arg(name, problem);
+        return std::nullopt;
+    }
+    const auto entries = settings_.readAll(kSection);
+    QStringList keys;
+    for (const auto& [key, value] : entries) {
+        if (value == name)
+            return Added::AlreadyThere;
+        if (SetData::fileStem(value) == SetData::fileStem(name)) {
+            *error = QStringLiteral("set name \"%1\": its files %2.nd and %2.ord are those of the set \"%3\", "
+                                    "already registered (a set's files are named by the first 8 characters "
+                                    "of its name without spaces)")
+                         .arg(name, SetData::fileStem(name), value);
+            return std::nullopt;
+        }
+        keys.append(key);
+    }
+    settings_.write(kSection, nextKey(keys), name);
+    return Added::Added;
+}
+
+int SetRegistry::remove(const QString& name)
+{
+    int removed = 0;
+    for (const auto& [key, value] : settings_.readAll(kSection)) {
+        if (value == name) {
+            settings_.remove(kSection, key);
+            ++removed;
+        }
+    }
+    return removed;
+}

@@ -1,0 +1,129 @@
+#include "core/draft/BoosterEngine.h"
+
+#include "core/protocol/Wire.h"
+
+#include <algorithm>
+
+
+BoosterEngine::BoosterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets)
+    : hooks_(std::move(hooks)), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
+      packSets_(packSets)
+{
+}
+
+QString BoosterEngine::seatPack(int seat) const
+{
+    return seat >= 0 && seat < Seating::kMaxPlayers ? seatPack_[seat] : QString();
+}
+
+int BoosterEngine::neighbour(int seat) const
+{
+    const int n = seating_.playerCount;
+    return ((seat + passDirection_) % n + n) % n;
+}
+
+void BoosterEngine::StartBoosterPack()
+{
+    if (over_ || failed_)
+        return;
+    passDirection_ = packNumber_ % 2 == 1 ? 1 : -1;
+    if (packNumber_ > packCount_) {
+        over_ = true;
+        dealt_ = false;
+        hooks_.setDraftState(QLatin1Char('O'));
+        hooks_.broadcast(Wire::over());
+        return;
+    }
+    hooks_.broadcast(Wire::rounBooster(packNumber_));
+    const QString set = packNumber_ <= packSets_.size() ? packSets_.at(packNumber_ - 1) : QString();
+    if (hooks_.bringsSnow && hooks_.bringsSnow(set))
+        hooks_.broadcast(Wire::snow());
+
+    // Every pack follows the real-packs option as it stands when that pack is made; a fallback
+    // while making one switches the option off for the packs after it.
+    bool fellBackThisPack = false;
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        std::optional<QString> pack;
+        if (!fellBackThisPack && hooks_.realPacks()) {
+            bool fellBack = false;
+            pack = hooks_.makeRealPack(set, fellBack);
+            if (fellBack) {
+                fellBackThisPack = true;
+                hooks_.realPacksFellBack();
+            }
+        } else {
+            pack = hooks_.makePack(set);
+        }
+        if (!pack) {
+            failed_ = true;
+            dealt_ = false;
+            hooks_.packFailed();
+            return;
+        }
+        seatPack_[seat] = *pack;
+    }
+    dealRound();
+}
+
+void BoosterEngine::dealRound()
+{
+    picksThisRound_ = 0;
+    dealt_ = true;
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        holding_[seat] = Wire::packEntries(seatPack_[seat]);
+        passed_[seat] = false;
+    }
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        hooks_.send(seating_.slotOfSeat[seat], Wire::boos(seatPack_[seat]));
+}
+
+void BoosterEngine::handle(int slot, Command command, const QString& payload)
+{
+    if (command == Command::Bpck)
+        handlePass(slot, payload);
+}
+
+bool BoosterEngine::isHonestPass(int seat, const QString& payload) const
+{
+    const QStringList& held = holding_[seat];
+    if (held.isEmpty())
+        return false;
+    const QStringList rest = Wire::packEntries(payload);
+    // Text after the last bar, or a different number of cards, is not what the client was given.
+    if (Wire::packText(rest) != payload || rest.size() != held.size() - 1)
+        return false;
+    qsizetype i = 0;
+    while (i < rest.size() && rest.at(i) == held.at(i))
+        ++i;
+    // held[i] is the card taken; everything after it must follow in the same order.
+    for (qsizetype j = i; j < rest.size(); ++j) {
+        if (rest.at(j) != held.at(j + 1))
+            return false;
+    }
+    return true;
+}
+
+void BoosterEngine::handlePass(int slot, const QString& payload)
+{
+    if (!dealt_ || over_ || failed_ || slot < 1 || slot > Seating::kMaxPlayers)
+        return;
+    const int seat = seating_.seatOfSlot[slot - 1];
+    if (seat < 0 || seat >= seating_.playerCount || passed_[seat] || !isHonestPass(seat, payload))
+        return;
+
+    passed_[seat] = true;
+    seatPack_[neighbour(seat)] = payload;
+    ++picksThisRound_;
+    hooks_.broadcast(Wire::bsta(seat));
+
+    if (picksThisRound_ < seating_.playerCount)
+        return;
+    picksThisRound_ = 0;
+    if (!seatPack_[0].isEmpty()) {
+        dealRound();
+    } else {
+        dealt_ = false;
+        ++packNumber_;
+        StartBoosterPack();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/draft/Seating.h"
+#include "core/draft/DraftEngine.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// The Booster draft on the server: every seat opens a pack at once, takes a card and passes
+// the rest to its neighbour; the next pick round is dealt when every seat has passed, the next
+// pack when the packs are used up, and "OVER~" follows the last pack.
+//
+// A pass counts only once per seat and pick round, and only when it is the pack that seat was
+// dealt with exactly one entry taken out and the rest in order; anything else is ignored, so a
+// misbehaving client can neither slip cards into its neighbour's pack nor stall the table.
+class BoosterEngine : public DraftEngine {
+public:
+    // How the engine reaches the server. None of them may destroy the engine while it runs.
+    struct Hooks {
+        std::function<void(int slot, const QString& text)> send;  // to one slot 1..8
+        std::function<void(const QString& text)> broadcast;       // to every slot
+        std::function<bool()> realPacks;                           // "Try real packs", now
+        std::function<void()> realPacksFellBack;                   // switch that option off and store it
+        std::function<std::optional<QString>(const QString& set)> makePack;
+        std::function<std::optional<QString>(const QString& set, bool& fellBack)> makeRealPack;
+        std::function<void()> packFailed;                          // the set file could not be read
+        std::function<void(QChar)> setDraftState;
+        std::function<bool(const QString& set)> bringsSnow;          // the pack's set has snow lands
+    };
+
+    static constexpr int kMaxPacks = 6;
+
+    // packSets: the set of packs 1 to 6 (the texts of the pack choosers), packCount: 1..6.
+    BoosterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets);
+
+    // Starts pack packNumber (1 at first), or ends the draft after the last pack.
+    void StartBoosterPack();
+    // BPCK drives the engine; every other command (CARD among them) changes nothing.
+    void handle(int slot, Command command, const QString& payload) override;
+
+    int packNumber() const { return packNumber_; }
+    int passDirection() const { return passDirection_; }
+    int picksThisRound() const { return picksThisRound_; }
+    bool isOver() const { return over_; }
+    // What the seat receives at the start of the next pick round.
+    QString seatPack(int seat) const;
+
+private:
+    void handlePass(int slot, const QString& payload);
+    bool isHonestPass(int seat, const QString& payload) const;
+    void dealRound();
+    int neighbour(int seat) const;
+
+    Hooks hooks_;
+    Seating seating_;
+    int packCount_;
+    QStringList packSets_;
+    int packNumber_ = 1;
+    int passDirection_ = 1;
+    int picksThisRound_ = 0;
+    bool over_ = false;
+    bool failed_ = false;
+    bool dealt_ = false;
+    std::array<QString, Seating::kMaxPlayers> seatPack_;
+    // The pack each seat holds in this pick round, and whether it has passed it on.
+    std::array<QStringList, Seating::kMaxPlayers> holding_;
+    std::array<bool, Seating::kMaxPlayers> passed_{};
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/draft/Seating.h"
+#include "core/shell/Titles.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The draft options as the host set them on the server window when "Start Draft" was pressed.
+struct DraftSetup {
+    static constexpr int kPackChoosers = 6;
+
+    bool booster = true;   // optBooster, else Rochester
+    bool timed = true;     // chkTimed
+    int timeValue = 25;    // vsbSecs, 0..29: the pick limit is 30 - value seconds
+    bool fixSeats = false; // chkFixSeats
+    int packCount = 3;     // 3..6, from the selected optPack
+    QStringList packSets;  // the texts of the six cboPack choosers, pack 1 first
+
+    // The set of pack number 1..6, empty for a chooser that is missing.
+    QString packSet(int packNumber) const;
+};
+
+// The parts of starting a draft that need no window: what is counted, stored and announced.
+namespace DraftStart {
+
+inline const QString kTitle = Titles::kProgram;
+inline const QString kNoPlayers = QStringLiteral("No valid connections");
+inline const QString kConnectionHole = QStringLiteral("Can't fix seat with connection hole.");
+
+// The players of the draft: the rows of the player list that hold a name.
+int countPlayers(const QStringList& rows);
+// The text of lblSecs for a scroll value: 30 - value.
+QString secondsText(int timeValue);
+
+// The "Server" keys written at the start, in order, with their values.
+QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup);
+
+// "STATDraft in progress~", to everyone as soon as the draft starts.
+QString draftInProgress();
+// "MESG*Server is fixing seat order.*~", to everyone before the seat-fixing window opens.
+QString fixingSeatsNotice();
+
+// One SEAT per player, in seat order.
+QStringList seatMessages(const Seating& seating);
+// The six PAKS fields' set names: the draft's packs, empty beyond the pack count.
+QStringList draftPackSets(const DraftSetup& setup);
+// The announcements of StartUp2 in the order they go out: the SEAT messages, PAKS, the
+// "Draft is" line, INFO. PAKS is one complete message, so nothing can come between its fields.
+QStringList announcements(const Seating& seating, const DraftSetup& setup);
+
+} // namespace DraftStart

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/cards/CardLookup.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class Desktop;
+class QLabel;
+
+// frmCard: a small frameless card showing the details of one card, filled by the card
+// lookup. A press anywhere on it hides it.
+class CardWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardWindow(Desktop& desktop);
+
+    // Shows the window, hands the keyboard focus back to the window the player was using,
+    // and looks the card up (cardName without its colour letter) in the draft's pack sets.
+    // The caller places the window beside itself first.
+    void Card(const QString& cardName, const QStringList& packSets);
+
+    // The draft client window and the deck builder window, when they exist; Card gives the
+    // focus back to each that is visible, in that order.
+    std::function<QWidget*()> clientWindow;
+    std::function<QWidget*()> deckBuilderWindow;
+
+    QLabel* lblName;
+    QLabel* lblCost;
+    QLabel* lblType;
+    QLabel* lblText;
+    QLabel* lblRarity;
+    QLabel* lblPT;
+
+signals:
+    // The player pressed on the card and it hid: the draft client window takes input again.
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void write(CardLookup::Label label, const QString& text);
+    void dismiss();
+
+    Desktop& desktop_;
+    CardLookup lookup_;
+};

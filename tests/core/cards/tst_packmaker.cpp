@@ -1,0 +1,271 @@
+#include "ScriptedRandom.h"
+#include "SetFixtures.h"
+#include "core/cards/PackMaker.h"
+#include "core/cards/SetData.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using SetFixtures::Card;
+
+namespace {
+
+const QString kRare = QStringLiteral("+");
+const QString kUncommon = QStringLiteral("=");
+const QString kCommon = QStringLiteral("-");
+
+constexpr int kCumulative[21] = {2050, 2370, 2435, 2535, 2600, 2610, 2665, 2765, 2820, 2850, 3210,
+                                 3370, 3470, 3510, 3540, 3565, 3585, 3610, 3650, 3750, 4000};
+
+// The draw that picks position i of n.
+double pick(int i, int n) { return (i + 0.5) / n; }
+// The draw that makes NextSheetPosition's r equal to the given value.
+double r(int value) { return (value - 0.5) / 4000.0; }
+// A draw that gives the step of that length.
+double step(int length) { return r(kCumulative[length - 1]); }
+
+QStringList entriesOf(const QString& pack)
+{
+    QStringList entries = pack.split(QLatin1Char('|'));
+    entries.removeLast();
+    return entries;
+}
+
+} // namespace
+
+class TestPackMaker : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void packOfOneThreeElevenListsRaresUncommonsCommons();
+    void poolExactlyAsLargeAsTheDrawYieldsEveryEntry();
+    void entryInsideThePackIsDrawnAgain_data();
+    void entryInsideThePackIsDrawnAgain();
+    void unusableSetGivesNoPackAndNoHang_data();
+    void unusableSetGivesNoPackAndNoHang();
+
+    void nextSheetPosition_data();
+    void nextSheetPosition();
+
+    void realPackWalksSheetsThreeTwoOne();
+    void realPackStepsPastEntriesAlreadyTaken();
+    void realPackFallsBackToRandomPack_data();
+    void realPackFallsBackToRandomPack();
+
+private:
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QVERIFY(SetFixtures::write(dir_->path(), name, bytes));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestPackMaker::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestPackMaker::packOfOneThreeElevenListsRaresUncommonsCommons()
+{
+    const QList<Card> rares = SetFixtures::pool("Rare", 5, kRare, "R");
+    const QList<Card> uncommons = SetFixtures::pool("Unc", 8, kUncommon, "U");
+    const QList<Card> commons = SetFixtures::pool("Com", 20, kCommon, "G");
+    writeFile("IceAge.nd", SetFixtures::dataFile(1, 3, 11, rares + uncommons + commons));
+    ScriptedRandom random;
+    PackMaker maker(random, dir_->path());
+    for (int n = 0; n < 50; ++n) {
+        const std::optional<QString> pack = maker.MakePack(QStringLiteral("Ice Age"));
+        QVERIFY(pack);
+        const QStringList entries = entriesOf(*pack);
+        QCOMPARE(entries.size(), 15);
+        QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 15);
+        for (int i = 0; i < 15; ++i)
+            QVERIFY2(entries[i].startsWith(i < 1 ? "RRare" : i < 4 ? "UUnc" : "GCom"), qPrintable(*pack));
+    }
+}
+
+void TestPackMaker::poolExactlyAsLargeAsTheDrawYieldsEveryEntry()
+{
+    writeFile("Exact.nd", SetFixtures::dataFile(0, 3, 0, SetFixtures::pool("U", 3, kUncommon, "W")));
+    // U01; U01 again (drawn anew), U02; U02 and U01 again, U03.
+    ScriptedRandom random({pick(0, 3), pick(0, 3), pick(1, 3), pick(1, 3), pick(0, 3), pick(2, 3)});
+    PackMaker maker(random, dir_->path());
+    QCOMPARE(maker.MakePack(QStringLiteral("Exact")), QString("WU01|WU02|WU03|"));
+    QCOMPARE(random.drawn, 6);
+}
+
+void TestPackMaker::entryInsideThePackIsDrawnAgain_data()
+{
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<QString>("pack");
+    // Pool: GElkhorn, GElk, GMoss; two commons a pack.
+    QTest::newRow("shorter after longer is drawn again")
+        << QList<double>{pick(0, 3), pick(1, 3), pick(2, 3)} << "GElkhorn|GMoss|";
+    QTest::newRow("longer after shorter is allowed") << QList<double>{pick(1, 3), pick(0, 3)} << "GElk|GElkhorn|";
+}
+
+void TestPackMaker::entryInsideThePackIsDrawnAgain()
+{
+    QFETCH(QList<double>, draws);
+    QFETCH(QString, pack);
+    writeFile("Elk.nd", SetFixtures::dataFile(0, 0, 2, {{"Elkhorn", kCommon, "G"}, {"Elk", kCommon, "G"}, {"Moss", kCommon, "G"}}));
+    ScriptedRandom random(draws);
+    PackMaker maker(random, dir_->path());
+    QCOMPARE(maker.MakePack(QStringLiteral("Elk")), pack);
+    QCOMPARE(random.drawn, draws.size());
+}
+
+void TestPackMaker::unusableSetGivesNoPackAndNoHang_data()
+{
+    QTest::addColumn<QString>("setName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<double>>("draws");
+    const QList<double> none;
+    QTest::newRow("missing file") << "Missing" << QByteArray() << none;
+    QTest::newRow("unused pack position") << "" << QByteArray() << none;
+    QTest::newRow("bad marker") << "Bad" << SetFixtures::dataFile(1, 0, 0, {{"Odd", "*", "R"}}) << none;
+    QTest::newRow("pool smaller than the draw")
+        << "Bad" << SetFixtures::dataFile(0, 3, 0, SetFixtures::pool("U", 2, kUncommon, "U")) << none;
+    QTest::newRow("one entry twice in a pool of two")
+        << "Bad" << SetFixtures::dataFile(2, 0, 0, {{"Twin", kRare, "R"}, {"Twin", kRare, "R"}}) << none;
+    QTest::newRow("only entry is the start of one already drawn")
+        << "Bad" << SetFixtures::dataFile(1, 0, 1, {{"Elkhorn", kRare, "G"}, {"Elk", kCommon, "G"}}) << none;
+    QTest::newRow("second entry fits only inside the first")
+        << "Bad" << SetFixtures::dataFile(0, 0, 2, {{"Elkhorn", kCommon, "G"}, {"Elk", kCommon, "G"}})
+        << QList<double>{pick(0, 2)};
+    QTest::newRow("entry holding a tilde") << "Bad" << SetFixtures::dataFile(0, 0, 1, {{"A~B", kCommon, "G"}}) << none;
+    // A pack nobody can pick from, or one the client cuts at sixteen, would stall the draft.
+    QTest::newRow("no card in a pack") << "Bad" << SetFixtures::dataFile(0, 0, 0, SetFixtures::pool("C", 5, kCommon, "G")) << none;
+    QTest::newRow("seventeen cards in a pack")
+        << "Bad" << SetFixtures::dataFile(1, 3, 13, SetFixtures::pool("R", 2, kRare, "R") + SetFixtures::pool("U", 4, kUncommon, "U")
+                                                         + SetFixtures::pool("C", 14, kCommon, "G"))
+        << none;
+}
+
+void TestPackMaker::unusableSetGivesNoPackAndNoHang()
+{
+    QFETCH(QString, setName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<double>, draws);
+    if (!bytes.isEmpty())
+        writeFile(setName + ".nd", bytes);
+    writeFile(".nd", SetFixtures::dataFile(0, 0, 0, {}));  // an empty stem still names no file
+    ScriptedRandom random(draws);
+    PackMaker maker(random, dir_->path());
+    QCOMPARE(maker.MakePack(setName), std::nullopt);
+}
+
+void TestPackMaker::nextSheetPosition_data()
+{
+    QTest::addColumn<int>("p");
+    QTest::addColumn<int>("s");
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<int>("next");
+    QTest::newRow("(s, s) step 1 wraps to 1") << 30 << 30 << step(1) << 1;
+    QTest::newRow("(s-2, s) step 5 gives 3") << 28 << 30 << step(5) << 3;
+    QTest::newRow("jump to the top") << 17 << 30 << r(1) << 1;
+    QTest::newRow("r 2 is step 1") << 4 << 30 << r(2) << 5;
+    QTest::newRow("r 2050 is step 1") << 4 << 30 << r(2050) << 5;
+    QTest::newRow("r 2051 is step 2") << 4 << 30 << r(2051) << 6;
+    QTest::newRow("r 2610 is step 6") << 4 << 30 << r(2610) << 10;
+    QTest::newRow("r 3751 is step 21") << 1 << 30 << r(3751) << 22;
+    QTest::newRow("r 4000 is step 21") << 1 << 30 << r(4000) << 22;
+    QTest::newRow("step 21 from the end of 21") << 21 << 21 << step(21) << 21;
+    QTest::newRow("step 11 past the end") << 25 << 30 << step(11) << 6;
+}
+
+void TestPackMaker::nextSheetPosition()
+{
+    QFETCH(int, p);
+    QFETCH(int, s);
+    QFETCH(double, draw);
+    QFETCH(int, next);
+    ScriptedRandom random({draw});
+    QCOMPARE(PackMaker::NextSheetPosition(p, s, random), next);
+    QCOMPARE(random.drawn, 1);
+}
+
+void TestPackMaker::realPackWalksSheetsThreeTwoOne()
+{
+    writeFile("Real.ord", SetFixtures::sheetFile({1, 1, 2}, {SetFixtures::sheet("B", "R", 21), SetFixtures::sheet("W", "U", 21),
+                                                             SetFixtures::sheet("G", "C", 21)}));
+    ScriptedRandom random({
+        pick(0, 21), step(1), step(2),  // sheet 3: start at 1, take 2 and 4
+        pick(20, 21), step(1),          // sheet 2: start at 21, take 1
+        pick(4, 21), step(3),           // sheet 1: start at 5, take 8
+    });
+    PackMaker maker(random, dir_->path());
+    bool fellBack = true;
+    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), QString("GC02|GC04|WU01|BR08|"));
+    QCOMPARE(fellBack, false);
+    QCOMPARE(random.drawn, 7);
+}
+
+void TestPackMaker::realPackStepsPastEntriesAlreadyTaken()
+{
+    QStringList commons = SetFixtures::sheet("G", "C", 21);
+    commons[0] = commons[1] = QStringLiteral("GElkhorn");
+    commons[2] = QStringLiteral("GElk");
+    writeFile("Real.ord", SetFixtures::sheetFile({0, 0, 2}, {{}, {}, commons}));
+    // Elkhorn at 2; then the jump to 1 (Elkhorn again), 2 (again), 3 (Elk, inside Elkhorn), 4.
+    ScriptedRandom random({pick(0, 21), step(1), r(1), step(1), step(1), step(1)});
+    PackMaker maker(random, dir_->path());
+    bool fellBack = true;
+    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), QString("GElkhorn|GC04|"));
+    QCOMPARE(fellBack, false);
+}
+
+void TestPackMaker::realPackFallsBackToRandomPack_data()
+{
+    QTest::addColumn<QByteArray>("sheets");  // null: no sheet file at all
+    QTest::addColumn<QList<double>>("draws");
+    const QList<double> any;
+    const QStringList good = SetFixtures::sheet("G", "C", 21);
+    QTest::newRow("no sheet file") << QByteArray() << any;
+    QTest::newRow("empty sheet file") << QByteArray("") << any;
+    QTest::newRow("sheet of 20 lines") << SetFixtures::sheetFile({0, 0, 1}, {{}, {}, SetFixtures::sheet("G", "C", 20)}) << any;
+    QStringList twoKinds;
+    for (int i = 0; i < 21; ++i)
+        twoKinds.append(i % 2 ? "GOne" : "GTwo");
+    QTest::newRow("fewer different entries than taken") << SetFixtures::sheetFile({0, 0, 3}, {{}, {}, twoKinds}) << any;
+    QTest::newRow("file shorter than announced") << SetFixtures::sheetFile({0, 0, 1}, {{}, {}, good}).chopped(6) << any;
+    QTest::newRow("counts not numbers") << QByteArray("0,x,1\r\n0,0,21\r\n") + good.join("\r\n").toLatin1() << any;
+    QTest::newRow("count beyond 16 bits") << QByteArray("0,0,70000\r\n0,0,21\r\n") + good.join("\r\n").toLatin1() << any;
+    QStringList barred = good;
+    barred[5] = QStringLiteral("GA|B");
+    QTest::newRow("entry holding a bar") << SetFixtures::sheetFile({0, 0, 1}, {{}, {}, barred}) << any;
+    QTest::newRow("no card in a pack") << SetFixtures::sheetFile({0, 0, 0}, {{}, {}, good}) << any;
+    QTest::newRow("seventeen cards in a pack") << SetFixtures::sheetFile({0, 0, 17}, {{}, {}, SetFixtures::sheet("G", "C", 40)}) << any;
+    QStringList trap(20, QStringLiteral("GElkhorn"));
+    trap.prepend(QStringLiteral("GElk"));
+    QTest::newRow("walk that can only meet entries already taken")
+        << SetFixtures::sheetFile({0, 0, 2}, {{}, {}, trap}) << QList<double>{pick(10, 21), step(1)};
+}
+
+void TestPackMaker::realPackFallsBackToRandomPack()
+{
+    QFETCH(QByteArray, sheets);
+    QFETCH(QList<double>, draws);
+    // Pools of one card each: the random pack is known whatever is drawn.
+    writeFile("Real.nd", SetFixtures::dataFile(1, 1, 1, {{"Crown", kRare, "A"}, {"Ward", kUncommon, "W"}, {"Wolf", kCommon, "G"}}));
+    if (!sheets.isNull())
+        writeFile("Real.ord", sheets);
+    ScriptedRandom random(draws);
+    PackMaker maker(random, dir_->path());
+    bool fellBack = false;
+    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), QString("ACrown|WWard|GWolf|"));
+    QVERIFY(fellBack);
+
+    // The fallback inherits MakePack's failure.
+    QVERIFY(QFile::remove(dir_->filePath("Real.nd")));
+    fellBack = false;
+    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), std::nullopt);
+    QVERIFY(fellBack);
+}
+
+QTEST_GUILESS_MAIN(TestPackMaker)
+#include "tst_packmaker.moc"

@@ -1,0 +1,395 @@
+#include "core/cards/SetData.h"
+#include "core/draft/BoosterEngine.h"
+
+#include "core/protocol/Wire.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The server side of the engine: records every send and broadcast in order, and makes packs
+// whose entries name the pack they were made as ("#<pack>.<card>").
+struct Table {
+    QStringList log;                  // "*:text" for a broadcast, "<slot>:text" for a send
+    std::array<QStringList, 9> sent;  // by slot 1..8
+    QStringList broadcasts;
+    bool real = false;
+    bool sheetMissing = false;
+    int brokenAt = -1;  // the pack number (counted from 1 over the draft) whose set file fails
+    int packSize = 15;
+    int made = 0;
+    QStringList kinds;  // "R" real, "M" random, in the order made
+    int fellBack = 0;
+    int failed = 0;
+    QString state = QStringLiteral("D");
+    std::unique_ptr<BoosterEngine> engine;
+
+    QString makePackText(const QString& set)
+    {
+        ++made;
+        QStringList entries;
+        const QString letters = QStringLiteral("BUGRWAML");
+        for (int c = 0; c < packSize; ++c)
+            entries.append(letters.at(c % 8) + set + QStringLiteral(" #%1.%2").arg(made).arg(c));
+        return Wire::packText(entries);
+    }
+
+    BoosterEngine::Hooks hooks()
+    {
+        BoosterEngine::Hooks h;
+        h.send = [this](int slot, const QString& text) {
+            sent[slot].append(text);
+            log.append(QString::number(slot) + QLatin1Char(':') + text);
+        };
+        h.broadcast = [this](const QString& text) {
+            broadcasts.append(text);
+            log.append(QStringLiteral("*:") + text);
+        };
+        h.realPacks = [this] { return real; };
+        h.realPacksFellBack = [this] {
+            real = false;
+            ++fellBack;
+        };
+        h.makePack = [this](const QString& set) -> std::optional<QString> {
+            if (made + 1 == brokenAt)
+                return std::nullopt;
+            kinds.append(QStringLiteral("M"));
+            return makePackText(set);
+        };
+        h.makeRealPack = [this](const QString& set, bool& fellBackNow) -> std::optional<QString> {
+            if (sheetMissing) {
+                fellBackNow = true;
+                kinds.append(QStringLiteral("M"));
+                return makePackText(set);
+            }
+            kinds.append(QStringLiteral("R"));
+            return makePackText(set);
+        };
+        h.packFailed = [this] { ++failed; };
+        h.setDraftState = [this](QChar c) { state = c; };
+        h.bringsSnow = &SetData::bringsSnow;
+        return h;
+    }
+
+    void start(const QList<int>& order, int packCount = 3,
+               const QStringList& sets = {"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mirage"})
+    {
+        engine = std::make_unique<BoosterEngine>(hooks(), Seating::fromOrder(order), packCount, sets);
+        engine->StartBoosterPack();
+    }
+
+    // The pack the slot was last dealt.
+    QStringList lastPack(int slot) const
+    {
+        for (auto it = sent[slot].crbegin(); it != sent[slot].crend(); ++it) {
+            if (it->startsWith(QLatin1String("BOOS")))
+                return Wire::packEntries(it->mid(4, it->size() - 5));
+        }
+        return {};
+    }
+
+    void bpck(int slot, const QString& rest) { engine->handle(slot, Command::Bpck, rest); }
+
+    // An honest client: takes the card at index and passes the rest.
+    void pick(int slot, int index = 0)
+    {
+        QStringList pack = lastPack(slot);
+        const QString card = pack.takeAt(index);
+        engine->handle(slot, Command::Card, card);
+        bpck(slot, Wire::packText(pack));
+    }
+
+    void pickRound(const QList<int>& slotList)
+    {
+        for (const int slot : slotList)
+            pick(slot);
+    }
+
+    // The pack number (as made) that an entry came from.
+    static int origin(const QString& entry)
+    {
+        const auto hash = entry.lastIndexOf(QLatin1Char('#'));
+        return entry.mid(hash + 1).section(QLatin1Char('.'), 0, 0).toInt();
+    }
+
+    QStringList roundMarks() const
+    {
+        QStringList marks;
+        for (const QString& b : broadcasts) {
+            if (b.startsWith(QLatin1String("ROUN")) || b == QLatin1String("OVER~"))
+                marks.append(b);
+        }
+        return marks;
+    }
+};
+
+QList<int> slotsOf(int players)
+{
+    QList<int> slotList;
+    for (int s = 1; s <= players; ++s)
+        slotList.append(s);
+    return slotList;
+}
+
+} // namespace
+
+class TestBoosterEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void dealsEverySeatItsOwnPack()
+    {
+        Table t;
+        t.packSize = 2;
+        t.start({2, 0});  // slot 3 at seat 0, slot 1 at seat 1
+        QCOMPARE(t.log, (QStringList{"*:ROUN1~", "3:BOOSBMirage #1.0|UMirage #1.1|~",
+                                     "1:BOOSBMirage #2.0|UMirage #2.1|~"}));
+        t.pick(3, 1);
+        QCOMPARE(t.broadcasts.last(), QStringLiteral("BSTA0~"));
+        QCOMPARE(t.engine->seatPack(1), QStringLiteral("BMirage #1.0|"));
+        QCOMPARE(t.engine->picksThisRound(), 1);
+    }
+
+    // After one pass, which seat's opening pack each seat holds.
+    void passesToTheNeighbour_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("packNumber");
+        QTest::addColumn<QList<int>>("fromSeat");
+        QTest::newRow("two, pack 1") << 2 << 1 << QList<int>{1, 0};
+        QTest::newRow("two, pack 2") << 2 << 2 << QList<int>{1, 0};
+        QTest::newRow("three, pack 1: 0 to 1, 2 to 0") << 3 << 1 << QList<int>{2, 0, 1};
+        QTest::newRow("three, pack 2: 0 to 2, 1 to 0") << 3 << 2 << QList<int>{1, 2, 0};
+        QTest::newRow("one gets its pack back") << 1 << 1 << QList<int>{0};
+        QTest::newRow("one, pack 2") << 1 << 2 << QList<int>{0};
+    }
+    void passesToTheNeighbour()
+    {
+        QFETCH(int, players);
+        QFETCH(int, packNumber);
+        QFETCH(QList<int>, fromSeat);
+        Table t;
+        t.packSize = 3;
+        t.start(QList<int>{0, 1, 2}.mid(0, players));
+        for (int round = 0; round < 3 * (packNumber - 1); ++round)
+            t.pickRound(slotsOf(players));
+        QCOMPARE(t.engine->packNumber(), packNumber);
+        QCOMPARE(t.engine->passDirection(), packNumber % 2 ? 1 : -1);
+
+        QList<int> opened;  // the pack number made for each seat of this pack
+        for (int seat = 0; seat < players; ++seat)
+            opened.append(Table::origin(t.lastPack(seat + 1).first()));
+        t.pickRound(slotsOf(players));
+        for (int seat = 0; seat < players; ++seat) {
+            const QStringList now = t.lastPack(seat + 1);
+            QCOMPARE(now.size(), 2);
+            QCOMPARE(Table::origin(now.first()), opened.at(fromSeat.at(seat)));
+        }
+    }
+
+    void threePacksThenOver()
+    {
+        Table t;
+        t.packSize = 2;
+        t.start({0, 1, 2});
+        QList<int> directions{t.engine->passDirection()};
+        for (int pack = 1; pack <= 3; ++pack) {
+            t.pickRound({1, 2, 3});
+            t.pickRound({3, 1, 2});
+            directions.append(t.engine->passDirection());
+        }
+        QCOMPARE(t.roundMarks(), (QStringList{"ROUN1~", "ROUN2~", "ROUN3~", "OVER~"}));
+        QCOMPARE(directions.mid(0, 3), (QList<int>{1, -1, 1}));
+        QCOMPARE(t.state, QStringLiteral("O"));
+        QVERIFY(t.engine->isOver());
+        QCOMPARE(t.made, 9);
+
+        // Nothing more happens once the draft is over.
+        const int logged = t.log.size();
+        t.bpck(1, QString());
+        QCOMPARE(t.log.size(), logged);
+    }
+
+    void onePlayerRunsThroughEveryPack()
+    {
+        Table t;
+        t.packSize = 2;
+        t.start({0}, 3);
+        for (int i = 0; i < 6; ++i)
+            t.pick(1);
+        QCOMPARE(t.log, (QStringList{
+                            "*:ROUN1~", "1:BOOSBMirage #1.0|UMirage #1.1|~", "*:BSTA0~", "1:BOOSUMirage #1.1|~",
+                            "*:BSTA0~", "*:ROUN2~", "1:BOOSBMirage #2.0|UMirage #2.1|~", "*:BSTA0~",
+                            "1:BOOSUMirage #2.1|~", "*:BSTA0~", "*:ROUN3~", "1:BOOSBMirage #3.0|UMirage #3.1|~",
+                            "*:BSTA0~", "1:BOOSUMirage #3.1|~", "*:BSTA0~", "*:OVER~"}));
+    }
+
+    void fifteenCardsEightPlayers()
+    {
+        Table t;
+        t.start({0, 1, 2, 3, 4, 5, 6, 7});
+        for (int round = 1; round <= 15; ++round) {
+            for (int slot = 1; slot <= 8; ++slot)
+                QCOMPARE(t.lastPack(slot).size(), 16 - round);
+            t.pickRound({8, 6, 4, 2, 1, 3, 5, 7});
+        }
+        for (int slot = 1; slot <= 8; ++slot) {
+            QCOMPARE(t.sent[slot].size(), 16);  // 15 of pack 1, the first of pack 2
+            QCOMPARE(t.lastPack(slot).size(), 15);
+        }
+        // The eighth empty pass is answered by its BSTA and at once by the next pack.
+        const auto roun2 = t.log.indexOf(QStringLiteral("*:ROUN2~"));
+        QCOMPARE(t.log.at(roun2 - 1), QStringLiteral("*:BSTA6~"));
+        QCOMPARE(t.log.at(roun2 - 2), QStringLiteral("*:BSTA4~"));
+        QVERIFY(t.log.at(roun2 - 3).startsWith(QLatin1String("*:BSTA")));
+        QCOMPARE(t.engine->packNumber(), 2);
+    }
+
+    void snowOnlyForItsPack()
+    {
+        Table t;
+        t.packSize = 1;
+        t.start({0, 1}, 3, {"Mirage", "Ice Age", "ice age", "", "", ""});
+        t.pickRound({1, 2});
+        t.pickRound({2, 1});
+        t.pickRound({1, 2});
+        QCOMPARE(t.broadcasts.count(QStringLiteral("SNOW~")), 1);
+        const auto roun2 = t.log.indexOf(QStringLiteral("*:ROUN2~"));
+        QCOMPARE(t.log.at(roun2 + 1), QStringLiteral("*:SNOW~"));
+        QVERIFY(t.log.at(roun2 + 2).startsWith(QLatin1String("1:BOOSBIce Age #3.0")));
+        QCOMPARE(t.roundMarks().last(), QStringLiteral("OVER~"));
+    }
+
+    void snowForAlliances()
+    {
+        Table t;
+        t.start({0}, 3, {"Alliances", "Mirage", "Mirage", "", "", ""});
+        QCOMPARE(t.log.mid(0, 2), (QStringList{"*:ROUN1~", "*:SNOW~"}));
+    }
+
+    void realPacksFallBackFromTheFirstSeat()
+    {
+        Table t;
+        t.real = true;
+        t.sheetMissing = true;
+        t.start({0, 1, 2});
+        QCOMPARE(t.kinds, (QStringList{"M", "M", "M"}));
+        QCOMPARE(t.fellBack, 1);
+        QVERIFY(!t.real);
+        QCOMPARE(t.sent[3].size(), 1);
+    }
+
+    void realPacksFollowTheOptionAtEachPack()
+    {
+        Table t;
+        t.packSize = 1;
+        t.real = true;
+        t.start({0, 1});
+        t.real = false;  // the host switches real packs off during pack 1
+        t.pickRound({1, 2});
+        t.real = true;
+        t.pickRound({1, 2});
+        QCOMPARE(t.kinds, (QStringList{"R", "R", "M", "M", "R", "R"}));
+        QCOMPARE(t.fellBack, 0);
+    }
+
+    void unreadableSetStopsTheDraft()
+    {
+        Table t;
+        t.brokenAt = 2;
+        t.start({0, 1});
+        QCOMPARE(t.failed, 1);
+        QCOMPARE(t.log, QStringList{"*:ROUN1~"});
+        t.bpck(1, QString());
+        QCOMPARE(t.log, QStringList{"*:ROUN1~"});
+    }
+
+    // A pass that is not the dealt pack less one card, or a second pass in the same round,
+    // changes nothing; the honest pass afterwards goes through as usual.
+    void refusedPasses_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the whole pack back") << "whole";
+        QTest::newRow("a card added") << "added";
+        QTest::newRow("two cards taken") << "twoTaken";
+        QTest::newRow("order changed") << "reordered";
+        QTest::newRow("a foreign card in place of one") << "foreign";
+        QTest::newRow("text after the last bar") << "junk";
+        QTest::newRow("empty while cards remain") << "empty";
+        QTest::newRow("from a slot nobody sits at") << "unseated";
+        QTest::newRow("a slot number out of range") << "outOfRange";
+        QTest::newRow("a second pass in the round") << "second";
+        QTest::newRow("CARD alone") << "card";
+    }
+    void refusedPasses()
+    {
+        QFETCH(QString, kind);
+        Table t;
+        t.packSize = 4;
+        t.start({0, 1, 2});
+        const QStringList held = t.lastPack(1);
+        QStringList rest = held.mid(1);
+        int slot = 1;
+        QString payload;
+        if (kind == QLatin1String("whole")) {
+            payload = Wire::packText(held);
+        } else if (kind == QLatin1String("added")) {
+            payload = Wire::packText(rest) + QStringLiteral("RBlack Lotus|");
+        } else if (kind == QLatin1String("twoTaken")) {
+            payload = Wire::packText(held.mid(2));
+        } else if (kind == QLatin1String("reordered")) {
+            rest.swapItemsAt(0, 2);
+            payload = Wire::packText(rest);
+        } else if (kind == QLatin1String("foreign")) {
+            rest[1] = QStringLiteral("RBlack Lotus");
+            payload = Wire::packText(rest);
+        } else if (kind == QLatin1String("junk")) {
+            payload = Wire::packText(rest) + QStringLiteral("RBlack Lotus");
+        } else if (kind == QLatin1String("unseated")) {
+            slot = 5;
+            payload = Wire::packText(rest);
+        } else if (kind == QLatin1String("outOfRange")) {
+            slot = 9;
+            payload = Wire::packText(rest);
+        } else if (kind == QLatin1String("second")) {
+            t.pick(1, 3);
+            payload = Wire::packText(rest);
+        }
+        const QStringList logBefore = t.log;
+        const QString neighbourBefore = t.engine->seatPack(1);
+        const int picksBefore = t.engine->picksThisRound();
+
+        if (kind == QLatin1String("card"))
+            t.engine->handle(1, Command::Card, held.first());
+        else
+            t.bpck(slot, payload);
+        QCOMPARE(t.log, logBefore);
+        QCOMPARE(t.engine->seatPack(1), neighbourBefore);
+        QCOMPARE(t.engine->picksThisRound(), picksBefore);
+
+        if (kind != QLatin1String("second")) {
+            t.pick(1, 2);
+            QCOMPARE(t.log.last(), QStringLiteral("*:BSTA0~"));
+        }
+        t.pickRound({2, 3});
+        QCOMPARE(t.lastPack(2), (QStringList{held.at(0), held.at(1), held.at(kind == QLatin1String("second") ? 2 : 3)}));
+    }
+
+    // A player who passes twice cannot finish another seat's round.
+    void doublePassDoesNotCompleteTheRound()
+    {
+        Table t;
+        t.packSize = 3;
+        t.start({0, 1});
+        const QStringList held = t.lastPack(1);
+        t.pick(1, 0);
+        t.bpck(1, Wire::packText(held.mid(0, 2)));
+        QCOMPARE(t.engine->picksThisRound(), 1);
+        QCOMPARE(t.sent[1].size(), 1);
+        QCOMPARE(t.sent[2].size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoosterEngine)
+#include "tst_boosterengine.moc"

@@ -1,0 +1,155 @@
+#include "core/draft/DraftStart.h"
+
+#include "ScriptedRandom.h"
+
+#include <QtTest>
+
+namespace {
+const QString kFree = QStringLiteral(" ");
+
+DraftSetup booster(const QStringList& sets, int packCount = 3)
+{
+    DraftSetup setup;
+    setup.packSets = sets;
+    setup.packCount = packCount;
+    return setup;
+}
+} // namespace
+
+class TestDraftStart : public QObject {
+    Q_OBJECT
+private slots:
+    void countsNamedRows_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("count");
+        QTest::newRow("no players") << QStringList(8, kFree) << 0;
+        QTest::newRow("one") << QStringList{"Ann", kFree, kFree, kFree, kFree, kFree, kFree, kFree} << 1;
+        QTest::newRow("with holes") << QStringList{kFree, "Bob", kFree, "Dee", kFree, kFree, "Gus", kFree} << 3;
+    }
+    void countsNamedRows()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, count);
+        QCOMPARE(DraftStart::countPlayers(rows), count);
+    }
+
+    void onePlayerSitsAtSeatZero()
+    {
+        ScriptedRandom random({0.7});
+        const Seating seating =
+            SeatingRules::randomSeating({kFree, kFree, "Cid", kFree, kFree, kFree, kFree, kFree}, random);
+        QCOMPARE(DraftStart::seatMessages(seating), QStringList{"SEAT20~"});
+    }
+
+    void fourPlayersSeatMessages_data()
+    {
+        QTest::addColumn<double>("draw");
+        QTest::addColumn<QStringList>("seats");
+        QTest::newRow("r = 0") << 0.0 << QStringList{"SEAT00~", "SEAT11~", "SEAT22~", "SEAT33~"};
+        QTest::newRow("r = 23") << 23.5 / 24.0 << QStringList{"SEAT30~", "SEAT21~", "SEAT12~", "SEAT03~"};
+    }
+    void fourPlayersSeatMessages()
+    {
+        QFETCH(double, draw);
+        QFETCH(QStringList, seats);
+        ScriptedRandom random({draw});
+        const Seating seating =
+            SeatingRules::randomSeating({"Ann", "Bob", "Cid", "Dee", kFree, kFree, kFree, kFree}, random);
+        QCOMPARE(DraftStart::seatMessages(seating), seats);
+    }
+
+    // Fixed seats wanted with a hole: the start falls back to random seating over the named rows.
+    void holeFallsBackToRandomSeating()
+    {
+        const QStringList rows{"Ann", kFree, "Cid", "Dee", kFree, kFree, kFree, kFree};
+        QVERIFY(SeatingRules::hasConnectionHole(rows));
+        ScriptedRandom random({0.9});  // r = 5 of 3! orders
+        const Seating seating = SeatingRules::randomSeating(rows, random);
+        QCOMPARE(DraftStart::seatMessages(seating), (QStringList{"SEAT30~", "SEAT21~", "SEAT02~"}));
+    }
+
+    void announcementsInOrder()
+    {
+        const Seating seating = Seating::fromOrder({1, 0});
+        const QStringList sent =
+            DraftStart::announcements(seating, booster({"Ice Age", "Alliances", "Alliances", "Mirage", "", ""}));
+        QCOMPARE(sent, (QStringList{"SEAT10~", "SEAT01~", "PAKSIce Age|Alliances|Alliances||||~",
+                                    "MESGDraft is Ice Age - Alliances - Alliances~", "INFOB~"}));
+    }
+
+    void packSetsFollowPackCount_data()
+    {
+        QTest::addColumn<int>("packCount");
+        QTest::addColumn<QString>("paks");
+        QTest::addColumn<QString>("draftIs");
+        const QStringList sets{"Ice Age", "Alliances", "Mirage", "Visions", "Weatherlight", "Tempest"};
+        QTest::newRow("three") << 3 << "PAKSIce Age|Alliances|Mirage||||~"
+                               << "MESGDraft is Ice Age - Alliances - Mirage~";
+        QTest::newRow("six") << 6 << "PAKSIce Age|Alliances|Mirage|Visions|Weatherlight|Tempest|~"
+                             << "MESGDraft is Ice Age - Alliances - Mirage - Visions - Weatherlight - Tempest~";
+    }
+    void packSetsFollowPackCount()
+    {
+        QFETCH(int, packCount);
+        QFETCH(QString, paks);
+        QFETCH(QString, draftIs);
+        const QStringList sets{"Ice Age", "Alliances", "Mirage", "Visions", "Weatherlight", "Tempest"};
+        const QStringList sent = DraftStart::announcements(Seating::fromOrder({0}), booster(sets, packCount));
+        QCOMPARE(sent.at(1), paks);
+        QCOMPARE(sent.at(2), draftIs);
+    }
+
+    void info_data()
+    {
+        QTest::addColumn<bool>("isBooster");
+        QTest::addColumn<bool>("timed");
+        QTest::addColumn<int>("timeValue");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("Booster, whatever Timed shows") << true << true << 25 << "INFOB~";
+        QTest::newRow("Booster untimed") << true << false << 3 << "INFOB~";
+        QTest::newRow("timed Rochester, 5 seconds") << false << true << 25 << "INFOR15~";
+        QTest::newRow("untimed Rochester") << false << false << 25 << "INFOR05~";
+        QTest::newRow("scroll at the top") << false << true << 0 << "INFOR130~";
+        QTest::newRow("scroll at the bottom") << false << true << 29 << "INFOR11~";
+    }
+    void info()
+    {
+        QFETCH(bool, isBooster);
+        QFETCH(bool, timed);
+        QFETCH(int, timeValue);
+        QFETCH(QString, info);
+        DraftSetup setup = booster({"Mirage", "Mirage", "Mirage"});
+        setup.booster = isBooster;
+        setup.timed = timed;
+        setup.timeValue = timeValue;
+        QCOMPARE(DraftStart::announcements(Seating::fromOrder({0}), setup).last(), info);
+    }
+
+    void storedSettings()
+    {
+        DraftSetup setup;
+        setup.booster = false;
+        setup.timed = false;
+        setup.timeValue = 0;  // 30 seconds chosen
+        setup.fixSeats = true;
+        setup.packCount = 4;
+        setup.packSets = {"Ice Age", "Alliances", "Alliances", "Mirage", "Visions", ""};
+        const QList<QPair<QString, QString>> expected{
+            {"DraftType", "R"}, {"Timed", "0"}, {"Time", "0"},        {"FixSeats", "1"},      {"PackCount", "4"},
+            {"Pack1", "Ice Age"}, {"Pack2", "Alliances"}, {"Pack3", "Alliances"}, {"Pack4", "Mirage"},
+            {"Pack5", "Visions"}, {"Pack6", ""},
+        };
+        QCOMPARE(DraftStart::settingsToStore(setup), expected);
+        QCOMPARE(DraftStart::secondsText(0), QStringLiteral("30"));
+    }
+
+    void notices()
+    {
+        QCOMPARE(DraftStart::draftInProgress(), QStringLiteral("STATDraft in progress~"));
+        QCOMPARE(DraftStart::fixingSeatsNotice(), QStringLiteral("MESG*Server is fixing seat order.*~"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDraftStart)
+#include "tst_draftstart.moc"
