@@ -109,6 +109,25 @@ QList<QPair<QString, QString>> Settings::readAll(const QString& section) const
     return entries;
 }
 
-void Settings::sync() { store_->sync(); }
+namespace {
+std::optional<int> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+} // namespace
 
-QString Settings::fileName() const { return store_->fileName(); }
+bool Settings::readFlag(const SettingKey& key) const
+{
+    if (const auto v = wholeNumber(read(key)))
+        return *v != 0;
+    return wholeNumber(defaultValue(key.section, key.key)).value_or(0) != 0;
+}
+
+void Settings::writeFlag(const SettingKey& key, bool on)
+{
+    write(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+std::optional<int> Settings::readNumber(const SettingKey& key) const { return wholeNumber(read(key)); }

@@ -5,8 +5,44 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
+
+// The sections of the store and every fixed key the program reads or writes, typed so that a
+// misspelt key cannot compile. Their defaults are in Settings.cpp's one table.
+namespace Sections {
+inline const QString kForms = QStringLiteral("Forms");
+inline const QString kServer = QStringLiteral("Server");
+inline const QString kClient = QStringLiteral("Client");
+inline const QString kSets = QStringLiteral("Sets");  // written only by the set installer
+} // namespace Sections
+
+struct SettingKey {
+    const QString& section;
+    QString key;
+};
+
+namespace Keys {
+inline const SettingKey kServerPort{Sections::kServer, QStringLiteral("Port")};
+inline const SettingKey kRunClient{Sections::kServer, QStringLiteral("RunClient")};
+inline const SettingKey kDraftType{Sections::kServer, QStringLiteral("DraftType")};
+inline const SettingKey kTimed{Sections::kServer, QStringLiteral("Timed")};
+inline const SettingKey kTime{Sections::kServer, QStringLiteral("Time")};
+inline const SettingKey kFixSeats{Sections::kServer, QStringLiteral("FixSeats")};
+inline const SettingKey kSilence{Sections::kServer, QStringLiteral("Silence")};
+inline const SettingKey kReality{Sections::kServer, QStringLiteral("Reality")};
+inline const SettingKey kPackCount{Sections::kServer, QStringLiteral("PackCount")};
+// "Pack1" .. "Pack6": the set of pack number 1..6.
+inline SettingKey pack(int number) { return {Sections::kServer, QStringLiteral("Pack%1").arg(number)}; }
+inline const SettingKey kClientName{Sections::kClient, QStringLiteral("Name")};
+inline const SettingKey kClientPort{Sections::kClient, QStringLiteral("Port")};
+inline const SettingKey kShowInfo{Sections::kClient, QStringLiteral("ShowInfo")};
+inline const SettingKey kSavePath{Sections::kClient, QStringLiteral("SavePath")};
+// A window's placement ("Forms" "Server", ...) and the chat window's size.
+inline SettingKey placement(const QString& windowKey) { return {Sections::kForms, windowKey}; }
+inline const SettingKey kMessageSize{Sections::kForms, QStringLiteral("MessageSize")};
+} // namespace Keys
 
 // The per-user settings store: (section, key) -> text, kept as an INI file under the
 // organisation and application "Quillmoor". Every key the program uses has its default in
@@ -22,11 +58,18 @@ public:
     QString read(const QString& section, const QString& key) const;  // default from the table
     QString read(const QString& section, const QString& key, const QString& fallback) const;
     void write(const QString& section, const QString& key, const QString& value);
+
+    QString read(const SettingKey& key) const { return read(key.section, key.key); }
+    void write(const SettingKey& key, const QString& value) { write(key.section, key.key, value); }
+    // A check box's state: "1" checked, "0" unchecked, any other whole number counts as
+    // checked; text that is not a whole number reads as the key's default.
+    bool readFlag(const SettingKey& key) const;
+    void writeFlag(const SettingKey& key, bool on);
+    // A whole number, or nothing when the stored text is not one.
+    std::optional<int> readNumber(const SettingKey& key) const;
     void remove(const QString& section, const QString& key);
     // The section's entries in the store's order (keys sorted), or nothing when absent.
     QList<QPair<QString, QString>> readAll(const QString& section) const;
-    void sync();
-    QString fileName() const;
 
     // The default of a key of the table; empty text for a key the table does not know.
     static QString defaultValue(const QString& section, const QString& key);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 #include <QtGlobal>
 
 // The window layouts are designed in twips; 15 twips are one device-independent pixel.
@@ -16,5 +18,15 @@ inline QRect rect(double left, double top, double width, double height)
     return QRect(px(left), px(top), px(width), px(height));
 }
 inline QSize size(double width, double height) { return QSize(px(width), px(height)); }
+
+// A new child control of the window tables: its objectName and its place, in twips.
+template <class W>
+W* place(QWidget* parent, const char* name, double left, double top, double width, double height)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(rect(left, top, width, height));
+    return widget;
+}
 
 } // namespace Twips
