@@ -30,7 +30,7 @@ void BoosterEngine::StartBoosterPack()
     if (packNumber_ > packCount_) {
         over_ = true;
         dealt_ = false;
-        hooks_.setDraftState(QLatin1Char('O'));
+        hooks_.setDraftState(DraftPhase::Over);
         hooks_.broadcast(Wire::over());
         return;
     }

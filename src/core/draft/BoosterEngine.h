@@ -8,8 +8,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
-#include <optional>
 
 // The Booster draft on the server: every seat opens a pack at once, takes a card and passes
 // the rest to its neighbour; the next pick round is dealt when every seat has passed, the next
@@ -20,18 +18,7 @@
 // misbehaving client can neither slip cards into its neighbour's pack nor stall the table.
 class BoosterEngine : public DraftEngine {
 public:
-    // How the engine reaches the server. None of them may destroy the engine while it runs.
-    struct Hooks {
-        std::function<void(int slot, const QString& text)> send;  // to one slot 1..8
-        std::function<void(const QString& text)> broadcast;       // to every slot
-        std::function<bool()> realPacks;                           // "Try real packs", now
-        std::function<void()> realPacksFellBack;                   // switch that option off and store it
-        std::function<std::optional<QString>(const QString& set)> makePack;
-        std::function<std::optional<QString>(const QString& set, bool& fellBack)> makeRealPack;
-        std::function<void()> packFailed;                          // the set file could not be read
-        std::function<void(QChar)> setDraftState;
-        std::function<bool(const QString& set)> bringsSnow;          // the pack's set has snow lands
-    };
+    using Hooks = DraftHooks;
 
     static constexpr int kMaxPacks = 6;
 
@@ -40,6 +27,7 @@ public:
 
     // Starts pack packNumber (1 at first), or ends the draft after the last pack.
     void StartBoosterPack();
+    void start() override { StartBoosterPack(); }
     // BPCK drives the engine; every other command (CARD among them) changes nothing.
     void handle(int slot, Command command, const QString& payload) override;
 

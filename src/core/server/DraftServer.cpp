@@ -1,6 +1,6 @@
 #include "core/server/DraftServer.h"
 
-#include "core/draft/BoosterEngine.h"
+#include "core/draft/DraftEngines.h"
 #include "core/cards/SetData.h"
 #include "core/protocol/Message.h"
 #include "core/protocol/Wire.h"
@@ -331,16 +331,13 @@ void DraftServer::StartUp2(const Seating& seating)
     for (const QString& message : DraftStart::announcements(seating, draftSetup_))
         Broadcast(message);
 
-    if (draftSetup_.booster)
-        startBoosterDraft(seating);
-    else
-        startRochesterDraft();
+    startEngine(seating);
 }
 
-void DraftServer::startBoosterDraft(const Seating& seating)
+void DraftServer::startEngine(const Seating& seating)
 {
     // The hooks run inside the engine: none of them may replace or destroy it.
-    BoosterEngine::Hooks hooks;
+    DraftHooks hooks;
     hooks.send = [this](int slot, const QString& text) { Send(slot, text); };
     hooks.broadcast = [this](const QString& text) { Broadcast(text); };
     hooks.realPacks = [this] { return realPacks_; };
@@ -348,17 +345,13 @@ void DraftServer::startBoosterDraft(const Seating& seating)
     hooks.makePack = [this](const QString& set) { return packMaker_.MakePack(set); };
     hooks.makeRealPack = [this](const QString& set, bool& fellBack) { return packMaker_.MakeRealPack(set, fellBack); };
     hooks.packFailed = [this] { reportFatal(SetData::kErrorReadingFile); };
-    hooks.setDraftState = [this](QChar state) { setDraftState(state.toLatin1()); };
+    hooks.setDraftState = [this](DraftPhase phase) { setDraftState(phaseLetter(phase).toLatin1()); };
     hooks.bringsSnow = &SetData::bringsSnow;
 
-    auto engine = std::make_unique<BoosterEngine>(std::move(hooks), seating, draftSetup_.packCount,
-                                                  draftSetup_.packSets);
-    BoosterEngine* booster = engine.get();
-    setEngine(std::move(engine));
-    booster->StartBoosterPack();
+    setEngine(makeDraftEngine(draftSetup_, seating, std::move(hooks)));
+    if (engine_)
+        engine_->start();
 }
-
-void DraftServer::startRochesterDraft() {}
 
 // --- the dispatcher ----------------------------------------------------------------------
 

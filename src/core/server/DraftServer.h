@@ -176,8 +176,7 @@ private:
     void onPong(int slot);
     void onMesg(int slot, const QString& line);
 
-    void startBoosterDraft(const Seating& seating);
-    void startRochesterDraft();
+    void startEngine(const Seating& seating);
 
     void toggleLight(int index);
     void setShownName(int index, const QString& text);

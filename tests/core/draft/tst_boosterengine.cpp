@@ -68,7 +68,7 @@ struct Table {
             return makePackText(set);
         };
         h.packFailed = [this] { ++failed; };
-        h.setDraftState = [this](QChar c) { state = c; };
+        h.setDraftState = [this](DraftPhase phase) { state = phaseLetter(phase); };
         h.bringsSnow = &SetData::bringsSnow;
         return h;
     }

@@ -60,6 +60,7 @@ QString eightNames(const QStringList& names)
 class RecordingEngine : public DraftEngine {
 public:
     explicit RecordingEngine(QStringList& log) : log_(log) {}
+    void start() override {}
     void handle(int slot, Command command, const QString& payload) override
     {
         log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(lettersOf(command), payload));
