@@ -105,10 +105,9 @@ private slots:
         Program host(0.3), bea(0.6), cy(0.9);
         QList<Program*> players{&host, &bea, &cy};
         DraftServer& server = host.session->server();
-        const quint16 port =
-            TcpListener::freePort(loopbacks(), quint16(20000 + QCoreApplication::applicationPid() % 20000));
+        QVERIFY(server.listen(0));
+        const quint16 port = server.port();
         QVERIFY(port > 0);
-        QVERIFY(server.listen(port));
         server.setRealPacks(realPacks);
 
         const QStringList names{"Host", "Bea", "Cy"};

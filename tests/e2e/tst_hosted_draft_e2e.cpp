@@ -1,4 +1,5 @@
 #include "FakePrompter.h"
+#include "FreePort.h"
 #include "TestSettings.h"
 
 #include "Bot.h"
@@ -55,8 +56,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     ServerWindow& server = desktop.get<ServerWindow>();
     server.show();
     QCOMPARE(server.cboPack[1]->currentText(), QStringLiteral("Saltglass Coast"));
-    const quint16 port = TcpListener::freePort(TcpListener::loopbackAddresses(3),
-                                               quint16(2000 + QCoreApplication::applicationPid() % 7000), 9999);
+    const quint16 port = freePort(TcpListener::loopbackAddresses(3));
     QVERIFY(port > 1000);
     server.txtPort->setText(QString::number(port));
     server.txtName->setText(QStringLiteral("Host"));

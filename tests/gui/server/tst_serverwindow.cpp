@@ -270,7 +270,7 @@ void TestServerWindow::listenChecksThePort()
     }
     QVERIFY(h.prompter.shown.isEmpty());
     QVERIFY(h.listener->isListening());
-    QCOMPARE(h.listener->port, quint16(1001));
+    QCOMPARE(h.listener->port(), quint16(1001));
     QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("1001"));
 }
 
@@ -344,7 +344,7 @@ void TestServerWindow::listenWithLocalClient()
     h.listen(QStringLiteral("5253"), true, QStringLiteral("Hosty"));
 
     QVERIFY(h.prompter.shown.isEmpty());
-    QCOMPARE(h.listener->port, quint16(5253));
+    QCOMPARE(h.listener->port(), quint16(5253));
     QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("5253"));
     QCOMPARE(h.settings().read("Server", "RunClient"), QStringLiteral("1"));
     QCOMPARE(h.settings().read("Client", "Name"), QStringLiteral("Hosty"));
