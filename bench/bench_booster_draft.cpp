@@ -75,7 +75,7 @@ qint64 oneDraft(QTextStream& out)
             int made = 0;
             for (const auto& bot : bots)
                 made += bot->picks();
-            return server.draftState() == 'O' && made == picks;
+            return server.draftState() == DraftPhase::Over && made == picks;
         },
         60000);
     const qint64 ms = clock.elapsed();

@@ -120,7 +120,7 @@ private slots:
             QTRY_COMPARE(p->client().playerCount(), 3);
 
         DraftSetup setup;
-        setup.booster = true;
+        setup.type = DraftType::Booster;
         setup.fixSeats = fixedSeats;
         setup.packCount = 3;
         setup.packSets = QStringList{"Marrowdeep", "Saltglass Coast", "Marrowdeep", "", "", ""};
@@ -134,7 +134,7 @@ private slots:
 
         for (Program* p : players)
             QTRY_VERIFY_WITH_TIMEOUT(p->over, 60000);
-        QCOMPARE(server.draftState(), 'O');
+        QCOMPARE(server.draftState(), DraftPhase::Over);
         QCOMPARE(server.realPacks(), realPacks);  // the sheets were there: no fallback
         if (fixedSeats) {
             QCOMPARE(cy.client().mySeat(), 0);

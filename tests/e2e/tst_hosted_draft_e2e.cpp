@@ -96,7 +96,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QCOMPARE(picks, 45);
     QCOMPARE(client.pickedView->lstPickedNS->count(), 45);
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
-    QCOMPARE(server.server().draftState(), 'O');
+    QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
     QVERIFY(prompter.shown.isEmpty());
     desktop.endProgram(false);

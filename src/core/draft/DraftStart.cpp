@@ -35,7 +35,7 @@ QString secondsText(int timeValue) { return QString::number(30 - timeValue); }
 QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup)
 {
     QList<QPair<QString, QString>> values{
-        {QStringLiteral("DraftType"), setup.booster ? QStringLiteral("B") : QStringLiteral("R")},
+        {QStringLiteral("DraftType"), QString(typeLetter(setup.type))},
         {QStringLiteral("Timed"), flag(setup.timed)},
         {QStringLiteral("Time"), QString::number(setup.timeValue)},
         {QStringLiteral("FixSeats"), flag(setup.fixSeats)},
@@ -70,7 +70,7 @@ QStringList announcements(const Seating& seating, const DraftSetup& setup)
     QStringList messages = seatMessages(seating);
     messages.append(Wire::paksPieces(draftPackSets(setup)).join(QString()));
     messages.append(Wire::mesg(kDraftIs + draftPackSets(setup).mid(0, usablePackCount(setup)).join(kSetSeparator)));
-    messages.append(setup.booster ? Wire::infoBooster()
+    messages.append(setup.type == DraftType::Booster ? Wire::infoBooster()
                                   : Wire::infoRochester(setup.timed, secondsText(setup.timeValue)));
     return messages;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/draft/DraftPhase.h"
 #include "core/draft/Seating.h"
 #include "core/shell/Titles.h"
 
@@ -12,7 +13,7 @@
 struct DraftSetup {
     static constexpr int kPackChoosers = 6;
 
-    bool booster = true;   // optBooster, else Rochester
+    DraftType type = DraftType::Booster;  // optBooster or optRochester
     bool timed = true;     // chkTimed
     int timeValue = 25;    // vsbSecs, 0..29: the pick limit is 30 - value seconds
     bool fixSeats = false; // chkFixSeats

@@ -96,7 +96,7 @@ void DraftServer::slotFreed(int slot)
 {
     const int index = slot - 1;
     Broadcast(Wire::mesg(playerNames_[index] + kDisconnected));
-    if (draftState_ == 'N') {
+    if (draftState_ == DraftPhase::NotStarted) {
         Broadcast(Wire::drop(index));
         draftInfo_.setName(index, kBlankRow);
         draftInfo_.setAddress(index, kBlankRow);
@@ -105,7 +105,7 @@ void DraftServer::slotFreed(int slot)
     playerNames_[index].clear();
     admitted_[index] = false;
     setLight(index, false);
-    if (draftState_ == 'D')
+    if (draftState_ == DraftPhase::Drafting)
         Broadcast(Wire::clos());  // the draft cannot go on without a player
 }
 
@@ -122,12 +122,12 @@ void DraftServer::closeAll()
 
 DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 {
-    if (draftState_ != 'N')
+    if (draftState_ != DraftPhase::NotStarted)
         return StartResult::AlreadyStarted;
     if (DraftStart::countPlayers(shownNames()) == 0)
         return StartResult::NoPlayers;
 
-    setDraftState('D');
+    setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
     for (const auto& [key, value] : DraftStart::settingsToStore(setup))
         settings_.write(kServer, key, value);
@@ -177,7 +177,7 @@ void DraftServer::startEngine(const Seating& seating)
     hooks.makePack = [this](const QString& set) { return packMaker_.MakePack(set); };
     hooks.makeRealPack = [this](const QString& set, bool& fellBack) { return packMaker_.MakeRealPack(set, fellBack); };
     hooks.packFailed = [this] { reportFatal(SetData::kErrorReadingFile); };
-    hooks.setDraftState = [this](DraftPhase phase) { setDraftState(phaseLetter(phase).toLatin1()); };
+    hooks.setDraftState = [this](DraftPhase phase) { setDraftState(phase); };
     hooks.bringsSnow = &SetData::bringsSnow;
 
     setEngine(makeDraftEngine(draftSetup_, seating, std::move(hooks)));
@@ -412,7 +412,7 @@ bool DraftServer::versionSeen(int index) const { return validIndex(index) && ver
 
 QString DraftServer::pendingMessage(int index) const { return table_.pendingMessage(index); }
 
-void DraftServer::setDraftState(char state)
+void DraftServer::setDraftState(DraftPhase state)
 {
     if (state == draftState_)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
 #include "core/cards/PackMaker.h"
 #include "core/protocol/Connection.h"
@@ -79,8 +80,8 @@ public:
     bool versionSeen(int index) const;
     QString pendingMessage(int index) const;
 
-    char draftState() const { return draftState_; }
-    void setDraftState(char state);
+    DraftPhase draftState() const { return draftState_; }
+    void setDraftState(DraftPhase state);
     // Seating, filled at draft start: seat 0..7 of a slot index, slot 1..8 of a seat.
     int seatOfSlot(int index) const;
     void setSeatOfSlot(int index, int seat);
@@ -143,7 +144,7 @@ signals:
     void pingTextChanged(const QString& text);
     void pingEnabledChanged(bool enabled);
     void listeningChanged(bool listening);
-    void draftStateChanged(char state);
+    void draftStateChanged(DraftPhase state);
     void silenceChanged(bool on);
     void realPacksChanged(bool on);
     void fatal(const QString& text);
@@ -192,7 +193,7 @@ private:
     std::array<int, kSlots> seatOfSlot_{};
     std::array<int, kSlots> slotOfSeat_{};
 
-    char draftState_ = 'N';
+    DraftPhase draftState_ = DraftPhase::NotStarted;
     DraftSetup draftSetup_;
     bool awaitingSeating_ = false;
     int playerCount_ = 0;

@@ -395,7 +395,7 @@ int ServerWindow::selectedPackCount() const
 DraftSetup ServerWindow::draftSetup() const
 {
     DraftSetup setup;
-    setup.booster = optBooster->isChecked();
+    setup.type = optBooster->isChecked() ? DraftType::Booster : DraftType::Rochester;
     setup.timed = chkTimed->isChecked();
     setup.timeValue = vsbSecs->value();
     setup.fixSeats = chkFixSeats->isChecked();

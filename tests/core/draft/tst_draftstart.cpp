@@ -120,7 +120,7 @@ private slots:
         QFETCH(int, timeValue);
         QFETCH(QString, info);
         DraftSetup setup = booster({"Mirage", "Mirage", "Mirage"});
-        setup.booster = isBooster;
+        setup.type = isBooster ? DraftType::Booster : DraftType::Rochester;
         setup.timed = timed;
         setup.timeValue = timeValue;
         QCOMPARE(DraftStart::announcements(Seating::fromOrder({0}), setup).last(), info);
@@ -129,7 +129,7 @@ private slots:
     void storedSettings()
     {
         DraftSetup setup;
-        setup.booster = false;
+        setup.type = DraftType::Rochester;
         setup.timed = false;
         setup.timeValue = 0;  // 30 seconds chosen
         setup.fixSeats = true;

@@ -173,23 +173,23 @@ void TestDraftServer::duplicateAddressIsComparedWithLowerSlotsOnly()
 
 void TestDraftServer::departure_data()
 {
-    QTest::addColumn<char>("state");
+    QTest::addColumn<DraftPhase>("state");
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("infoName");
     QTest::addColumn<QString>("infoAddress");
 
     // Before the draft the information rows are blanked; afterwards they keep the player.
-    QTest::newRow("before the draft") << 'N' << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
+    QTest::newRow("before the draft") << DraftPhase::NotStarted << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
                                       << QStringLiteral(" ");
-    QTest::newRow("during the draft") << 'D' << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
+    QTest::newRow("during the draft") << DraftPhase::Drafting << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
                                       << QStringLiteral("10.0.0.1");
-    QTest::newRow("after the draft") << 'O' << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
+    QTest::newRow("after the draft") << DraftPhase::Over << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
                                      << QStringLiteral("10.0.0.1");
 }
 
 void TestDraftServer::departure()
 {
-    QFETCH(char, state);
+    QFETCH(DraftPhase, state);
     QFETCH(QString, heard);
     QFETCH(QString, infoName);
     QFETCH(QString, infoAddress);

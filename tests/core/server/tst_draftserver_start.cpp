@@ -119,7 +119,7 @@ void TestDraftServerStart::withoutPlayersNothingStarts()
     QSignalSpy locked(&t.server, &DraftServer::setupLocked);
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::NoPlayers);
-    QCOMPARE(t.server.draftState(), 'N');
+    QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
     QVERIFY(t.server.isListening());
     QCOMPARE(nameless->take(), QString());
     QCOMPARE(locked.count(), 0);
@@ -147,7 +147,7 @@ void TestDraftServerStart::randomSeating()
     t.random.script({draw});
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
-    QCOMPARE(t.server.draftState(), 'D');
+    QCOMPARE(t.server.draftState(), DraftPhase::Drafting);
     QVERIFY(!t.server.isListening());
     QCOMPARE(t.server.playerCount(), int(rows.size()));
 
@@ -241,7 +241,7 @@ void TestDraftServerStart::rochesterStopsAfterTheAnnouncements()
     t.seatRows({0, 1});
     t.random.script({0.0});
     DraftSetup setup = booster();
-    setup.booster = false;
+    setup.type = DraftType::Rochester;
 
     t.server.startDraft(setup);
     QCOMPARE(t.players.at(1)->take(), kDraftInProgress
@@ -286,7 +286,7 @@ void TestDraftServerStart::boosterDraftRunsToTheEnd()
     QCOMPARE(heard, (QStringList{"STATDraft in progress", "INFOB", "ROUN1", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "BSTA1",
                                  "BSTA0", "ROUN2", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "ROUN3", "BSTA1",
                                  "BSTA0", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "OVER"}));
-    QCOMPARE(t.server.draftState(), 'O');
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
     QCOMPARE(states.count(), 2);
     QCOMPARE(dealt.size(), 18);
     QCOMPARE(picked.size(), 18);

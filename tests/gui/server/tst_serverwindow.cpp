@@ -138,7 +138,7 @@ void TestServerWindow::firstRunShowsTheDesignedState()
         QCOMPARE(w.cboPack[i]->count(), 0);
         QCOMPARE(w.cboPack[i]->isEnabled(), i < 3);
     }
-    QCOMPARE(w.server().draftState(), 'N');
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
     QVERIFY(!h.listener->isListening());
 }
 

@@ -107,7 +107,7 @@ void TestServerWindowStart::noPlayersIsRefused()
     QVERIFY(w.optRochester->isEnabled());
     QVERIFY(w.cboPack[0]->isEnabled());
     QVERIFY(h.listener->isListening());
-    QCOMPARE(w.server().draftState(), 'N');
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
     QVERIFY(!h.stored("Server", "DraftType"));
 }
 
@@ -134,7 +134,7 @@ void TestServerWindowStart::startLocksTheOptions()
     QVERIFY(w.chkReal->isEnabled());
     QVERIFY(w.isEnabled());
     QVERIFY(!h.listener->isListening());
-    QCOMPARE(w.server().draftState(), 'D');
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
     QVERIFY(h.heard(0).startsWith(kDraftInProgress));
 }
 
