@@ -25,20 +25,7 @@ const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
 const QString kPoorConnection = QStringLiteral("Detected poor connection");
 
-const QString kServer = QStringLiteral("Server");
-
 constexpr int kTickMs = 1000;
-
-// A stored check box: "1" checked, "0" unchecked; anything that is not a number keeps the
-// fallback.
-bool storedFlag(const QString& value, bool fallback)
-{
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    return ok ? v != 0 : fallback;
-}
-
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
 
@@ -62,8 +49,8 @@ DraftServer::DraftServer(std::unique_ptr<Random> own, Random* random, Settings& 
       random_(random ? *random : *ownRandom_), packMaker_(random_), table_(std::move(listener))
 {
     shownNames_.fill(kBlankRow);
-    silence_ = storedFlag(settings_.read(kServer, QStringLiteral("Silence")), false);
-    realPacks_ = storedFlag(settings_.read(kServer, QStringLiteral("Reality")), false);
+    silence_ = settings_.readFlag(Keys::kSilence);
+    realPacks_ = settings_.readFlag(Keys::kReality);
 
     connect(&table_, &SlotTable::listeningChanged, this, &DraftServer::listeningChanged);
     connect(&table_, &SlotTable::messageReceived, this, &DraftServer::ProcessMessage);
@@ -130,7 +117,7 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
     for (const auto& [key, value] : DraftStart::settingsToStore(setup))
-        settings_.write(kServer, key, value);
+        settings_.write(Sections::kServer, key, value);
     Broadcast(DraftStart::draftInProgress());
     emit setupLocked();
     closeListener();
@@ -383,14 +370,14 @@ void DraftServer::pokeTick() { Broadcast(Wire::poke()); }
 void DraftServer::setSilence(bool on)
 {
     silence_ = on;
-    settings_.write(kServer, QStringLiteral("Silence"), flagText(on));
+    settings_.writeFlag(Keys::kSilence, on);
     emit silenceChanged(on);
 }
 
 void DraftServer::setRealPacks(bool on)
 {
     realPacks_ = on;
-    settings_.write(kServer, QStringLiteral("Reality"), flagText(on));
+    settings_.writeFlag(Keys::kReality, on);
     emit realPacksChanged(on);
 }
 

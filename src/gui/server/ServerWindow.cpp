@@ -7,6 +7,7 @@
 #include "gui/server/ActivityLight.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
+#include "core/server/HostRequest.h"
 #include "gui/server/WindowsShowing.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Prompter.h"
@@ -23,28 +24,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include <cmath>
-#include <optional>
 
 const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
-const QString ServerWindow::kTitle = Titles::kProgram;
-const QString ServerWindow::kErrorTitle = Titles::kError;
-const QString ServerWindow::kNameBlank = QStringLiteral("Name is blank.");
-const QString ServerWindow::kTildeReserved = Titles::kTildeReserved;
-const QString ServerWindow::kBadPort = QStringLiteral("Bad port");
-const QString ServerWindow::kPortTooLow = QStringLiteral("Use a port greater than 1000");
 const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections are still open.");
 
 namespace {
 
-const QString kServer = QStringLiteral("Server");
-const QString kClient = QStringLiteral("Client");
+const QString kPlacementKey = QStringLiteral("Server");  // "Forms" "Server"
 
 // Layout, in twips.
 constexpr int kRowTwips = 195;       // one row of the player list
@@ -81,20 +72,6 @@ QPixmap cardFan(QSize size)
         p.restore();
     }
     return pixmap;
-}
-
-// A stored check box or scroll value: a whole number, or nothing for anything else.
-std::optional<int> storedNumber(const QString& value)
-{
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-void loadCheck(QCheckBox* box, const QString& value)
-{
-    if (const auto v = storedNumber(value))
-        box->setChecked(*v != 0);
 }
 
 } // namespace
@@ -318,52 +295,44 @@ void ServerWindow::load()
 {
     Settings& settings = desktop_.session().settings();
 
-    txtPort->setText(settings.read(kServer, QStringLiteral("Port")));
+    const HostRequest::Typed typed = HostRequest::stored(settings);
+    txtPort->setText(typed.portText);
 
-    if (settings.read(kServer, QStringLiteral("DraftType")) == QLatin1String("B"))
-        optBooster->setChecked(true);
-    else
-        optRochester->setChecked(true);
-
-    loadCheck(chkTimed, settings.read(kServer, QStringLiteral("Timed")));
-    if (const auto v = storedNumber(settings.read(kServer, QStringLiteral("Time"))); v && *v >= 0 && *v <= kSecsMax)
-        vsbSecs->setValue(*v);
-    loadCheck(chkFixSeats, settings.read(kServer, QStringLiteral("FixSeats")));
+    const DraftSetup stored = DraftStart::storedSetup(settings);
+    (stored.type == DraftType::Booster ? optBooster : optRochester)->setChecked(true);
+    chkTimed->setChecked(stored.timed);
+    vsbSecs->setValue(stored.timeValue);
+    chkFixSeats->setChecked(stored.fixSeats);
     // Silence and real packs live in the server, which read the same keys when it was made.
     chkSilence->setChecked(server_.silence());
     chkReal->setChecked(server_.realPacks());
-    loadCheck(chkClient, settings.read(kServer, QStringLiteral("RunClient")));
+    chkClient->setChecked(typed.runClient);
     txtName->setEnabled(chkClient->isChecked());
 
-    txtName->setText(settings.read(kClient, QStringLiteral("Name")));
+    txtName->setText(typed.name);
 
-    loadPackGroup();
+    loadPackGroup(stored);
 
-    WindowPlacement::restorePosition(*this, settings, QStringLiteral("Server"));
+    WindowPlacement::restorePosition(*this, settings, kPlacementKey);
 
     // The draw source was seeded from the time of day when the session made it; draftState
-    // is "N" from the server's creation.
+    // is NotStarted from the server's creation.
 }
 
-void ServerWindow::loadPackGroup()
+void ServerWindow::loadPackGroup(const DraftSetup& stored)
 {
     // One unit: an unusable pack count leaves the count and the six choices as designed.
-    const Settings& settings = desktop_.session().settings();
-    const auto sets = settings.readAll(QStringLiteral("Sets"));
+    const auto sets = desktop_.session().settings().readAll(Sections::kSets);
     for (QComboBox* list : cboPack) {
         for (const auto& entry : sets)
             list->addItem(entry.second);
         list->setCurrentIndex(-1);
     }
-
-    const auto count = storedNumber(settings.read(kServer, QStringLiteral("PackCount")));
-    if (!count || *count <= kFirstPackOption || *count > kPackLists)
+    if (stored.packSets.isEmpty())
         return;
-    optPack[*count - 1]->setChecked(true);
-
+    optPack[stored.packCount - 1]->setChecked(true);
     for (int i = 0; i < kPackLists; ++i) {
-        const QString wanted = settings.read(kServer, QStringLiteral("Pack%1").arg(i + 1));
-        const int found = cboPack[i]->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int found = cboPack[i]->findText(stored.packSet(i + 1), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0)
             cboPack[i]->setCurrentIndex(found);
     }
@@ -408,7 +377,7 @@ DraftSetup ServerWindow::draftSetup() const
 void ServerWindow::startDraft()
 {
     if (server_.startDraft(draftSetup()) == DraftServer::StartResult::NoPlayers)
-        desktop_.prompter().warn(this, kTitle, DraftStart::kNoPlayers);
+        desktop_.prompter().warn(this, DraftStart::kTitle, DraftStart::kNoPlayers);
 }
 
 void ServerWindow::lockSetup()
@@ -430,7 +399,7 @@ void ServerWindow::lockSetup()
 void ServerWindow::connectionHoleFound()
 {
     chkFixSeats->setChecked(false);
-    desktop_.prompter().inform(this, kTitle, DraftStart::kConnectionHole);
+    desktop_.prompter().inform(this, DraftStart::kTitle, DraftStart::kConnectionHole);
 }
 
 void ServerWindow::fixSeats(const QStringList& rows)
@@ -461,41 +430,20 @@ void ServerWindow::namesClicked()
 
 void ServerWindow::openPort()
 {
-    Prompter& prompter = desktop_.prompter();
-    const bool runClient = chkClient->isChecked();
-    const QString name = txtName->text();
-    if (runClient && name.isEmpty()) {
-        prompter.inform(this, kTitle, kNameBlank);
+    const HostRequest::Typed typed{txtPort->text(), chkClient->isChecked(), txtName->text()};
+    const HostRequest::Outcome outcome = HostRequest::check(typed.runClient, typed.name, typed.portText);
+    if (!outcome.port) {
+        refuse(outcome.refusal);
         return;
     }
-    // "~" ends a message on the wire; a name holding it could not travel.
-    if (runClient && name.contains(QLatin1Char('~'))) {
-        prompter.warn(this, kErrorTitle, kTildeReserved);
+    if (!server_.listen(*outcome.port)) {
+        refuse(HostRequest::listenRefused());
         return;
     }
-
-    bool ok = false;
-    const double number = QLocale::c().toDouble(txtPort->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(number)) {
-        prompter.warn(this, kErrorTitle, kBadPort);
-        return;
-    }
-    if (!(number > 1000)) {
-        prompter.warn(this, kErrorTitle, kPortTooLow);
-        return;
-    }
-    const double rounded = std::nearbyint(number);
-    if (rounded > 65535 || !server_.listen(static_cast<quint16>(rounded))) {
-        prompter.warn(this, kErrorTitle, kBadPort);
-        return;
-    }
-    const quint16 port = static_cast<quint16>(rounded);
-
-    Settings& settings = desktop_.session().settings();
-    settings.write(kServer, QStringLiteral("Port"), txtPort->text());
-    settings.write(kServer, QStringLiteral("RunClient"), runClient ? QStringLiteral("1") : QStringLiteral("0"));
-    if (runClient)
-        settings.write(kClient, QStringLiteral("Name"), name);
+    const quint16 port = *outcome.port;
+    HostRequest::store(desktop_.session().settings(), typed);
+    const bool runClient = typed.runClient;
+    const QString& name = typed.name;
 
     for (QWidget* w : {static_cast<QWidget*>(cmdOpenPort), static_cast<QWidget*>(chkClient),
                        static_cast<QWidget*>(txtName), static_cast<QWidget*>(lblPortQ), static_cast<QWidget*>(txtPort)})
@@ -508,6 +456,14 @@ void ServerWindow::openPort()
         startLocalClient(name, port);
 
     cmdStart->setFocus();
+}
+
+void ServerWindow::refuse(const HostRequest::Refusal& refusal)
+{
+    if (refusal.kind == HostRequest::Refusal::Kind::Notice)
+        desktop_.prompter().inform(this, refusal.title, refusal.text);
+    else
+        desktop_.prompter().warn(this, refusal.title, refusal.text);
 }
 
 void ServerWindow::closeEvent(QCloseEvent* event)
@@ -534,7 +490,7 @@ void ServerWindow::closeEvent(QCloseEvent* event)
         return;
     }
 
-    if (!desktop_.prompter().ask(this, kTitle, kQuitOpen)) {
+    if (!desktop_.prompter().ask(this, Titles::kProgram, kQuitOpen)) {
         event->ignore();
         return;
     }
@@ -550,11 +506,11 @@ void ServerWindow::closeEvent(QCloseEvent* event)
 
 void ServerWindow::fatal(const QString& text)
 {
-    desktop_.prompter().warn(this, kErrorTitle, text);
+    desktop_.prompter().warn(this, Titles::kError, text);
     desktop_.endProgram(false);
 }
 
 void ServerWindow::savePlacement()
 {
-    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Server"));
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }

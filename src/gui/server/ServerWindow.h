@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/draft/DraftStart.h"
+#include "core/server/HostRequest.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,17 +30,11 @@ class ServerWindow : public QWidget {
     Q_OBJECT
 public:
     static const QString kCaption;      // "Quillmoor Server"
-    static const QString kTitle;        // "Quillmoor 1.4"
-    static const QString kErrorTitle;   // "Error"
-    static const QString kNameBlank;    // "Name is blank."
-    static const QString kTildeReserved;  // "Character ~ reserved"
-    static const QString kBadPort;      // "Bad port"
-    static const QString kPortTooLow;   // "Use a port greater than 1000"
     static const QString kQuitOpen;     // "Quit? Some connections are still open."
 
-    static constexpr int kSecsMax = 29;
-    static constexpr int kFirstPackOption = 2;  // optPack(2..5): 3 to 6 packs
-    static constexpr int kPackLists = 6;
+    static constexpr int kSecsMax = DraftSetup::kMaxTimeValue;
+    static constexpr int kFirstPackOption = DraftSetup::kMinPacks - 1;  // optPack(2..5): 3 to 6 packs
+    static constexpr int kPackLists = DraftSetup::kPackChoosers;
 
     explicit ServerWindow(Desktop& desktop);
     ~ServerWindow() override;
@@ -96,8 +91,9 @@ private:
     void buildDraftOptions();
     void wireServer();
     void load();
-    void loadPackGroup();
+    void loadPackGroup(const DraftSetup& stored);
     void openPort();
+    void refuse(const HostRequest::Refusal& refusal);
     void namesClicked();
     void draftTypeChosen();
     void packOptionChosen(int k);
