@@ -33,20 +33,8 @@ const QString DraftServer::kBlankRow = QStringLiteral(" ");
 
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          Random& random, QObject* parent)
-    : DraftServer(nullptr, &random, settings, draftInfo, std::move(listener), parent)
-{
-}
-
-DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
-                         QObject* parent)
-    : DraftServer(std::make_unique<Random>(), nullptr, settings, draftInfo, std::move(listener), parent)
-{
-}
-
-DraftServer::DraftServer(std::unique_ptr<Random> own, Random* random, Settings& settings, DraftInfo& draftInfo,
-                         std::unique_ptr<Listener> listener, QObject* parent)
-    : QObject(parent), ownRandom_(std::move(own)), settings_(settings), draftInfo_(draftInfo),
-      random_(random ? *random : *ownRandom_), packMaker_(random_), table_(std::move(listener))
+    : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
+      table_(std::move(listener))
 {
     shownNames_.fill(kBlankRow);
     silence_ = settings_.readFlag(Keys::kSilence);
@@ -409,19 +397,7 @@ void DraftServer::setDraftState(DraftPhase state)
 
 int DraftServer::seatOfSlot(int index) const { return validIndex(index) ? seatOfSlot_[index] : 0; }
 
-void DraftServer::setSeatOfSlot(int index, int seat)
-{
-    if (validIndex(index))
-        seatOfSlot_[index] = seat;
-}
-
 int DraftServer::slotOfSeat(int seat) const { return validIndex(seat) ? slotOfSeat_[seat] : 0; }
-
-void DraftServer::setSlotOfSeat(int seat, int slot)
-{
-    if (validIndex(seat))
-        slotOfSeat_[seat] = slot;
-}
 
 void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine) { engine_ = std::move(engine); }
 

@@ -43,9 +43,6 @@ public:
     // directory.
     DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener, Random& random,
                 QObject* parent = nullptr);
-    // The same with a time-seeded source of its own.
-    DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
-                QObject* parent = nullptr);
     ~DraftServer() override;
 
     // --- listener ---
@@ -84,9 +81,7 @@ public:
     void setDraftState(DraftPhase state);
     // Seating, filled at draft start: seat 0..7 of a slot index, slot 1..8 of a seat.
     int seatOfSlot(int index) const;
-    void setSeatOfSlot(int index, int seat);
     int slotOfSeat(int seat) const;
-    void setSlotOfSeat(int seat, int slot);
 
     // --- the start of the draft ---
     enum class StartResult {
@@ -156,9 +151,6 @@ signals:
     void seatFixingRequested(const QStringList& rows);
 
 private:
-    DraftServer(std::unique_ptr<Random> own, Random* random, Settings& settings, DraftInfo& draftInfo,
-                std::unique_ptr<Listener> listener, QObject* parent);
-
     void slotFreed(int slot);
     bool still(int slot, unsigned generation) const { return table_.still(slot, generation); }
     bool validIndex(int index) const { return index >= 0 && index < kSlots; }
@@ -176,7 +168,6 @@ private:
     void setPingEnabled(bool enabled);
     void setPingText(const QString& text);
 
-    std::unique_ptr<Random> ownRandom_;
     Settings& settings_;
     DraftInfo& draftInfo_;
     Random& random_;

@@ -1,14 +1,11 @@
 #include "gui/server/ServerWindow.h"
 
 #include "core/Session.h"
-#include "gui/client/ClientWindow.h"
-#include "core/client/DraftClient.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
-#include "gui/server/WindowsShowing.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Prompter.h"
 #include "core/shell/Settings.h"
@@ -83,11 +80,6 @@ ServerWindow::ServerWindow(Desktop& desktop)
     setWindowTitle(kCaption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(7230, 2895));
-    deckBuilderShowing = [] { return isDeckBuilderShowing(); };
-    // The host's own player is an ordinary client of this server, through 127.0.0.1.
-    startLocalClient = [&desktop](const QString& name, quint16 port) {
-        desktop.get<ClientWindow>().startConnection(name, DraftClient::kLoopback, port);
-    };
 
     buildConnectionSide();
     buildDraftOptions();
@@ -104,34 +96,26 @@ void ServerWindow::buildConnectionSide()
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    lblPortQ = new QLabel(QStringLiteral("Port"), this);
-    lblPortQ->setObjectName(QStringLiteral("lblPortQ"));
-    lblPortQ->setGeometry(Twips::rect(120, 165, 375, 255));
+    lblPortQ = Twips::place<QLabel>(this, "lblPortQ", 120, 165, 375, 255);
+    lblPortQ->setText(QStringLiteral("Port"));
 
-    txtPort = new QLineEdit(QStringLiteral("5252"), this);
-    txtPort->setObjectName(QStringLiteral("txtPort"));
-    txtPort->setGeometry(Twips::rect(540, 120, 735, 315));
+    txtPort = Twips::place<QLineEdit>(this, "txtPort", 540, 120, 735, 315);
+    txtPort->setText(QStringLiteral("5252"));
     txtPort->setMaxLength(4);
     txtPort->setFont(fixed);
     lblPortQ->setBuddy(txtPort);
 
-    cmdOpenPort = new QPushButton(QStringLiteral("&Listen"), this);
-    cmdOpenPort->setObjectName(QStringLiteral("cmdOpenPort"));
-    cmdOpenPort->setGeometry(Twips::rect(1380, 105, 1095, 345));
+    cmdOpenPort = Twips::place<QPushButton>(this, "cmdOpenPort", 1380, 105, 1095, 345);
+    cmdOpenPort->setText(QStringLiteral("&Listen"));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(Twips::rect(2640, 45, 540, 450));
+    Image1 = Twips::place<QLabel>(this, "Image1", 2640, 45, 540, 450);
     Image1->setPixmap(cardFan(Image1->size()));
 
-    chkClient = new QCheckBox(QStringLiteral("Run &Client :"), this);
-    chkClient->setObjectName(QStringLiteral("chkClient"));
-    chkClient->setGeometry(Twips::rect(120, 570, 1335, 285));
+    chkClient = Twips::place<QCheckBox>(this, "chkClient", 120, 570, 1335, 285);
+    chkClient->setText(QStringLiteral("Run &Client :"));
     chkClient->setChecked(true);
 
-    txtName = new QLineEdit(this);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setGeometry(Twips::rect(1500, 555, 1680, 315));
+    txtName = Twips::place<QLineEdit>(this, "txtName", 1500, 555, 1680, 315);
     txtName->setMaxLength(12);
     txtName->setFont(fixed);
 
@@ -159,24 +143,19 @@ void ServerWindow::buildConnectionSide()
         shaLight[i]->hide();
     }
 
-    cmdPing = new QPushButton(QStringLiteral("&Ping"), this);
-    cmdPing->setObjectName(QStringLiteral("cmdPing"));
-    cmdPing->setGeometry(Twips::rect(2400, 1005, 780, 345));
+    cmdPing = Twips::place<QPushButton>(this, "cmdPing", 2400, 1005, 780, 345);
+    cmdPing->setText(QStringLiteral("&Ping"));
     cmdPing->setEnabled(false);
 
-    txtPing = new QLineEdit(this);
-    txtPing->setObjectName(QStringLiteral("txtPing"));
-    txtPing->setGeometry(Twips::rect(2400, 1410, 780, 315));
+    txtPing = Twips::place<QLineEdit>(this, "txtPing", 2400, 1410, 780, 315);
     txtPing->setFont(fixed);
     txtPing->setEnabled(false);
 
-    cmdKick = new QPushButton(QStringLiteral("&Kick"), this);
-    cmdKick->setObjectName(QStringLiteral("cmdKick"));
-    cmdKick->setGeometry(Twips::rect(2400, 1815, 780, 345));
+    cmdKick = Twips::place<QPushButton>(this, "cmdKick", 2400, 1815, 780, 345);
+    cmdKick->setText(QStringLiteral("&Kick"));
 
-    chkSilence = new QCheckBox(QStringLiteral("&Silence"), this);
-    chkSilence->setObjectName(QStringLiteral("chkSilence"));
-    chkSilence->setGeometry(Twips::rect(2400, 2280, 960, 285));
+    chkSilence = Twips::place<QCheckBox>(this, "chkSilence", 2400, 2280, 960, 285);
+    chkSilence->setText(QStringLiteral("&Silence"));
 
     connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
     connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
@@ -189,62 +168,48 @@ void ServerWindow::buildConnectionSide()
 
 void ServerWindow::buildDraftOptions()
 {
-    fraDraft = new QGroupBox(QStringLiteral("Draft Info"), this);
-    fraDraft->setObjectName(QStringLiteral("fraDraft"));
-    fraDraft->setGeometry(Twips::rect(3420, 60, 1710, 2115));
+    fraDraft = Twips::place<QGroupBox>(this, "fraDraft", 3420, 60, 1710, 2115);
+    fraDraft->setTitle(QStringLiteral("Draft Info"));
 
-    optBooster = new QRadioButton(QStringLiteral("&Booster"), fraDraft);
-    optBooster->setObjectName(QStringLiteral("optBooster"));
-    optBooster->setGeometry(Twips::rect(120, 270, 1140, 255));
-    optRochester = new QRadioButton(QStringLiteral("&Rochester"), fraDraft);
-    optRochester->setObjectName(QStringLiteral("optRochester"));
-    optRochester->setGeometry(Twips::rect(120, 555, 1140, 255));
+    optBooster = Twips::place<QRadioButton>(fraDraft, "optBooster", 120, 270, 1140, 255);
+    optBooster->setText(QStringLiteral("&Booster"));
+    optRochester = Twips::place<QRadioButton>(fraDraft, "optRochester", 120, 555, 1140, 255);
+    optRochester->setText(QStringLiteral("&Rochester"));
 
-    chkTimed = new QCheckBox(QStringLiteral("&Timed"), fraDraft);
-    chkTimed->setObjectName(QStringLiteral("chkTimed"));
-    chkTimed->setGeometry(Twips::rect(120, 840, 900, 255));
+    chkTimed = Twips::place<QCheckBox>(fraDraft, "chkTimed", 120, 840, 900, 255);
+    chkTimed->setText(QStringLiteral("&Timed"));
     chkTimed->setChecked(true);
 
-    lblSecs = new QLabel(fraDraft);
-    lblSecs->setObjectName(QStringLiteral("lblSecs"));
-    lblSecs->setGeometry(Twips::rect(1020, 840, 330, 255));
+    lblSecs = Twips::place<QLabel>(fraDraft, "lblSecs", 1020, 840, 330, 255);
     lblSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The top of the bar is 30 seconds, the bottom 1 second.
-    vsbSecs = new QScrollBar(Qt::Vertical, fraDraft);
-    vsbSecs->setObjectName(QStringLiteral("vsbSecs"));
-    vsbSecs->setGeometry(Twips::rect(1395, 270, 240, 1080));
+    vsbSecs = Twips::place<QScrollBar>(fraDraft, "vsbSecs", 1395, 270, 240, 1080);
+    vsbSecs->setOrientation(Qt::Vertical);
     vsbSecs->setRange(0, kSecsMax);
     vsbSecs->setPageStep(5);
     connect(vsbSecs, &QScrollBar::valueChanged, this, &ServerWindow::showSecs);
     vsbSecs->setValue(kDesignedSecs);
     showSecs(vsbSecs->value());
 
-    chkFixSeats = new QCheckBox(QStringLiteral("&Fix Seats"), fraDraft);
-    chkFixSeats->setObjectName(QStringLiteral("chkFixSeats"));
-    chkFixSeats->setGeometry(Twips::rect(120, 1410, 1515, 255));
+    chkFixSeats = Twips::place<QCheckBox>(fraDraft, "chkFixSeats", 120, 1410, 1515, 255);
+    chkFixSeats->setText(QStringLiteral("&Fix Seats"));
 
-    chkReal = new QCheckBox(QStringLiteral("Try &real packs"), fraDraft);
-    chkReal->setObjectName(QStringLiteral("chkReal"));
-    chkReal->setGeometry(Twips::rect(120, 1725, 1515, 255));
+    chkReal = Twips::place<QCheckBox>(fraDraft, "chkReal", 120, 1725, 1515, 255);
+    chkReal->setText(QStringLiteral("Try &real packs"));
 
     connect(optBooster, &QRadioButton::toggled, this, &ServerWindow::draftTypeChosen);
     optBooster->setChecked(true);
     draftTypeChosen();
     connect(chkReal, &QCheckBox::clicked, this, [this](bool on) { server_.setRealPacks(on); });
 
-    fraPacks = new QGroupBox(QStringLiteral("Packs"), this);
-    fraPacks->setObjectName(QStringLiteral("fraPacks"));
-    fraPacks->setGeometry(Twips::rect(5220, 60, 1890, 2115));
+    fraPacks = Twips::place<QGroupBox>(this, "fraPacks", 5220, 60, 1890, 2115);
+    fraPacks->setTitle(QStringLiteral("Packs"));
     for (int i = 0; i < kPackLists; ++i) {
         const int top = kPackRowTop + i * kPackRowStep;
-        cboPack[i] = new QComboBox(fraPacks);
-        cboPack[i]->setObjectName(QStringLiteral("cboPack(%1)").arg(i));
-        cboPack[i]->setGeometry(Twips::rect(390, top, 1380, 300));
+        cboPack[i] = Twips::place<QComboBox>(fraPacks, QStringLiteral("cboPack(%1)").arg(i), 390, top, 1380, 300);
         if (i >= kFirstPackOption) {
-            optPack[i] = new QRadioButton(fraPacks);
-            optPack[i]->setObjectName(QStringLiteral("optPack(%1)").arg(i));
-            optPack[i]->setGeometry(Twips::rect(105, top + 45, 255, 225));
+            optPack[i] = Twips::place<QRadioButton>(fraPacks, QStringLiteral("optPack(%1)").arg(i), 105, top + 45, 255, 225);
             connect(optPack[i], &QRadioButton::toggled, this, [this, i](bool on) {
                 if (on)
                     packOptionChosen(i);
@@ -253,9 +218,8 @@ void ServerWindow::buildDraftOptions()
     }
     optPack[kFirstPackOption]->setChecked(true);
 
-    cmdStart = new QPushButton(QStringLiteral("Start Draft"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdStart->setGeometry(Twips::rect(3420, 2280, 3690, 495));
+    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495);
+    cmdStart->setText(QStringLiteral("Start Draft"));
     cmdStart->setEnabled(false);
     connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
 }
@@ -452,8 +416,8 @@ void ServerWindow::openPort()
 
     desktop_.get<DraftInfoWindow>().show();
 
-    if (runClient && !name.isEmpty() && startLocalClient)
-        startLocalClient(name, port);
+    if (runClient && !name.isEmpty())
+        emit localClientRequested(name, port);
 
     cmdStart->setFocus();
 }
@@ -481,7 +445,7 @@ void ServerWindow::closeEvent(QCloseEvent* event)
 
     if (!server_.anyConnectionOpen()) {
         server_.closeListener();
-        if (deckBuilderShowing && deckBuilderShowing()) {
+        if (desktop_.isShowing(WindowNames::kDeckBuilder)) {
             event->accept();  // only this window goes; the deck builder carries on
             return;
         }
@@ -495,7 +459,7 @@ void ServerWindow::closeEvent(QCloseEvent* event)
         return;
     }
     server_.sendClosToConnected();
-    if (desktop_.isShowing<DraftInfoWindow>() || (deckBuilderShowing && deckBuilderShowing())) {
+    if (desktop_.isShowing<DraftInfoWindow>() || desktop_.isShowing(WindowNames::kDeckBuilder)) {
         // The server keeps running behind the windows that are still in use.
         event->accept();
         return;

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class ActivityLight;
 class Desktop;
@@ -42,13 +41,6 @@ public:
     DraftServer& server() { return server_; }
     void savePlacement();
 
-    // After a successful Listen with Run Client: start the host's own client as `name` at
-    // 127.0.0.1 on `port`. By default the client window connects; tests record the call.
-    std::function<void(const QString& name, quint16 port)> startLocalClient;
-    // Whether the deck builder is on screen (the close rule asks); by default its window
-    // name is looked up among the program's windows.
-    std::function<bool()> deckBuilderShowing;
-
     // The pack count of the selected optPack(k), k + 1; 3 when none is selected.
     int selectedPackCount() const;
     // The draft options as the controls show them now.
@@ -61,7 +53,7 @@ public:
     QCheckBox* chkClient;
     QLineEdit* txtName;
     QListWidget* lstNames;
-    std::array<ActivityLight*, 8> shaLight;
+    std::array<ActivityLight*, Limits::kSlots> shaLight;
     QPushButton* cmdPing;
     QLineEdit* txtPing;
     QPushButton* cmdKick;
@@ -82,6 +74,11 @@ public:
     std::array<QRadioButton*, kPackLists> optPack{};
     std::array<QComboBox*, kPackLists> cboPack{};
     QPushButton* cmdStart;
+
+signals:
+    // After a successful Listen with Run Client: the host's own client is to play as `name`,
+    // connected to this server on `port` through 127.0.0.1.
+    void localClientRequested(const QString& name, quint16 port);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,11 +3,9 @@
 #include "core/Session.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFont>
 
-Desktop::Desktop(Session& session, Prompter& prompter)
-    : openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), session_(session), prompter_(prompter)
+Desktop::Desktop(Session& session, Prompter& prompter) : session_(session), prompter_(prompter)
 {
     // Every window is laid out in twips for a small sans-serif face; the desktop's larger
     // default would cut captions short.
@@ -22,6 +20,15 @@ Desktop::~Desktop()
     // Windows may refer to each other while they go; destroy the newest first.
     while (!windows_.empty())
         windows_.pop_back();
+}
+
+bool Desktop::isShowing(const QString& objectName) const
+{
+    for (const auto& entry : windows_) {
+        if (entry.second->objectName() == objectName && entry.second->isVisible())
+            return true;
+    }
+    return false;
 }
 
 void Desktop::endProgram(bool savePlacements)

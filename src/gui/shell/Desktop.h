@@ -5,18 +5,26 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+class AboutBox;
 class Prompter;
+class ServerWindow;
 class Session;
+
+// The names of windows that another part's close rule asks about.
+namespace WindowNames {
+inline const QString kDeckBuilder = QStringLiteral("frmDeckBuild");
+} // namespace WindowNames
 
 // The one-per-process window registry. Every window exists at most once: it is created the
 // first time anything asks for it (its constructor takes the Desktop), kept while hidden, and
-// owned here until the program ends. The program ends only through endProgram().
+// owned here until the program ends. The program ends only through endProgram(). The signals
+// between windows of different parts are wired here, as each window is made, so that no two
+// parts of the gui include each other.
 class Desktop : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +42,7 @@ public:
         auto window = std::make_unique<W>(*this);
         W& ref = *window;
         windows_.emplace_back(std::type_index(typeid(W)), std::move(window));
+        wire(ref);
         return ref;
     }
 
@@ -54,6 +63,9 @@ public:
         const W* w = existing<W>();
         return w && w->isVisible();
     }
+    // The same by the window's name (frmDeckBuild ...), for the close rules of one part that
+    // ask about a window of another.
+    bool isShowing(const QString& objectName) const;
 
     // Records the placement of the server, client, chat and draft information windows, in
     // that order, creating (not showing) any that does not exist yet.
@@ -62,13 +74,18 @@ public:
     void endProgram(bool savePlacements);
     bool hasEnded() const { return ended_; }
 
-    // The desktop's "open" action for a web address; tests replace it.
-    std::function<void(const QUrl&)> openUrl;
-
 signals:
     void programEnded();
+    // A web address to show in the desktop's browser; the program connects the desktop's
+    // "open" action, tests listen instead.
+    void urlOpenRequested(const QUrl& url);
 
 private:
+    // Connects a new window to the others; most windows need nothing.
+    void wire(QWidget&) {}
+    void wire(ServerWindow& window);
+    void wire(AboutBox& box);
+
     Session& session_;
     Prompter& prompter_;
     std::vector<std::pair<std::type_index, std::unique_ptr<QWidget>>> windows_;

@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -21,12 +22,18 @@ inline QSize size(double width, double height) { return QSize(px(width), px(heig
 
 // A new child control of the window tables: its objectName and its place, in twips.
 template <class W>
-W* place(QWidget* parent, const char* name, double left, double top, double width, double height)
+W* place(QWidget* parent, const QString& name, double left, double top, double width, double height)
 {
     auto* widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
+    widget->setObjectName(name);
     widget->setGeometry(rect(left, top, width, height));
     return widget;
+}
+
+template <class W>
+W* place(QWidget* parent, const char* name, double left, double top, double width, double height)
+{
+    return place<W>(parent, QString(QLatin1String(name)), left, top, width, height);
 }
 
 } // namespace Twips

@@ -48,26 +48,10 @@ void restorePosition(QWidget& window, const Settings& settings, const QString& k
     remember(window, key, p);
 }
 
-void restoreSize(QWidget& window, const Settings& settings, const QString& key)
-{
-    const Placement p = Placement::parse(settings.read(kForms, key));
-    if (p.first)
-        window.resize(Twips::px(*p.first), window.height());
-    if (p.second)
-        window.resize(window.width(), Twips::px(*p.second));
-    remember(window, key, p);
-}
-
 void savePosition(const QWidget& window, Settings& settings, const QString& key)
 {
     settings.write(kForms, key,
                    Placement::format(twipsOf(window, key, 0, window.y()), twipsOf(window, key, 1, window.x())));
-}
-
-void saveSize(const QWidget& window, Settings& settings, const QString& key)
-{
-    settings.write(kForms, key,
-                   Placement::format(twipsOf(window, key, 0, window.width()), twipsOf(window, key, 1, window.height())));
 }
 
 } // namespace WindowPlacement

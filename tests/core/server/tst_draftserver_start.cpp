@@ -1,7 +1,5 @@
-#include "FakeListener.h"
-#include "ScriptedRandom.h"
+#include "ServerTable.h"
 #include "SetFolder.h"
-#include "TestSettings.h"
 
 #include "core/protocol/Wire.h"
 #include "core/server/DraftInfo.h"
@@ -44,51 +42,10 @@ std::optional<QString> lastPack(const QStringList& messages)
     return std::nullopt;
 }
 
-// A listening server with a fake listener, its poke stopped, its draws scripted, and a
-// working directory holding the set "Mirage".
-struct Table {
-    TestSettingsFile file;
-    Settings settings{file.path()};
-    DraftInfo info;
-    ScriptedRandom random;
+// The table with a working directory holding the set "Mirage".
+struct Table : ServerTable {
     SetFolder sets;
-    FakeListener* listener = new FakeListener;
-    DraftServer server{settings, info, std::unique_ptr<Listener>(listener), random};
-    QList<FakeConnection*> players;
-
-    Table()
-    {
-        server.tmrPoke().stop();
-        server.listen(5252);
-        sets.addSet(kMirage);
-    }
-
-    FakeConnection* join(const QString& name)
-    {
-        FakeConnection* c = listener->knock(QStringLiteral("10.0.0.%1").arg(players.size() + 1));
-        players.append(c);
-        c->deliver(QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'));
-        forget();
-        return c;
-    }
-
-    // Players in the rows given (0..7); the rows between them are left free.
-    void seatRows(const QList<int>& rows)
-    {
-        for (int row = 0; row <= rows.last(); ++row)
-            join(QStringLiteral("P%1").arg(row));
-        for (int row = 0; row <= rows.last(); ++row) {
-            if (!rows.contains(row))
-                players.at(row)->closeFromPeer();
-        }
-        forget();
-    }
-
-    void forget()
-    {
-        for (FakeConnection* c : players)
-            c->take();
-    }
+    Table() { sets.addSet(kMirage); }
 };
 
 } // namespace

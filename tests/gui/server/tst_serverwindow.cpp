@@ -1,3 +1,4 @@
+#include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 
 #include "gui/server/ActivityLight.h"
@@ -34,7 +35,8 @@ struct Host : HostDesktop {
         if (!hooked_) {
             hooked_ = true;
             w.server().tmrPoke().stop();
-            w.startLocalClient = [this](const QString& name, quint16 port) { localClients.append({name, port}); };
+            QObject::connect(&w, &ServerWindow::localClientRequested,
+                             [this](const QString& name, quint16 port) { localClients.append({name, port}); });
         }
         return w;
     }
@@ -437,9 +439,7 @@ void TestServerWindow::closeWithoutConnections()
     w.show();
     if (listened)
         h.listen(QStringLiteral("5252"), false, QString());
-    QWidget deckBuilder;
-    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
-    deckBuilder.setVisible(deckBuilderShown);
+    h.desktop->get<FakeDeckBuilder>().setVisible(deckBuilderShown);
     w.move(Twips::px(300), Twips::px(450));
 
     w.close();
@@ -483,9 +483,7 @@ void TestServerWindow::closeWithConnections()
     anon->take();
     if (!infoShown)
         h.desktop->get<DraftInfoWindow>().hide();
-    QWidget deckBuilder;
-    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
-    deckBuilder.setVisible(deckBuilderShown);
+    h.desktop->get<FakeDeckBuilder>().setVisible(deckBuilderShown);
     h.prompter.answers = {yes};
 
     w.close();

@@ -1,0 +1,18 @@
+#include "gui/shell/Desktop.h"
+
+#include "core/client/DraftClient.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/server/ServerWindow.h"
+#include "gui/shell/AboutBox.h"
+
+// The signals between windows of different parts of the gui, wired as each window is made.
+
+void Desktop::wire(ServerWindow& window)
+{
+    // The host's own player is an ordinary client of this server, through 127.0.0.1.
+    connect(&window, &ServerWindow::localClientRequested, this, [this](const QString& name, quint16 port) {
+        get<ClientWindow>().startConnection(name, DraftClient::kLoopback, port);
+    });
+}
+
+void Desktop::wire(AboutBox& box) { connect(&box, &AboutBox::homePageRequested, this, &Desktop::urlOpenRequested); }
