@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeListener.h"
+#include "JoinAs.h"
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
@@ -10,9 +11,6 @@
 
 #include <QList>
 #include <QString>
-
-// What a player of this version sends right after its HELO to join as `name`.
-inline QString joinAs(const QString& name) { return QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'); }
 
 // A server on a temporary settings file with a fake listener, listening, its poke stopped so
 // that only the test ticks, its draws scripted.

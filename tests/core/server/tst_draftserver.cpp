@@ -258,7 +258,7 @@ void TestDraftServer::joining_data()
     const QString names = eightNames({"Zed", "Bob"});
     const QString versionLines = QStringLiteral("MESGThis server is version 1.4~");
 
-    QTest::newRow("VERS 1.4") << QStringLiteral("VERS1.4~NAMEBob~") << join + names << join;
+    QTest::newRow("VERS 1.4") << joinAs(QStringLiteral("Bob")) << join + names << join;
     QTest::newRow("VERS 1.3") << QStringLiteral("VERS1.3~NAMEBob~")
                               << QStringLiteral("MESGYou are using version 1.3~") + versionLines
                                      + QStringLiteral("MESG2 is using an old version.~") + join + names

@@ -57,6 +57,7 @@ private slots:
     void withoutPlayersNothingStarts();
     void randomSeating_data();
     void randomSeating();
+    void holeOverrulesFixedSeats_data();
     void holeOverrulesFixedSeats();
     void fixedSeatsWaitForTheHost();
     void packSetsAreAnnounced();
@@ -124,13 +125,23 @@ void TestDraftServerStart::randomSeating()
     }
 }
 
+void TestDraftServerStart::holeOverrulesFixedSeats_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<QString>("seats");
+    QTest::newRow("r = 5 of the 3! orders of rows 0, 2, 3") << 0.9 << QStringLiteral("SEAT30~SEAT21~SEAT02~");
+    QTest::newRow("r = 0: the rows in order") << 0.0 << QStringLiteral("SEAT00~SEAT21~SEAT32~");
+}
+
 void TestDraftServerStart::holeOverrulesFixedSeats()
 {
+    QFETCH(double, draw);
+    QFETCH(QString, seats);
     Table t;
     t.seatRows({0, 2, 3});
     QSignalSpy hole(&t.server, &DraftServer::connectionHoleFound);
     QSignalSpy fixing(&t.server, &DraftServer::seatFixingRequested);
-    t.random.script({0.9});  // r = 5 of the 3! orders of rows 0, 2, 3
+    t.random.script({draw});
 
     DraftSetup setup = booster();
     setup.fixSeats = true;
@@ -142,7 +153,7 @@ void TestDraftServerStart::holeOverrulesFixedSeats()
     // Stored as the host asked, before the hole was found.
     QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("FixSeats")), QStringLiteral("1"));
     const QString got = t.players.at(0)->take();
-    QVERIFY2(got.startsWith(kDraftInProgress + QStringLiteral("SEAT30~SEAT21~SEAT02~PAKS")), qPrintable(got));
+    QVERIFY2(got.startsWith(kDraftInProgress + seats + QStringLiteral("PAKS")), qPrintable(got));
     QVERIFY(!got.contains(QLatin1String("fixing seat order")));
 }
 

@@ -1,3 +1,4 @@
+#include "JoinAs.h"
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
@@ -80,7 +81,7 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
 
     Client ann(loopback(1), port);
     QVERIFY(ann.hears("HELO1~"));
-    ann.say("VERS1.4~NAMEAnn~");
+    ann.say(joinAs(QStringLiteral("Ann")).toLatin1());
     QVERIFY(ann.hears("MESGAnn has joined~NAME0Ann~ADDR0127.0.0.1~" + eightNames({"Ann"})));
 
     Client bob(loopback(2), port);
