@@ -16,6 +16,7 @@
 const QString DraftInfoWindow::kCaption = QStringLiteral("Draft Information");
 
 namespace {
+const QString kPlacementKey = QStringLiteral("Security");  // "Forms" "Security"
 constexpr int kLabelTop = 60;
 constexpr int kListTop = 300;
 constexpr int kListHeight = 1620;
@@ -61,7 +62,7 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
         connect(list, &QListWidget::currentRowChanged, this, [this, list](int row) { keepInStep(list, row); });
     connect(lstIP, &QListWidget::itemDoubleClicked, this, &DraftInfoWindow::copyAddress);
 
-    WindowPlacement::restorePosition(*this, desktop_.session().settings(), QStringLiteral("Security"));
+    WindowPlacement::restorePosition(*this, desktop_.session().settings(), kPlacementKey);
 }
 
 DraftInfoWindow::~DraftInfoWindow()
@@ -122,5 +123,5 @@ void DraftInfoWindow::closeEvent(QCloseEvent* event)
 
 void DraftInfoWindow::savePlacement()
 {
-    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Security"));
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }

@@ -10,8 +10,6 @@
 namespace WindowPlacement {
 
 namespace {
-const QString kForms = QStringLiteral("Forms");
-
 // What a restore set for one value: per part the stored twips and the pixels they became.
 // Pixels are coarser than twips, so a window still standing where it was put writes the
 // stored twips back; otherwise a window never opened would drift by a rounding each run.
@@ -40,7 +38,7 @@ double twipsOf(const QWidget& window, const QString& key, int part, int pixels)
 
 void restorePosition(QWidget& window, const Settings& settings, const QString& key)
 {
-    const Placement p = Placement::parse(settings.read(kForms, key));
+    const Placement p = Placement::parse(settings.read(Keys::placement(key)));
     if (p.first)
         window.move(window.x(), Twips::px(*p.first));
     if (p.second)
@@ -50,7 +48,7 @@ void restorePosition(QWidget& window, const Settings& settings, const QString& k
 
 void savePosition(const QWidget& window, Settings& settings, const QString& key)
 {
-    settings.write(kForms, key,
+    settings.write(Keys::placement(key),
                    Placement::format(twipsOf(window, key, 0, window.y()), twipsOf(window, key, 1, window.x())));
 }
 
