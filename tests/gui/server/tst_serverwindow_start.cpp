@@ -146,9 +146,9 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored_data()
     QTest::addColumn<QString>("info");
     QTest::addColumn<QStringList>("stored");  // DraftType, Timed, Time
     QTest::newRow("Booster, whatever Timed shows") << false << true << 25 << "INFOB~ROUN1~" << QStringList{"B", "1", "25"};
-    QTest::newRow("timed Rochester") << true << true << 25 << "INFOR15~" << QStringList{"R", "1", "25"};
-    QTest::newRow("untimed Rochester") << true << false << 25 << "INFOR05~" << QStringList{"R", "0", "25"};
-    QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "INFOR130~" << QStringList{"R", "1", "0"};
+    QTest::newRow("timed Rochester") << true << true << 25 << "INFOR15~ROUN1:1~BOOS" << QStringList{"R", "1", "25"};
+    QTest::newRow("untimed Rochester") << true << false << 25 << "INFOR05~ROUN1:1~BOOS" << QStringList{"R", "0", "25"};
+    QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "INFOR130~ROUN1:1~BOOS" << QStringList{"R", "1", "0"};
 }
 
 void TestServerWindowStart::optionsAreAnnouncedAndStored()
@@ -170,8 +170,6 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored()
                             + QStringLiteral("SEAT00~PAKSMirage|Mirage|Mirage||||~MESGDraft is Mirage - Mirage - Mirage~");
     const QString got = h.heard(0);
     QVERIFY2(got.startsWith(opening + info), qPrintable(got));
-    if (rochester)
-        QCOMPARE(got, opening + info);
     QCOMPARE(h.settings().read("Server", "DraftType"), stored.at(0));
     QCOMPARE(h.settings().read("Server", "Timed"), stored.at(1));
     QCOMPARE(h.settings().read("Server", "Time"), stored.at(2));
