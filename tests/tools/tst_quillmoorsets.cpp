@@ -146,13 +146,15 @@ void TestQuillmoorSets::buildRoundTrip()
     QString error;
     const auto written = SetCompiler::build(source, {out, false, 1}, &error);
     QVERIFY2(written, qPrintable(error));
-    QCOMPARE(*written, QStringList{out + "/IceAge.nd"});
+    QCOMPARE(written->written, QStringList{out + "/IceAge.nd"});
+    QVERIFY(written->warnings.isEmpty());
     QVERIFY(!QFile::exists(out + "/IceAge.ord"));
 
     const std::optional<SetPools> pools = SetData::loadPools("Ice Age", out);
     QVERIFY(pools);
     QCOMPARE(QList<int>({pools->rareCount, pools->uncommonCount, pools->commonCount}), QList<int>({1, 1, 2}));
-    QCOMPARE(pools->rares, QStringList({"APolar Crown", "MTwin Glaciers"}));
+    // The rare twice, the mythic once.
+    QCOMPARE(pools->rares, QStringList({"APolar Crown", "APolar Crown", "MTwin Glaciers"}));
     QCOMPARE(pools->uncommons, QStringList({"GFrost Wolf"}));
     QCOMPARE(pools->commons, QStringList({"UIce Shard", "LCold Cave"}));
 
@@ -192,13 +194,15 @@ void TestQuillmoorSets::sheetsAreValidAndFixedBySeed()
 
     const std::optional<SheetFile> sheet = SheetFile::load("Ice Age", dir_->filePath("a"));
     QVERIFY(sheet);
-    const QList<QStringList> pools = {{"APolar Crown", "MTwin Glaciers"}, {"GFrost Wolf"}, {"UIce Shard", "LCold Cave"}};
+    const QList<QStringList> pools = {
+        {"APolar Crown", "APolar Crown", "MTwin Glaciers"}, {"GFrost Wolf"}, {"UIce Shard", "LCold Cave"}};
     for (int k = 0; k < 3; ++k) {
         QVERIFY(sheet->sheets[k].size() >= SheetFile::kMinSheetLines);
         const QSet<QString> onSheet(sheet->sheets[k].begin(), sheet->sheets[k].end());
         QCOMPARE(onSheet, QSet<QString>(pools[k].begin(), pools[k].end()));
-        for (const QString& e : pools[k])  // whole copies of the pool: every card equally often
-            QCOMPARE(sheet->sheets[k].count(e), sheet->sheets[k].size() / pools[k].size());
+        // Whole copies of the pool: every card as often as it stands in the pool.
+        for (const QString& e : pools[k])
+            QCOMPARE(sheet->sheets[k].count(e), sheet->sheets[k].size() / pools[k].size() * pools[k].count(e));
     }
     ScriptedRandom random;
     bool fellBack = true;
@@ -232,54 +236,63 @@ void TestQuillmoorSets::refusals_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("message");  // a part of the message besides the file name
+    QTest::addColumn<bool>("strict");
     auto named = [](const QString& name) {
         return QJsonDocument(withCards(smallSet(), [&](QJsonArray& cards) {
                    cards.append(card(name, "common", {"R"}, "Instant", {"Instant"}));
                })).toJson();
     };
-    QTest::newRow("bar in a name") << named("Fire|Ice") << "card \"Fire|Ice\"";
-    QTest::newRow("tilde in a name") << named("Fire~Ice") << "card \"Fire~Ice\"";
-    QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"";
-    QTest::newRow("card named END") << named("END") << "card \"END\"";
-    QTest::newRow("name with a line break") << named("Fire\nIce") << "control character";
-    QTest::newRow("card without a name") << named("") << "card number 9";
-    QTest::newRow("name outside Latin-1") << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1";
-    QTest::newRow("text outside Latin-1")
+    QTest::newRow("bar in a name") << named("Fire|Ice") << "card \"Fire|Ice\"" << false;
+    QTest::newRow("tilde in a name") << named("Fire~Ice") << "card \"Fire~Ice\"" << false;
+    QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"" << false;
+    QTest::newRow("card named END") << named("END") << "card \"END\"" << false;
+    QTest::newRow("name with a line break") << named("Fire\nIce") << "control character" << false;
+    QTest::newRow("card without a name") << named("") << "card number 9" << false;
+    QTest::newRow("strict: name outside Latin-1")
+        << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1" << true;
+    QTest::newRow("strict: text outside Latin-1")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
                cards.append(card("Star Fall", "common", {"R"}, "Instant", {"Instant"}, "{R}", "Deals \u221E damage."));
            })).toJson()
-        << "card \"Star Fall\": its text does not fit Latin-1";
+        << "card \"Star Fall\": its text does not fit Latin-1" << true;
     QTest::newRow("unknown colour")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
                cards.append(card("Pink Drake", "common", {"P"}, "Creature", {"Creature"}));
            })).toJson()
-        << "card \"Pink Drake\": unknown colour";
+        << "card \"Pink Drake\": unknown colour" << false;
     QTest::newRow("pool over 256")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
                for (int i = 0; i < 256; ++i)
                    cards.append(card(QStringLiteral("Shard %1").arg(i), "common", {"U"}, "Instant", {"Instant"}));
            })).toJson()
-        << "258 common cards";
+        << "258 common cards" << false;
     QTest::newRow("pool smaller than a pack takes")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) { cards.removeAt(1); })).toJson()
-        << "0 uncommon cards, but a pack takes 1";
+        << "0 uncommon cards, but a pack takes 1" << false;
     QJsonObject counts = smallSet();
     counts["quillmoor"] = QJsonObject{{"rare", 1}, {"uncommon", 1}, {"common", 15}};
-    QTest::newRow("pack over 16 cards") << QJsonDocument(counts).toJson() << "a pack of 17 cards";
+    QTest::newRow("pack over 16 cards") << QJsonDocument(counts).toJson() << "a pack of 17 cards" << false;
     counts["quillmoor"] = QJsonObject{{"rare", -1}};
-    QTest::newRow("negative count") << QJsonDocument(counts).toJson() << "\"quillmoor\"";
-    QTest::newRow("bar in the set name") << QJsonDocument(withSetName(smallSet(), "Ice|Age")).toJson() << "set name";
+    QTest::newRow("negative count") << QJsonDocument(counts).toJson() << "\"quillmoor\"" << false;
+    QTest::newRow("bar in the set name")
+        << QJsonDocument(withSetName(smallSet(), "Ice|Age")).toJson() << "set name" << false;
     QTest::newRow("set name that is a path") << QJsonDocument(withSetName(smallSet(), "../Ice")).toJson()
-                                             << "not a plain file name";
-    QTest::newRow("no set name") << QJsonDocument(withSetName(smallSet(), "")).toJson() << "no name";
-    QTest::newRow("unreadable JSON") << QByteArray("{\"data\": {\"name\": \"Ice Age\", ") << "not readable JSON";
-    QTest::newRow("no card list") << QByteArray("{\"data\": {\"name\": \"Ice Age\"}}") << "no card list";
+                                             << "not a plain file name" << false;
+    QTest::newRow("no set name") << QJsonDocument(withSetName(smallSet(), "")).toJson() << "no name" << false;
+    QTest::newRow("unreadable JSON")
+        << QByteArray("{\"data\": {\"name\": \"Ice Age\", ") << "not readable JSON" << false;
+    QTest::newRow("no card list") << QByteArray("{\"data\": {\"name\": \"Ice Age\"}}") << "no card list" << false;
+    counts["quillmoor"] = QJsonObject{{"mythicOdds", "no"}};
+    QTest::newRow("mythic odds not true or false") << QJsonDocument(counts).toJson() << "\"mythicOdds\"" << false;
+    QTest::newRow("strict: set name outside Latin-1")
+        << QJsonDocument(withSetName(smallSet(), "Ice Age\u2122")).toJson() << "does not fit Latin-1" << true;
 }
 
 void TestQuillmoorSets::refusals()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
+    QFETCH(bool, strict);
     const QString out = dir_->filePath("out");
     QVERIFY(QDir().mkpath(out));
     // An earlier build stays as it was.
@@ -287,7 +300,7 @@ void TestQuillmoorSets::refusals()
     const QString source = dir_->filePath("broken.json");
     QVERIFY(SetFixtures::write(dir_->path(), "broken.json", json));
     QString error;
-    QVERIFY(!SetCompiler::build(source, {out, true, 1}, &error));
+    QVERIFY(!SetCompiler::build(source, {out, true, 1, strict}, &error));
     QVERIFY2(error.startsWith(source + ": "), qPrintable(error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"IceAge.nd"});
@@ -352,7 +365,10 @@ void TestQuillmoorSets::toolBuildsListsAndRegisters()
     const QString out = dir_->filePath("sets");
     Run run = runTool({"build", source, "--out", out, "--sheets"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, out + "/IceAge.nd\n" + out + "/IceAge.ord\n");
+    QCOMPARE(run.out, "Ice Age (stem IceAge): rare pool 3 (1 rare twice, 1 mythic once), 1 uncommon, 2 commons; "
+                      "left out 1 basic land, 0 alternate faces, 1 duplicate printing and 1 special; 0 warnings; wrote "
+                      + out + "/IceAge.nd and " + out + "/IceAge.ord\n");
+    QCOMPARE(run.err, QString());
     QVERIFY(SheetFile::load("Ice Age", out));
 
     run = runTool({"name", source});
