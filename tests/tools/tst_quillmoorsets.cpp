@@ -365,6 +365,15 @@ void TestQuillmoorSets::oddCharactersInstallWithOneWarningPerCard()
         // A later printing of a card already listed is left out and warns no more.
         cards.append(card("Brand Gleam", "common", {"W"}, "Instant", {"Instant"}, "{W}", "Shines\u2122 again."));
         cards.append(card("Ajani\uA789 Sage", "common", {"W"}, "Sorcery", {"Sorcery"}, "{1}", "Tap \u2192 untap."));
+        // The back face of a double-faced card, and a second art of a basic land.
+        QJsonObject back = card("Day // Night", "common", {"G"}, "Creature", {"Creature"}, "", "Night\u2122");
+        back["side"] = "b";
+        QJsonObject front = back;
+        front["side"] = "a";
+        front["text"] = "Day";
+        cards.append(front);
+        cards.append(back);
+        cards.append(cards.at(6));
     }));
     const QString out = dir_->filePath("sets");
     Run run = runTool({"build", source, "--out", out});
@@ -373,11 +382,13 @@ void TestQuillmoorSets::oddCharactersInstallWithOneWarningPerCard()
                           "\"\u2122\" as \"(TM)\"\n"
                           "quillmoor-sets: warning: " + source + ": card \"Ajani: Sage\" (\"Ajani\uA789 Sage\" in the "
                           "source): its name and text changed to fit Latin-1: \"\uA789\" as \":\", \"\u2192\" as \"->\"\n");
-    QVERIFY2(run.out.contains(", 2 duplicate printings and 1 special; 2 warnings; wrote"), qPrintable(run.out));
+    QCOMPARE(run.out, "Ice Age (stem IceAge): rare pool 3 (1 rare twice, 1 mythic once), 1 uncommon, 5 commons; left out "
+                      "2 basic lands, 1 alternate face, 2 duplicate printings and 1 special; 2 warnings; wrote "
+                      + out + "/IceAge.nd\n");
 
     const std::optional<SetPools> pools = SetData::loadPools("Ice Age", out);
     QVERIFY(pools);
-    QCOMPARE(pools->commons, QStringList({"UIce Shard", "LCold Cave", "WBrand Gleam", "WAjani: Sage"}));
+    QCOMPARE(pools->commons, QStringList({"UIce Shard", "LCold Cave", "WBrand Gleam", "WAjani: Sage", "GDay // Night"}));
     CardLookup lookup(out);
     const QStringList sets{"Ice Age", "", "", "", "", ""};
     QCOMPARE(lookup.lookup("Brand Gleam", sets).record.text, QString("Shines(TM)."));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -436,7 +437,7 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
         *error = QStringLiteral("%1: no card list (\"data.cards\")").arg(fileLabel);
         return std::nullopt;
     }
-    QSet<QString> seen;
+    QHash<QString, bool> seen;  // the names listed so far, and whether each is a basic land
     const QJsonArray cards = cardsValue.toArray();
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const QJsonObject card = cards.at(i).toObject();
@@ -484,17 +485,20 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
             *error = where + QStringLiteral(": ") + nameProblem;
             return std::nullopt;
         }
-        if (seen.contains(r.name)) {
+        const auto earlier = seen.constFind(r.name);
+        if (earlier != seen.cend()) {
             // Another face of a card already listed (the database lists each face of a
-            // double-faced or split card under the card's full name), or another printing.
+            // double-faced or split card under the card's full name), or another printing;
+            // the further arts of a basic land count with the basic lands.
             const QString side = card.value(QLatin1String("side")).toString();
             if (!side.isEmpty() && side != QLatin1String("a"))
                 ++source.alternateFaces;
+            else if (*earlier)
+                ++source.basicLands;
             else
                 ++source.duplicatePrintings;
             continue;
         }
-        seen.insert(r.name);
 
         const QStringList types = stringsOf(card.value(QLatin1String("types")));
         const QStringList supertypes = stringsOf(card.value(QLatin1String("supertypes")));
@@ -515,12 +519,12 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
         r.marker = markerOf(rarity, types, supertypes);
         if (r.marker == QLatin1String("+") && rarity == QLatin1String("mythic"))
             source.mythics.insert(r.name);
-        if (r.marker == QLatin1String(".")) {
-            if (supertypes.contains(QLatin1String("Basic")) && types.contains(QLatin1String("Land")))
-                ++source.basicLands;
-            else
-                ++source.otherRarities[rarity.isEmpty() ? QStringLiteral("no rarity") : rarity];
-        }
+        const bool basicLand = supertypes.contains(QLatin1String("Basic")) && types.contains(QLatin1String("Land"));
+        seen.insert(r.name, basicLand);
+        if (basicLand)
+            ++source.basicLands;
+        else if (r.marker == QLatin1String("."))
+            ++source.otherRarities[rarity.isEmpty() ? QStringLiteral("no rarity") : rarity];
 
         for (const Field& field : fields) {
             const QString& text = *field.target;

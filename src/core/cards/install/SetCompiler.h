@@ -24,8 +24,9 @@ struct SetSource {
     // doubled pool would not fit a set data file.
     bool doubledRares = false;
 
-    // What the source holds that no pool gets.
-    int basicLands = 0;          // in the file for the card window, never in a pack
+    // What the source holds that no pool gets, counted in the source's card objects: with
+    // the cards in the pools they add up to all of them.
+    int basicLands = 0;          // in the file for the card window, never in a pack; every art
     QMap<QString, int> otherRarities;  // "special", "bonus" and the like, by rarity: likewise
     int alternateFaces = 0;      // the back faces and second halves of cards already listed
     int duplicatePrintings = 0;  // further printings of a card already listed
