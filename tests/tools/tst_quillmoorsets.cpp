@@ -603,7 +603,7 @@ void TestQuillmoorSets::toolBuildsListsAndRegisters()
 
     run = runTool({"--help"});
     QCOMPARE(run.exitCode, 0);
-    for (const char* word : {"build", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets"})
+    for (const char* word : {"build", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets", "--strict", "mythicOdds"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 
