@@ -123,8 +123,14 @@ void DraftClient::onRochester(Command command, const QString& payload)
 
 void DraftClient::MakePick(bool automatic)
 {
-    if (draftType() == DraftType::Booster)
-        booster_.MakePick(automatic);
+    const std::optional<DraftType> type = draftType();
+    if (!type)
+        return;
+    switch (*type) {
+    case DraftType::Booster: booster_.MakePick(automatic); break;
+    // The Rochester pick is reported through the server's announcement, by the Rochester part.
+    case DraftType::Rochester: break;
+    }
 }
 
 void DraftClient::onOver()

@@ -11,6 +11,7 @@
 #include "core/shell/Settings.h"
 #include "gui/shell/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -400,6 +401,20 @@ private slots:
         QVERIFY(!card->isVisible());
         w.chkInfo->click();
         QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("1"));
+    }
+
+    // The card stands beside the client window, which keeps the keyboard.
+    void cardGivesTheFocusBack()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.cardWindow().Card(QStringLiteral("Elk"), {});
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        QVERIFY(w.cardWindow().isVisible());
     }
 
     void infoBoxFromTheStore()
