@@ -18,19 +18,19 @@ private slots:
     void pingGoesOutOnlyWhileConnected()
     {
         ClientSession s;
-        QVERIFY(s.client().link().tmrMisc().isActive());
-        QCOMPARE(s.client().link().tmrMisc().interval(), 1000);
-        s.client().link().miscTick();
+        QVERIFY(s.clientLink().tmrMisc().isActive());
+        QCOMPARE(s.clientLink().tmrMisc().interval(), 1000);
+        s.clientLink().miscTick();
         s.client().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.5"), 5252);
-        s.client().link().miscTick();
+        s.clientLink().miscTick();
         QCOMPARE(s.connection->written(), QString());
 
         s.connection->open();
-        s.client().link().miscTick();
+        s.clientLink().miscTick();
         QCOMPARE(s.connection->take(), QStringLiteral("PING~"));
 
         s.connection->closeFromPeer();
-        s.client().link().miscTick();
+        s.clientLink().miscTick();
         QCOMPARE(s.connection->written(), QString());
     }
 
@@ -50,7 +50,7 @@ private slots:
         ClientSession s;
         s.greetAs(4);
         s.deliver(QStringLiteral("STATDraft in progress~"));
-        QCOMPARE(s.client().link().statusText(), QStringLiteral("Draft in progress"));
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Draft in progress"));
     }
 
     void serverCloseCommand()
@@ -60,9 +60,9 @@ private slots:
         s.deliver(QStringLiteral("CLOS~"));
         QCOMPARE(s.connection->closes, 1);
         QVERIFY(s.client().isClosed());
-        QCOMPARE(s.client().link().statusText(), QStringLiteral("Connection closed"));
-        QCOMPARE(s.client().link().light(), Light::Red);
-        QVERIFY(!s.client().link().tmrMisc().isActive());
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connection closed"));
+        QCOMPARE(s.clientLink().light(), Light::Red);
+        QVERIFY(!s.clientLink().tmrMisc().isActive());
         QVERIFY(!s.session->chatLog().inputEnabled());
         QCOMPARE(s.session->chatLog().submit(QStringLiteral("hello")), ChatLog::Outcome::Ignored);
         QCOMPARE(s.connection->written(), QString());
@@ -72,31 +72,31 @@ private slots:
     {
         ClientSession s;
         s.greetAs(1);
-        QSignalSpy closed(&s.client().link(), &ClientLink::serverClosed);
+        QSignalSpy closed(&s.clientLink(), &ClientLink::serverClosed);
         s.connection->closeFromPeer();
         QCOMPARE(closed.count(), 1);
         QVERIFY(s.client().isClosed());
-        QCOMPARE(s.client().link().statusText(), QStringLiteral("Server disconnect."));
-        QCOMPARE(s.client().link().light(), Light::Red);
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Server disconnect."));
+        QCOMPARE(s.clientLink().light(), Light::Red);
     }
 
     void endlessMessageCountsAsDisconnect()
     {
         ClientSession s;
         s.greetAs(1);
-        QSignalSpy closed(&s.client().link(), &ClientLink::serverClosed);
+        QSignalSpy closed(&s.clientLink(), &ClientLink::serverClosed);
         s.deliver(QStringLiteral("STATfine~MESG") + QString(70 * 1024, QLatin1Char('x')));
-        QCOMPARE(s.client().link().statusText(), QStringLiteral("Server disconnect."));
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Server disconnect."));
         QCOMPARE(closed.count(), 1);
         QVERIFY(s.client().isClosed());
-        QCOMPARE(s.client().link().pendingMessage(), QString());
+        QCOMPARE(s.clientLink().pendingMessage(), QString());
     }
 
     void socketErrorIsReported()
     {
         ClientSession s;
         s.client().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.5"), 5252);
-        QSignalSpy errors(&s.client().link(), &ClientLink::connectionError);
+        QSignalSpy errors(&s.clientLink(), &ClientLink::connectionError);
         s.connection->fail();
         QCOMPARE(errors.count(), 1);
         QVERIFY(s.client().isClosed());
@@ -106,16 +106,16 @@ private slots:
     {
         ClientSession s;
         s.greetAs(1);
-        QSignalSpy finished(&s.client().link(), &ClientLink::quitFinished);
+        QSignalSpy finished(&s.clientLink(), &ClientLink::quitFinished);
         s.client().quit();
         QCOMPARE(s.connection->take(), QStringLiteral("DROP~"));
-        QVERIFY(s.client().link().tmrClose().isActive());
-        QCOMPARE(s.client().link().tmrClose().interval(), 500);
+        QVERIFY(s.clientLink().tmrClose().isActive());
+        QCOMPARE(s.clientLink().tmrClose().interval(), 500);
         QVERIFY(!s.client().isClosed());
-        s.client().link().closeTick();
+        s.clientLink().closeTick();
         QVERIFY(s.client().isClosed());
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!s.client().link().tmrClose().isActive());
+        QVERIFY(!s.clientLink().tmrClose().isActive());
     }
 
     void closeAllClosesTheClient()

@@ -28,10 +28,10 @@ class TestDraftClient : public QObject {
     };
     static Snapshot snapshot(ClientSession& s)
     {
-        const TableModel& t = s.client().table();
+        const TableModel& t = s.table();
         Snapshot shot{t.playerNames(), s.session->chatLog().names(), s.session->draftInfo().rows(DraftInfo::Names),
                       s.session->draftInfo().rows(DraftInfo::Addresses), s.session->draftInfo().rows(DraftInfo::Codes),
-                      s.session->deckBuilder().packSets(), {}, s.client().link().statusText(), t.roundText(),
+                      s.session->deckBuilder().packSets(), {}, s.clientLink().statusText(), t.roundText(),
                       t.draftType(), t.mySlot(), t.mySeat(), t.playerCount(), t.pickSeconds(), t.layout(), t.wide(),
                       t.clockwiseShown(), t.counterClockwiseShown(), {}, {}};
         for (int seat = 0; seat < 8; ++seat) {
@@ -49,15 +49,15 @@ private slots:
         s.client().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.5"), 5300);
         QCOMPARE(s.connection->connectHost, QStringLiteral("10.0.0.5"));
         QCOMPARE(s.connection->connectPort, quint16(5300));
-        QCOMPARE(s.client().link().statusText(), QStringLiteral("Connecting..."));
-        QCOMPARE(s.client().link().light(), Light::Red);
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connecting..."));
+        QCOMPARE(s.clientLink().light(), Light::Red);
 
         s.connection->open();
         s.deliver(QStringLiteral("HELO3~"));
         QCOMPARE(s.connection->written(), ClientJoin::text(QStringLiteral("Ann")));
-        QCOMPARE(s.client().link().statusText(), QStringLiteral("Connected as 3"));
-        QCOMPARE(s.client().link().light(), Light::Green);
-        QCOMPARE(s.client().table().mySlot(), 3);
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connected as 3"));
+        QCOMPARE(s.clientLink().light(), Light::Green);
+        QCOMPARE(s.table().mySlot(), 3);
     }
 
     void answersPingAndTest()
@@ -74,15 +74,15 @@ private slots:
         s.greetAs(1);
         const Snapshot before = snapshot(s);
         s.deliver(QStringLiteral("PONG~"));
-        QCOMPARE(s.client().link().light(), Light::DarkGreen);
+        QCOMPARE(s.clientLink().light(), Light::DarkGreen);
         s.deliver(QStringLiteral("VERS1.4~"));
-        QCOMPARE(s.client().link().light(), Light::Green);
+        QCOMPARE(s.clientLink().light(), Light::Green);
         QCOMPARE(snapshot(s), before);
         QCOMPARE(s.connection->written(), QString());
 
         // Shorter than four characters: not even the light.
         s.deliver(QStringLiteral("PON~~"));
-        QCOMPARE(s.client().link().light(), Light::Green);
+        QCOMPARE(s.clientLink().light(), Light::Green);
         QCOMPARE(snapshot(s), before);
     }
 
@@ -137,7 +137,7 @@ private slots:
         s.deliver(QStringLiteral("MESGgg all~CODE1-12345~"));
         QCOMPARE(s.session->chatLog().lines().last(), QStringLiteral("gg all"));
         QCOMPARE(s.session->draftInfo().row(DraftInfo::Codes, 1), QStringLiteral("-12345"));
-        s.client().link().miscTick();
+        s.clientLink().miscTick();
         QCOMPARE(s.connection->take(), QStringLiteral("PING~"));
     }
 

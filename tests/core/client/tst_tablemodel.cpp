@@ -23,25 +23,25 @@ private slots:
         ClientSession s;
         s.greetAs(2);
         s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~NAME3Cy~"));
-        QCOMPARE(s.client().table().playerCount(), 3);
+        QCOMPARE(s.table().playerCount(), 3);
         QCOMPARE(s.session->chatLog().names().at(1), QStringLiteral("Ann"));
         QCOMPARE(s.session->draftInfo().row(DraftInfo::Names, 3), QStringLiteral("Cy"));
 
         s.deliver(QStringLiteral("NAME3~"));
-        QCOMPARE(s.client().table().playerNames().at(3), QString());
+        QCOMPARE(s.table().playerNames().at(3), QString());
         QCOMPARE(s.session->chatLog().names().at(3), QString());
-        QCOMPARE(s.client().table().playerCount(), 2);
+        QCOMPARE(s.table().playerCount(), 2);
 
         s.deliver(QStringLiteral("ADDR010.0.0.7~DROP0~"));
-        QCOMPARE(s.client().table().playerNames().at(0), QString());
+        QCOMPARE(s.table().playerNames().at(0), QString());
         QCOMPARE(s.session->chatLog().names().at(0), QStringLiteral(" "));
         QCOMPARE(s.session->draftInfo().row(DraftInfo::Names, 0), QStringLiteral(" "));
         QCOMPARE(s.session->draftInfo().row(DraftInfo::Addresses, 0), QStringLiteral(" "));
-        QCOMPARE(s.client().table().playerCount(), 1);
+        QCOMPARE(s.table().playerCount(), 1);
 
         // A slot that never had a name leaves the count alone.
         s.deliver(QStringLiteral("DROP5~"));
-        QCOMPARE(s.client().table().playerCount(), 1);
+        QCOMPARE(s.table().playerCount(), 1);
     }
 
     void seating_data()
@@ -59,11 +59,11 @@ private slots:
         ClientSession s;
         s.greetAs(slot);
         s.deliver(QStringLiteral("NAME2Cy~SEAT25~"));
-        QCOMPARE(s.client().table().lamp(5), Lamp::Waiting);
-        QCOMPARE(s.client().table().seatName(5), QStringLiteral("Cy"));
-        QCOMPARE(s.client().table().hasOwnBorder(5), own);
-        QCOMPARE(s.client().table().mySeat(), own ? 5 : 0);
-        QCOMPARE(s.client().table().lamp(4), Lamp::Empty);
+        QCOMPARE(s.table().lamp(5), Lamp::Waiting);
+        QCOMPARE(s.table().seatName(5), QStringLiteral("Cy"));
+        QCOMPARE(s.table().hasOwnBorder(5), own);
+        QCOMPARE(s.table().mySeat(), own ? 5 : 0);
+        QCOMPARE(s.table().lamp(4), Lamp::Empty);
     }
 
     void boosterStatusTurnsLampGreen()
@@ -71,24 +71,24 @@ private slots:
         ClientSession s;
         s.greetAs(1);
         s.deliver(QStringLiteral("SEAT01~BSTA1~"));
-        QCOMPARE(s.client().table().lamp(1), Lamp::Picked);
+        QCOMPARE(s.table().lamp(1), Lamp::Picked);
     }
 
     void roundsFlipTheArrows()
     {
         ClientSession s;
         s.greetAs(1);
-        QVERIFY(s.client().table().counterClockwiseShown());
-        QVERIFY(!s.client().table().clockwiseShown());
+        QVERIFY(s.table().counterClockwiseShown());
+        QVERIFY(!s.table().clockwiseShown());
         const QList<bool> clockwise{true, false, true};
         for (int pack = 1; pack <= 3; ++pack) {
             s.deliver(QStringLiteral("ROUN%1~").arg(pack));
-            QCOMPARE(s.client().table().roundText(), QString::number(pack));
-            QCOMPARE(s.client().table().clockwiseShown(), clockwise.at(pack - 1));
-            QCOMPARE(s.client().table().counterClockwiseShown(), !clockwise.at(pack - 1));
+            QCOMPARE(s.table().roundText(), QString::number(pack));
+            QCOMPARE(s.table().clockwiseShown(), clockwise.at(pack - 1));
+            QCOMPARE(s.table().counterClockwiseShown(), !clockwise.at(pack - 1));
         }
         s.deliver(QStringLiteral("ROUN2:3~"));
-        QCOMPARE(s.client().table().roundText(), QStringLiteral("2:3"));
+        QCOMPARE(s.table().roundText(), QStringLiteral("2:3"));
     }
 
     void draftDescription_data()
@@ -112,16 +112,16 @@ private slots:
         QFETCH(bool, countdown);
         ClientSession s;
         s.greetAs(1);
-        QSignalSpy layouts(&s.client().table(), &TableModel::layoutChanged);
+        QSignalSpy layouts(&s.table(), &TableModel::layoutChanged);
         s.deliver(QStringLiteral("INFO") + payload + QStringLiteral("~"));
         QCOMPARE(layouts.count(), 1);
-        QVERIFY(s.client().table().wide());
-        QCOMPARE(int(s.client().table().layout()), layout);
+        QVERIFY(s.table().wide());
+        QCOMPARE(int(s.table().layout()), layout);
         QCOMPARE(letterOf(s.client().draftType()), type);
-        QCOMPARE(s.client().table().pickSeconds(), seconds);
-        QCOMPARE(s.client().table().countdownShown(), countdown);
+        QCOMPARE(s.table().pickSeconds(), seconds);
+        QCOMPARE(s.table().countdownShown(), countdown);
         for (int seat = 0; seat < 8; ++seat)
-            QCOMPARE(s.client().table().rochesterNameEnabled(seat), type == QLatin1String("B"));
+            QCOMPARE(s.table().rochesterNameEnabled(seat), type == QLatin1String("B"));
     }
 
     void unknownDraftTypeOnlyWidens()
@@ -129,8 +129,8 @@ private slots:
         ClientSession s;
         s.greetAs(1);
         s.deliver(QStringLiteral("INFOX~"));
-        QVERIFY(s.client().table().wide());
-        QCOMPARE(s.client().table().layout(), TableModel::Layout::Status);
+        QVERIFY(s.table().wide());
+        QCOMPARE(s.table().layout(), TableModel::Layout::Status);
         QCOMPARE(s.client().draftType(), std::nullopt);
     }
 
@@ -139,8 +139,8 @@ private slots:
         ClientSession s;
         s.greetAs(1);
         s.deliver(QStringLiteral("INFOR120~RSTA6~"));
-        QVERIFY(s.client().table().rochesterNameEnabled(6));
-        QVERIFY(!s.client().table().rochesterNameEnabled(5));
+        QVERIFY(s.table().rochesterNameEnabled(6));
+        QVERIFY(!s.table().rochesterNameEnabled(5));
     }
 
     void packSetsGoToTheDeckBuilder()
@@ -155,7 +155,7 @@ private slots:
             QCOMPARE(packs.at(i).at(0).toInt(), i);
             QCOMPARE(packs.at(i).at(1).toString(), expected.at(i));
         }
-        QCOMPARE(s.client().table().packSets(), expected);
+        QCOMPARE(s.table().packSets(), expected);
         QCOMPARE(s.session->deckBuilder().packSets(), expected);
     }
 };
