@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class CardWindow;
+class ClientWindow;
 class Prompter;
 class Session;
 
@@ -34,6 +36,7 @@ public:
         auto window = std::make_unique<W>(*this);
         W& ref = *window;
         windows_.emplace_back(std::type_index(typeid(W)), std::move(window));
+        wire(ref);
         return ref;
     }
 
@@ -55,6 +58,17 @@ public:
         return w && w->isVisible();
     }
 
+    // The same, for a window known by its name (frmServer, frmClient, ...): for the close
+    // rules of windows that live in another part of the gui.
+    bool isShowing(QStringView windowName) const
+    {
+        for (const auto& entry : windows_) {
+            if (entry.second->objectName() == windowName)
+                return entry.second->isVisible();
+        }
+        return false;
+    }
+
     // Records the placement of the server, client, chat and draft information windows, in
     // that order, creating (not showing) any that does not exist yet.
     void saveForms();
@@ -69,6 +83,11 @@ signals:
     void programEnded();
 
 private:
+    // The signals between windows of different parts, connected once as each is made.
+    void wire(QWidget&) {}
+    void wire(ClientWindow& client);
+    void wire(CardWindow& card);
+
     Session& session_;
     Prompter& prompter_;
     std::vector<std::pair<std::type_index, std::unique_ptr<QWidget>>> windows_;
