@@ -18,8 +18,6 @@ Session::Session(Options options)
       chatLog_(std::make_unique<ChatLog>()),
       deckBuilder_(std::make_unique<DeckBuilder>())
 {
-    // Typed chat lines carry the player's name as the client knows it at that moment.
-    chatLog_->playerName = [this] { return client_ ? client_->clientName() : QString(); };
 }
 
 Session::~Session() = default;
@@ -50,6 +48,9 @@ DraftClient& Session::client()
     DraftInfo* info = draftInfo_.get();
     DeckBuilder* deck = deckBuilder_.get();
 
+    // Typed chat lines carry the player's name as the client knows it at that moment.
+    chat->setPlayerName(c->clientName());
+    connect(&c->link(), &ClientLink::clientNameChanged, chat, &ChatLog::setPlayerName);
     connect(c, &DraftClient::chatLine, chat, &ChatLog::Receive);
     connect(c, &DraftClient::chatNameRow, chat, &ChatLog::setNameRow);
     connect(c, &DraftClient::chatInputDisabled, chat, &ChatLog::disableInput);

@@ -44,7 +44,7 @@ class TestBoosterEndToEnd : public QObject {
         void play(int style)
         {
             DraftClient& c = client();
-            connect(c, &DraftClient::roundChanged, [this](const QString& round) {
+            connect(c.table(), &TableModel::roundChanged, [this](const QString& round) {
                 rounds.append(round);
                 freshPack = true;
             });
@@ -55,7 +55,7 @@ class TestBoosterEndToEnd : public QObject {
             });
             connect(c, &DraftClient::cardDrafted, [this](const QString& entry) { picks.append(entry); });
             connect(c, &DraftClient::draftOver, [this] { over = true; });
-            connect(c, &DraftClient::pickEnabledChanged, [this, style, &c](bool enabled) {
+            connect(c.booster(), &BoosterPicking::pickEnabledChanged, [this, style, &c](bool enabled) {
                 if (!enabled)
                     return;
                 QTimer::singleShot(0, &c, [style, &c] {
@@ -63,16 +63,16 @@ class TestBoosterEndToEnd : public QObject {
                         c.MakePick(true);
                         return;
                     }
-                    c.setSelectedRow(style == 0 ? 0 : c.pack().rowCount() - 1);
+                    c.booster().setSelectedRow(style == 0 ? 0 : c.booster().pack().rowCount() - 1);
                     c.MakePick(false);
                 });
             });
         }
 
-        template <class Signal, class Slot>
-        static void connect(DraftClient& c, Signal signal, Slot slot)
+        template <class Sender, class Signal, class Slot>
+        static void connect(Sender& sender, Signal signal, Slot slot)
         {
-            QObject::connect(&c, signal, &c, slot);
+            QObject::connect(&sender, signal, &sender, slot);
         }
 
         TestSettingsFile settingsFile;
@@ -117,7 +117,7 @@ private slots:
             QTRY_COMPARE(server.playerName(i), names[i]);
         }
         for (Program* p : players)
-            QTRY_COMPARE(p->client().playerCount(), 3);
+            QTRY_COMPARE(p->client().table().playerCount(), 3);
 
         DraftSetup setup;
         setup.type = DraftType::Booster;
@@ -137,9 +137,9 @@ private slots:
         QCOMPARE(server.draftState(), DraftPhase::Over);
         QCOMPARE(server.realPacks(), realPacks);  // the sheets were there: no fallback
         if (fixedSeats) {
-            QCOMPARE(cy.client().mySeat(), 0);
-            QCOMPARE(host.client().mySeat(), 1);
-            QCOMPARE(bea.client().mySeat(), 2);
+            QCOMPARE(cy.client().table().mySeat(), 0);
+            QCOMPARE(host.client().table().mySeat(), 1);
+            QCOMPARE(bea.client().table().mySeat(), 2);
         }
 
         // Every card dealt was picked exactly once, by somebody.

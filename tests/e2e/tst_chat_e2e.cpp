@@ -85,11 +85,11 @@ private slots:
         server.cmdOpenPort->click();
         QVERIFY(host.prompter.shown.isEmpty());
         QVERIFY(host.desktop->isShowing<ClientWindow>());
-        QTRY_COMPARE(host.session->client().statusText(), QStringLiteral("Connected as 1"));
+        QTRY_COMPARE(host.session->client().link().statusText(), QStringLiteral("Connected as 1"));
         QTRY_COMPARE(host.chat().names().at(0), QStringLiteral("Host"));
 
         join(bea, QStringLiteral("Bea"), QStringLiteral("127.0.0.2"), port);
-        QTRY_COMPARE(bea.session->client().statusText(), QStringLiteral("Connected as 2"));
+        QTRY_COMPARE(bea.session->client().link().statusText(), QStringLiteral("Connected as 2"));
         QTRY_COMPARE(bea.chat().names().at(1), QStringLiteral("Bea"));
         join(cy, QStringLiteral("Cy"), QStringLiteral("127.0.0.3"), port);
 
@@ -116,7 +116,7 @@ private slots:
         cy.desktop->get<ClientWindow>().close();
         QCOMPARE(cy.prompter.texts(), QStringList{"Are you sure?"});
         QTRY_VERIFY(bea.chat().lines().contains(QStringLiteral("Cy intentionally dropped.")));
-        cy.session->client().closeTick();
+        cy.session->client().link().closeTick();
         QVERIFY(cy.desktop->hasEnded());
 
         for (Program* p : {&host, &bea}) {
@@ -124,7 +124,7 @@ private slots:
             QTRY_COMPARE(p->chat().names().mid(0, 3), threeNames(QStringLiteral(" ")));
             QCOMPARE(p->infoRows(DraftInfo::Names).mid(0, 3), threeNames(QStringLiteral(" ")));
             QCOMPARE(p->infoRows(DraftInfo::Addresses).at(2), QStringLiteral(" "));
-            QCOMPARE(p->session->client().playerCount(), 2);
+            QCOMPARE(p->session->client().table().playerCount(), 2);
         }
         QVERIFY(host.prompter.shown.isEmpty());
         QVERIFY(bea.prompter.shown.isEmpty());

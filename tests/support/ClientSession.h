@@ -28,6 +28,10 @@ public:
     }
 
     DraftClient& client() { return session->client(); }
+    // The client's parts: its link to the server, the table, the pack and the Booster pick.
+    ClientLink& clientLink() { return client().link(); }
+    TableModel& table() { return client().table(); }
+    BoosterPicking& booster() { return client().booster(); }
     FakeConnection& link()
     {
         client();

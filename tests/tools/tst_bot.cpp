@@ -1,4 +1,5 @@
 #include "Bot.h"
+#include "ClientJoin.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ private slots:
         connect(peer, &QTcpSocket::readyRead, this, [&] { heard += peer->readAll(); });
         peer->write("HELO1~INFOB~BOOS|GElk|~");
         QTRY_VERIFY(heard.contains("CARD~BPCKGElk|~"));
-        QVERIFY(heard.startsWith("VERS1.4~NAMEBea~"));
+        QVERIFY(heard.startsWith(ClientJoin::bytes(QStringLiteral("Bea"))));
         QCOMPARE(bot.picks(), 1);
 
         peer->write("CLOS~");

@@ -71,6 +71,25 @@ QJsonObject withSetName(QJsonObject root, const QString& name)
     return root;
 }
 
+// A set of only rares and mythics ("R Rare 001", "B Mythic 001", ...); packs take rareCount of
+// them and nothing else.
+QJsonObject rareSet(int rares, int mythics, int rareCount = 1,
+                    const QJsonValue& mythicOdds = QJsonValue(QJsonValue::Undefined))
+{
+    QJsonArray cards;
+    for (int i = 1; i <= rares; ++i)
+        cards.append(card(QStringLiteral("Rare %1").arg(i, 3, 10, QLatin1Char('0')), "rare", {"R"}, "Sorcery", {"Sorcery"}));
+    for (int i = 1; i <= mythics; ++i)
+        cards.append(card(QStringLiteral("Mythic %1").arg(i, 3, 10, QLatin1Char('0')), "mythic", {"B"}, "Sorcery",
+                          {"Sorcery"}));
+    QJsonObject counts{{"rare", rareCount}, {"uncommon", 0}, {"common", 0}};
+    if (!mythicOdds.isUndefined())
+        counts["mythicOdds"] = mythicOdds;
+    return QJsonObject{{"data", QJsonObject{{"name", "Odds Test"}, {"cards", cards}}}, {"quillmoor", counts}};
+}
+
+qsizetype mythicsIn(const QString& pack) { return pack.count(QStringLiteral("BMythic ")); }
+
 QString toolPath()
 {
     return qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/tools/sets/quillmoor-sets");
@@ -109,6 +128,13 @@ private slots:
     void costs();
     void refusals_data();
     void refusals();
+    void nearestLatin1_data();
+    void nearestLatin1();
+    void oddCharactersInstallWithOneWarningPerCard();
+
+    void rarePoolHoldsRaresTwiceAndMythicsOnce_data();
+    void rarePoolHoldsRaresTwiceAndMythicsOnce();
+    void mythicsComeAtTheirOddsInRandomAndRealPacks();
 
     void registerKeepsTheOrderOfRegistration();
     void registerRefusesNamesAndClashingFiles();
@@ -118,6 +144,7 @@ private slots:
     void toolRefusesWithExitCodes();
 
     void demoSetsMakeAnEightPlayerSixPackDraft();
+    void demoSetsSummaries();
 
 private:
     QString writeJson(const QJsonObject& root, const QString& fileName = QStringLiteral("set.json"))
@@ -146,13 +173,15 @@ void TestQuillmoorSets::buildRoundTrip()
     QString error;
     const auto written = SetCompiler::build(source, {out, false, 1}, &error);
     QVERIFY2(written, qPrintable(error));
-    QCOMPARE(*written, QStringList{out + "/IceAge.nd"});
+    QCOMPARE(written->written, QStringList{out + "/IceAge.nd"});
+    QVERIFY(written->warnings.isEmpty());
     QVERIFY(!QFile::exists(out + "/IceAge.ord"));
 
     const std::optional<SetPools> pools = SetData::loadPools("Ice Age", out);
     QVERIFY(pools);
     QCOMPARE(QList<int>({pools->rareCount, pools->uncommonCount, pools->commonCount}), QList<int>({1, 1, 2}));
-    QCOMPARE(pools->rares, QStringList({"APolar Crown", "MTwin Glaciers"}));
+    // The rare twice, the mythic once.
+    QCOMPARE(pools->rares, QStringList({"APolar Crown", "APolar Crown", "MTwin Glaciers"}));
     QCOMPARE(pools->uncommons, QStringList({"GFrost Wolf"}));
     QCOMPARE(pools->commons, QStringList({"UIce Shard", "LCold Cave"}));
 
@@ -192,13 +221,15 @@ void TestQuillmoorSets::sheetsAreValidAndFixedBySeed()
 
     const std::optional<SheetFile> sheet = SheetFile::load("Ice Age", dir_->filePath("a"));
     QVERIFY(sheet);
-    const QList<QStringList> pools = {{"APolar Crown", "MTwin Glaciers"}, {"GFrost Wolf"}, {"UIce Shard", "LCold Cave"}};
+    const QList<QStringList> pools = {
+        {"APolar Crown", "APolar Crown", "MTwin Glaciers"}, {"GFrost Wolf"}, {"UIce Shard", "LCold Cave"}};
     for (int k = 0; k < 3; ++k) {
         QVERIFY(sheet->sheets[k].size() >= SheetFile::kMinSheetLines);
         const QSet<QString> onSheet(sheet->sheets[k].begin(), sheet->sheets[k].end());
         QCOMPARE(onSheet, QSet<QString>(pools[k].begin(), pools[k].end()));
-        for (const QString& e : pools[k])  // whole copies of the pool: every card equally often
-            QCOMPARE(sheet->sheets[k].count(e), sheet->sheets[k].size() / pools[k].size());
+        // Whole copies of the pool: every card as often as it stands in the pool.
+        for (const QString& e : pools[k])
+            QCOMPARE(sheet->sheets[k].count(e), sheet->sheets[k].size() / pools[k].size() * pools[k].count(e));
     }
     ScriptedRandom random;
     bool fellBack = true;
@@ -232,54 +263,63 @@ void TestQuillmoorSets::refusals_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("message");  // a part of the message besides the file name
+    QTest::addColumn<bool>("strict");
     auto named = [](const QString& name) {
         return QJsonDocument(withCards(smallSet(), [&](QJsonArray& cards) {
                    cards.append(card(name, "common", {"R"}, "Instant", {"Instant"}));
                })).toJson();
     };
-    QTest::newRow("bar in a name") << named("Fire|Ice") << "card \"Fire|Ice\"";
-    QTest::newRow("tilde in a name") << named("Fire~Ice") << "card \"Fire~Ice\"";
-    QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"";
-    QTest::newRow("card named END") << named("END") << "card \"END\"";
-    QTest::newRow("name with a line break") << named("Fire\nIce") << "control character";
-    QTest::newRow("card without a name") << named("") << "card number 9";
-    QTest::newRow("name outside Latin-1") << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1";
-    QTest::newRow("text outside Latin-1")
+    QTest::newRow("bar in a name") << named("Fire|Ice") << "card \"Fire|Ice\"" << false;
+    QTest::newRow("tilde in a name") << named("Fire~Ice") << "card \"Fire~Ice\"" << false;
+    QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"" << false;
+    QTest::newRow("card named END") << named("END") << "card \"END\"" << false;
+    QTest::newRow("name with a line break") << named("Fire\nIce") << "control character" << false;
+    QTest::newRow("card without a name") << named("") << "card number 9" << false;
+    QTest::newRow("strict: name outside Latin-1")
+        << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1" << true;
+    QTest::newRow("strict: text outside Latin-1")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
                cards.append(card("Star Fall", "common", {"R"}, "Instant", {"Instant"}, "{R}", "Deals \u221E damage."));
            })).toJson()
-        << "card \"Star Fall\": its text does not fit Latin-1";
+        << "card \"Star Fall\": its text does not fit Latin-1" << true;
     QTest::newRow("unknown colour")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
                cards.append(card("Pink Drake", "common", {"P"}, "Creature", {"Creature"}));
            })).toJson()
-        << "card \"Pink Drake\": unknown colour";
+        << "card \"Pink Drake\": unknown colour" << false;
     QTest::newRow("pool over 256")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) {
                for (int i = 0; i < 256; ++i)
                    cards.append(card(QStringLiteral("Shard %1").arg(i), "common", {"U"}, "Instant", {"Instant"}));
            })).toJson()
-        << "258 common cards";
+        << "258 common cards" << false;
     QTest::newRow("pool smaller than a pack takes")
         << QJsonDocument(withCards(smallSet(), [](QJsonArray& cards) { cards.removeAt(1); })).toJson()
-        << "0 uncommon cards, but a pack takes 1";
+        << "0 uncommon cards, but a pack takes 1" << false;
     QJsonObject counts = smallSet();
     counts["quillmoor"] = QJsonObject{{"rare", 1}, {"uncommon", 1}, {"common", 15}};
-    QTest::newRow("pack over 16 cards") << QJsonDocument(counts).toJson() << "a pack of 17 cards";
+    QTest::newRow("pack over 16 cards") << QJsonDocument(counts).toJson() << "a pack of 17 cards" << false;
     counts["quillmoor"] = QJsonObject{{"rare", -1}};
-    QTest::newRow("negative count") << QJsonDocument(counts).toJson() << "\"quillmoor\"";
-    QTest::newRow("bar in the set name") << QJsonDocument(withSetName(smallSet(), "Ice|Age")).toJson() << "set name";
+    QTest::newRow("negative count") << QJsonDocument(counts).toJson() << "\"quillmoor\"" << false;
+    QTest::newRow("bar in the set name")
+        << QJsonDocument(withSetName(smallSet(), "Ice|Age")).toJson() << "set name" << false;
     QTest::newRow("set name that is a path") << QJsonDocument(withSetName(smallSet(), "../Ice")).toJson()
-                                             << "not a plain file name";
-    QTest::newRow("no set name") << QJsonDocument(withSetName(smallSet(), "")).toJson() << "no name";
-    QTest::newRow("unreadable JSON") << QByteArray("{\"data\": {\"name\": \"Ice Age\", ") << "not readable JSON";
-    QTest::newRow("no card list") << QByteArray("{\"data\": {\"name\": \"Ice Age\"}}") << "no card list";
+                                             << "not a plain file name" << false;
+    QTest::newRow("no set name") << QJsonDocument(withSetName(smallSet(), "")).toJson() << "no name" << false;
+    QTest::newRow("unreadable JSON")
+        << QByteArray("{\"data\": {\"name\": \"Ice Age\", ") << "not readable JSON" << false;
+    QTest::newRow("no card list") << QByteArray("{\"data\": {\"name\": \"Ice Age\"}}") << "no card list" << false;
+    counts["quillmoor"] = QJsonObject{{"mythicOdds", "no"}};
+    QTest::newRow("mythic odds not true or false") << QJsonDocument(counts).toJson() << "\"mythicOdds\"" << false;
+    QTest::newRow("strict: set name outside Latin-1")
+        << QJsonDocument(withSetName(smallSet(), "Ice Age\u2122")).toJson() << "does not fit Latin-1" << true;
 }
 
 void TestQuillmoorSets::refusals()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
+    QFETCH(bool, strict);
     const QString out = dir_->filePath("out");
     QVERIFY(QDir().mkpath(out));
     // An earlier build stays as it was.
@@ -287,13 +327,202 @@ void TestQuillmoorSets::refusals()
     const QString source = dir_->filePath("broken.json");
     QVERIFY(SetFixtures::write(dir_->path(), "broken.json", json));
     QString error;
-    QVERIFY(!SetCompiler::build(source, {out, true, 1}, &error));
+    QVERIFY(!SetCompiler::build(source, {out, true, 1, strict}, &error));
     QVERIFY2(error.startsWith(source + ": "), qPrintable(error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"IceAge.nd"});
     QFile old(out + "/IceAge.nd");
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+void TestQuillmoorSets::nearestLatin1_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Latin-1 as it is") << "Caf\u00E9 \u00C6ther \u00BD \u00FF" << "Caf\u00E9 \u00C6ther \u00BD \u00FF";
+    QTest::newRow("the spelled signs") << "A\u2122 \u221E \u2192 B\uA789C" << "A(TM) inf -> B:C";
+    // A letter of its own, like a barred L, is no accented letter.
+    QTest::newRow("accent Latin-1 lacks") << "Gr\u0101v\u00E9 \u0141\u00F3d\u017A" << "Grav\u00E9 ?\u00F3dz";
+    QTest::newRow("accents kept where Latin-1 has them") << "\u01D6\u1EC7" << "\u00FC\u00EA";
+    QTest::newRow("letter and a separate accent") << "Jo\u0308rd e\u0304" << "J\u00F6rd e";
+    QTest::newRow("stray accent") << "\u0338x" << "x";
+    QTest::newRow("ligature and full-width") << "\uFB01re \uFF21" << "fire A";
+    QTest::newRow("Greek and emoji") << "\u03B1-\U0001F525-" << "?-?-";
+}
+
+void TestQuillmoorSets::nearestLatin1()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(SetCompiler::nearestLatin1(text), written);
+}
+
+void TestQuillmoorSets::oddCharactersInstallWithOneWarningPerCard()
+{
+    const QString source = writeJson(withCards(smallSet(), [](QJsonArray& cards) {
+        cards.append(card("Brand Gleam", "common", {"W"}, "Instant", {"Instant"}, "{W}", "Shines\u2122."));
+        // A later printing of a card already listed is left out and warns no more.
+        cards.append(card("Brand Gleam", "common", {"W"}, "Instant", {"Instant"}, "{W}", "Shines\u2122 again."));
+        cards.append(card("Ajani\uA789 Sage", "common", {"W"}, "Sorcery", {"Sorcery"}, "{1}", "Tap \u2192 untap."));
+        // The back face of a double-faced card, and a second art of a basic land.
+        QJsonObject back = card("Day // Night", "common", {"G"}, "Creature", {"Creature"}, "", "Night\u2122");
+        back["side"] = "b";
+        QJsonObject front = back;
+        front["side"] = "a";
+        front["text"] = "Day";
+        cards.append(front);
+        cards.append(back);
+        cards.append(cards.at(6));
+    }));
+    const QString out = dir_->filePath("sets");
+    Run run = runTool({"build", source, "--out", out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, "quillmoor-sets: warning: " + source + ": card \"Brand Gleam\": its text changed to fit Latin-1: "
+                          "\"\u2122\" as \"(TM)\"\n"
+                          "quillmoor-sets: warning: " + source + ": card \"Ajani: Sage\" (\"Ajani\uA789 Sage\" in the "
+                          "source): its name and text changed to fit Latin-1: \"\uA789\" as \":\", \"\u2192\" as \"->\"\n");
+    QCOMPARE(run.out, "Ice Age (stem IceAge): rare pool 3 (1 rare twice, 1 mythic once), 1 uncommon, 5 commons; left out "
+                      "2 basic lands, 1 alternate face, 2 duplicate printings and 1 special; 2 warnings; wrote "
+                      + out + "/IceAge.nd\n");
+
+    const std::optional<SetPools> pools = SetData::loadPools("Ice Age", out);
+    QVERIFY(pools);
+    QCOMPARE(pools->commons, QStringList({"UIce Shard", "LCold Cave", "WBrand Gleam", "WAjani: Sage", "GDay // Night"}));
+    CardLookup lookup(out);
+    const QStringList sets{"Ice Age", "", "", "", "", ""};
+    QCOMPARE(lookup.lookup("Brand Gleam", sets).record.text, QString("Shines(TM)."));
+    QCOMPARE(lookup.lookup("Ajani: Sage", sets).record.text, QString("Tap -> untap."));
+
+    // --strict keeps the refusal, and nothing is written.
+    const QString strictOut = dir_->filePath("strict");
+    run = runTool({"build", source, "--out", strictOut, "--sheets", "--strict"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, "quillmoor-sets: " + source + ": card \"Brand Gleam\": its text does not fit Latin-1\n");
+    QVERIFY(QDir(strictOut).entryList(QDir::Files).isEmpty());
+
+    // The set name is mapped the same way, so 'name' tells what 'build' writes.
+    const QString oddName = writeJson(withSetName(smallSet(), "Ice Age\u2122"), "odd-name.json");
+    run = runTool({"name", oddName});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString("Ice Age(TM)\n"));
+    QVERIFY2(run.err.contains("set name \"Ice Age\u2122\" changed to fit Latin-1"), qPrintable(run.err));
+    QCOMPARE(runTool({"name", oddName, "--strict"}).exitCode, 1);
+    QCOMPARE(runTool({"list", "--strict"}).exitCode, 2);
+}
+
+void TestQuillmoorSets::rarePoolHoldsRaresTwiceAndMythicsOnce_data()
+{
+    QTest::addColumn<int>("rares");
+    QTest::addColumn<int>("mythics");
+    QTest::addColumn<int>("rareCount");
+    QTest::addColumn<bool>("mythicOdds");
+    QTest::addColumn<bool>("doubled");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("53 rares, 15 mythics") << 53 << 15 << 1 << true << true << "";
+    QTest::newRow("mythic odds off") << 53 << 15 << 1 << false << false << "";
+    // One kind alone has the same odds either way; each card stands once.
+    QTest::newRow("only rares") << 3 << 0 << 1 << true << false << "";
+    QTest::newRow("only mythics") << 0 << 3 << 1 << true << false << "";
+    QTest::newRow("doubled pool just fits") << 120 << 16 << 1 << true << true << "";
+    QTest::newRow("doubled pool too big")
+        << 120 << 20 << 1 << true << false
+        << "120 rares twice and 20 mythics once would make a rare pool of 260, but a set holds at most 256";
+    QTest::newRow("two a pack from one rare and one mythic") << 1 << 1 << 2 << true << true << "";
+}
+
+void TestQuillmoorSets::rarePoolHoldsRaresTwiceAndMythicsOnce()
+{
+    QFETCH(int, rares);
+    QFETCH(int, mythics);
+    QFETCH(int, rareCount);
+    QFETCH(bool, mythicOdds);
+    QFETCH(bool, doubled);
+    QFETCH(QString, warning);
+    const QString source = writeJson(rareSet(rares, mythics, rareCount, mythicOdds ? QJsonValue(QJsonValue::Undefined) : QJsonValue(false)));
+    QString error;
+    const std::optional<SetCompiler::Built> built = SetCompiler::build(source, {dir_->path(), true, 1}, &error);
+    QVERIFY2(built, qPrintable(error));
+    if (warning.isEmpty()) {
+        QCOMPARE(built->warnings, QStringList());
+    } else {
+        QCOMPARE(built->warnings.size(), 1);
+        QVERIFY2(built->warnings.first().contains(warning), qPrintable(built->warnings.first()));
+        QVERIFY(built->summary.contains("; 1 warning;"));
+    }
+    const int times = doubled ? 2 : 1;
+    QVERIFY2(built->summary.contains(QStringLiteral("rare pool %1 (").arg(times * rares + mythics)),
+             qPrintable(built->summary));
+
+    // The data file and the rare sheet hold each rare the same number of times.
+    const std::optional<SetPools> pools = SetData::loadPools("Odds Test", dir_->path());
+    QVERIFY(pools);
+    QCOMPARE(pools->rares.size(), times * rares + mythics);
+    const std::optional<SheetFile> sheet = SheetFile::load("Odds Test", dir_->path());
+    QVERIFY(sheet);
+    const qsizetype copies = sheet->sheets[0].size() / pools->rares.size();
+    QCOMPARE(sheet->sheets[0].size(), copies * pools->rares.size());
+    for (int i = 1; i <= rares; ++i) {
+        const QString entry = QStringLiteral("RRare %1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(pools->rares.count(entry), times);
+        QCOMPARE(sheet->sheets[0].count(entry), times * copies);
+    }
+    for (int i = 1; i <= mythics; ++i) {
+        const QString entry = QStringLiteral("BMythic %1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(pools->rares.count(entry), 1);
+        QCOMPARE(sheet->sheets[0].count(entry), copies);
+    }
+    // The card window still shows a doubled rare as a rare.
+    if (rares > 0) {
+        const CardRecord shown = CardLookup(dir_->path()).lookup("Rare 001", {"Odds Test", "", "", "", "", ""}).record;
+        QCOMPARE(shown.marker, QString("+"));
+    }
+
+    // No pack holds a card twice, random or real.
+    ScriptedRandom random;
+    PackMaker maker(random, dir_->path());
+    for (int i = 0; i < 200; ++i) {
+        bool fellBack = true;
+        for (const std::optional<QString>& pack : {maker.MakePack("Odds Test"), maker.MakeRealPack("Odds Test", fellBack)}) {
+            QVERIFY(pack);
+            const QStringList entries = pack->split('|', Qt::SkipEmptyParts);
+            QCOMPARE(entries.size(), rareCount);
+            QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), rareCount);
+        }
+        QVERIFY(!fellBack);
+    }
+}
+
+void TestQuillmoorSets::mythicsComeAtTheirOddsInRandomAndRealPacks()
+{
+    // 8,000 packs put the share within about four standard deviations (0.0037) of the odds.
+    constexpr int kPacks = 8000;
+    constexpr double kBound = 0.015;
+    for (const bool mythicOdds : {true, false}) {
+        const QString folder = dir_->filePath(mythicOdds ? "real-odds" : "rare-odds");
+        const QString source = writeJson(rareSet(53, 15, 1, QJsonValue(mythicOdds)));
+        QString error;
+        QVERIFY2(SetCompiler::build(source, {folder, true, 1}, &error), qPrintable(error));
+        const double odds = mythicOdds ? 15.0 / 121 : 15.0 / 68;
+        Random random;
+        random.seed(20261218);
+        PackMaker maker(random, folder);
+        qsizetype randomMythics = 0;
+        qsizetype realMythics = 0;
+        for (int i = 0; i < kPacks; ++i) {
+            bool fellBack = true;
+            randomMythics += mythicsIn(maker.MakePack("Odds Test").value_or(QString()));
+            realMythics += mythicsIn(maker.MakeRealPack("Odds Test", fellBack).value_or(QString()));
+            QVERIFY(!fellBack);
+        }
+        const QString label = QStringLiteral("mythicOdds %1: %2 and %3 mythics")
+                                  .arg(mythicOdds ? "true" : "false")
+                                  .arg(randomMythics)
+                                  .arg(realMythics);
+        QVERIFY2(qAbs(double(randomMythics) / kPacks - odds) < kBound, qPrintable(label));
+        QVERIFY2(qAbs(double(realMythics) / kPacks - odds) < kBound, qPrintable(label));
+    }
 }
 
 void TestQuillmoorSets::registerKeepsTheOrderOfRegistration()
@@ -352,7 +581,10 @@ void TestQuillmoorSets::toolBuildsListsAndRegisters()
     const QString out = dir_->filePath("sets");
     Run run = runTool({"build", source, "--out", out, "--sheets"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, out + "/IceAge.nd\n" + out + "/IceAge.ord\n");
+    QCOMPARE(run.out, "Ice Age (stem IceAge): rare pool 3 (1 rare twice, 1 mythic once), 1 uncommon, 2 commons; "
+                      "left out 1 basic land, 0 alternate faces, 1 duplicate printing and 1 special; 0 warnings; wrote "
+                      + out + "/IceAge.nd and " + out + "/IceAge.ord\n");
+    QCOMPARE(run.err, QString());
     QVERIFY(SheetFile::load("Ice Age", out));
 
     run = runTool({"name", source});
@@ -371,7 +603,7 @@ void TestQuillmoorSets::toolBuildsListsAndRegisters()
 
     run = runTool({"--help"});
     QCOMPARE(run.exitCode, 0);
-    for (const char* word : {"build", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets"})
+    for (const char* word : {"build", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets", "--strict", "mythicOdds"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 
@@ -423,6 +655,23 @@ void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
             QVERIFY(!fellBack);
         }
     }
+}
+
+void TestQuillmoorSets::demoSetsSummaries()
+{
+    const QString sources = qEnvironmentVariable("QUILLMOOR_TEST_DATA") + "/sets/";
+    const QString out = dir_->path();
+    Run run = runTool({"build", sources + "marrowdeep.json", "--out", out, "--sheets"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, "Marrowdeep (stem Marrowde): rare pool 18 (8 rares twice, 2 mythics once), 20 uncommons, "
+                      "40 commons; left out 1 basic land, 0 alternate faces, 0 duplicate printings and 1 special; "
+                      "0 warnings; wrote " + out + "/Marrowde.nd and " + out + "/Marrowde.ord\n");
+    run = runTool({"build", sources + "saltglass-coast.json", "--out", out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "Saltglass Coast (stem Saltglas): rare pool 18 (8 rares twice, 2 mythics once), 20 uncommons, "
+                      "40 commons; left out 1 basic land, 0 alternate faces, 0 duplicate printings and 1 promo; "
+                      "0 warnings; wrote " + out + "/Saltglas.nd\n");
 }
 
 QTEST_GUILESS_MAIN(TestQuillmoorSets)

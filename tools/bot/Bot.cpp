@@ -18,16 +18,14 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     session_ = std::make_unique<Session>(std::move(options));
 
     DraftClient& client = session_->client();
-    connect(&client, &DraftClient::pickEnabledChanged, this, [this](bool enabled) {
+    connect(&client.booster(), &BoosterPicking::pickEnabledChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
     });
-    connect(&client, &DraftClient::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
-    connect(&client, &DraftClient::statusChanged, this, [this](const QString& text) {
-        if (text == DraftClient::kConnectionClosed)
-            emit finished(true, text);
-    });
-    connect(&client, &DraftClient::connectionError, this, [this](const QString& why) { emit finished(false, why); });
+    ClientLink& link = client.link();
+    connect(&link, &ClientLink::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
+    connect(&link, &ClientLink::closedOnCommand, this, [this] { emit finished(true, ClientLink::kConnectionClosed); });
+    connect(&link, &ClientLink::connectionError, this, [this](const QString& why) { emit finished(false, why); });
 }
 
 Bot::~Bot() = default;
@@ -43,9 +41,9 @@ void Bot::pickSoon()
 void Bot::pick()
 {
     DraftClient& client = session_->client();
-    if (!client.pickEnabled() || client.pack().rowCount() == 0)
+    if (!client.booster().pickEnabled() || client.booster().pack().rowCount() == 0)
         return;
-    client.setSelectedRow(chooseRow());
+    client.booster().setSelectedRow(chooseRow());
     client.MakePick(false);
     ++picks_;
 }
@@ -53,7 +51,7 @@ void Bot::pick()
 int Bot::chooseRow() const
 {
     const DraftClient& client = session_->client();
-    const PackDisplay& pack = client.pack();
+    const PackDisplay& pack = client.booster().pack();
     const QStringList groups = client.picked().pickedGroups();
     // Rares come first in a pack; among the rest, the colour already picked most wins.
     int best = 0;

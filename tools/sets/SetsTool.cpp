@@ -19,15 +19,20 @@ const char* const kHelp =
     "Builds Quillmoor's card-set files and installs set names in the settings store.\n"
     "\n"
     "Commands:\n"
-    "  build <source.json> [--out <folder>] [--sheets] [--seed <n>]\n"
+    "  build <source.json> [--out <folder>] [--sheets] [--seed <n>] [--strict]\n"
     "      Compiles a set source file (a card database's per-set JSON: data.name and\n"
     "      data.cards) into <stem>.nd in the folder (default: the current folder), and with\n"
     "      --sheets also the print sheets <stem>.ord used by \"Try real packs\". The stem is\n"
     "      the set name without spaces, cut to 8 characters. The sheets' print order is fixed\n"
     "      by the seed (default 1). Booster counts come from an optional object\n"
     "      \"quillmoor\": {\"rare\": 1, \"uncommon\": 3, \"common\": 11} (these are the defaults).\n"
-    "  name <source.json>\n"
-    "      Prints the set name of a source file.\n"
+    "      Every rare stands twice in the rare pool and on the rare sheet and every mythic\n"
+    "      once, as on printed sheets; \"mythicOdds\": false in the same object puts each\n"
+    "      once. Characters outside Latin-1 are written in their nearest Latin-1 form, with\n"
+    "      one warning per card changed; --strict refuses the set instead. Prints one line\n"
+    "      telling what the set came out as.\n"
+    "  name <source.json> [--strict]\n"
+    "      Prints the set name of a source file, as build writes it.\n"
     "  register <set name>\n"
     "      Adds the set to the \"Sets\" section, after the sets already there.\n"
     "  unregister <set name>\n"
@@ -68,7 +73,8 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
     const QCommandLineOption outFolder(QStringLiteral("out"), QString(), QStringLiteral("folder"));
     const QCommandLineOption sheets(QStringLiteral("sheets"));
     const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("n"));
-    parser.addOptions({help, settings, outFolder, sheets, seed});
+    const QCommandLineOption strict(QStringLiteral("strict"));
+    parser.addOptions({help, settings, outFolder, sheets, seed, strict});
     if (!parser.parse(arguments))
         return usage(err, parser.errorText());
     if (parser.isSet(help)) {
@@ -84,6 +90,12 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
     const bool buildOnly = parser.isSet(outFolder) || parser.isSet(sheets) || parser.isSet(seed);
     if (buildOnly && command != QLatin1String("build"))
         return usage(err, QStringLiteral("--out, --sheets and --seed belong to 'build'"));
+    if (parser.isSet(strict) && command != QLatin1String("build") && command != QLatin1String("name"))
+        return usage(err, QStringLiteral("--strict belongs to 'build' and 'name'"));
+    auto warn = [&](const QStringList& warnings) {
+        for (const QString& line : warnings)
+            err << "quillmoor-sets: warning: " << line << "\n";
+    };
 
     auto expect = [&](int count, const char* what) {
         if (rest.size() == count)
@@ -98,6 +110,7 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
         SetCompiler::BuildOptions options;
         options.outFolder = parser.value(outFolder);
         options.sheets = parser.isSet(sheets);
+        options.strict = parser.isSet(strict);
         if (parser.isSet(seed)) {
             bool ok = false;
             options.seed = parser.value(seed).toULongLong(&ok);
@@ -105,20 +118,24 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
                 return usage(err, QStringLiteral("--seed takes a whole number"));
         }
         QString error;
-        const std::optional<QStringList> written = SetCompiler::build(rest.first(), options, &error);
-        if (!written) {
+        const std::optional<SetCompiler::Built> built = SetCompiler::build(rest.first(), options, &error);
+        if (!built) {
             err << "quillmoor-sets: " << error << "\n";
             return kRefused;
         }
-        for (const QString& path : *written)
-            out << path << "\n";
+        warn(built->warnings);
+        err.flush();
+        out << built->summary << "\n";
         return kOk;
     }
     if (command == QLatin1String("name")) {
         if (!expect(1, "one source file"))
             return kUsage;
         QString error;
-        const std::optional<QString> name = SetCompiler::readSetName(rest.first(), &error);
+        QStringList warnings;
+        const std::optional<QString> name =
+            SetCompiler::readSetName(rest.first(), &error, parser.isSet(strict), &warnings);
+        warn(warnings);
         if (!name) {
             err << "quillmoor-sets: " << error << "\n";
             return kRefused;

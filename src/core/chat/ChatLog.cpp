@@ -28,7 +28,7 @@ int roundedQuotient(int a, int b)
 
 ChatLog::ChatLog(QObject* parent) : QObject(parent)
 {
-    for (int i = 0; i < kNameRows; ++i)
+    for (int i = 0; i < Limits::kSlots; ++i)
         names_.append(kBlankRow);
 }
 
@@ -76,7 +76,7 @@ int ChatLog::wrapWidthFor(int listWidthTwips) { return roundedQuotient(listWidth
 
 void ChatLog::setNameRow(int index, const QString& text)
 {
-    if (index < 0 || index >= kNameRows)
+    if (index < 0 || index >= Limits::kSlots)
         return;
     names_[index] = text;
     emit nameRowChanged(index, text);
@@ -109,7 +109,7 @@ ChatLog::Outcome ChatLog::submit(const QString& typed)
 {
     if (!inputEnabled_)
         return Outcome::Ignored;
-    const QString line = formatLine(playerName ? playerName() : QString(), withoutLineBreaks(typed));
+    const QString line = formatLine(playerName_, withoutLineBreaks(typed));
     if (line.contains(Wire::kTerminator))
         return Outcome::Reserved;
     emit sendRequested(Wire::mesg(line));
@@ -122,6 +122,6 @@ void ChatLog::reset()
     lineLimit_ = kInitialLineLimit;
     wrapWidth_ = kInitialWrapWidth;
     emit linesChanged();
-    for (int i = 0; i < kNameRows; ++i)
+    for (int i = 0; i < Limits::kSlots; ++i)
         setNameRow(i, kBlankRow);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // The chat of one player's program: the wrapped chat lines in a rolling buffer, the eight
 // name rows (one per slot index) and the input's enabled state. Server notices and relayed
@@ -13,7 +13,6 @@
 class ChatLog : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kNameRows = 8;
     static constexpr int kInitialLineLimit = 8;
     static constexpr int kInitialWrapWidth = 32;
 
@@ -47,8 +46,9 @@ public:
     // The server closed the connection: input stays disabled for the rest of the run.
     void disableInput();
 
-    // Whose name typed lines carry; read at each line sent.
-    std::function<QString()> playerName;
+    // Whose name typed lines carry: the draft client's, as it stands when a line is sent.
+    QString playerName() const { return playerName_; }
+    void setPlayerName(const QString& name) { playerName_ = name; }
 
     // The line a player's typed text becomes: "*name rest" for "/me rest", else "<name> text".
     static QString formatLine(const QString& name, const QString& typed);
@@ -76,4 +76,5 @@ private:
     int lineLimit_ = kInitialLineLimit;
     int wrapWidth_ = kInitialWrapWidth;
     bool inputEnabled_ = true;
+    QString playerName_;
 };

@@ -1,136 +1,34 @@
 #include "core/client/DraftClient.h"
 
-#include "core/protocol/Message.h"
+#include "core/protocol/Limits.h"
 #include "core/protocol/Wire.h"
-#include "core/shell/Random.h"
 
-#include <QTimer>
-
-const QString DraftClient::kConnecting = QStringLiteral("Connecting...");
-const QString DraftClient::kConnectedAs = QStringLiteral("Connected as ");
-const QString DraftClient::kConnectionClosed = QStringLiteral("Connection closed");
-const QString DraftClient::kServerDisconnect = QStringLiteral("Server disconnect.");
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
 
 namespace {
 const QString kBlankRow = QStringLiteral(" ");
-bool validSeat(int seat) { return seat >= 0 && seat < DraftClient::kSeats; }
 } // namespace
 
 DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent)
-    : QObject(parent),
-      connection_(std::move(connection)),
-      random_(random),
-      tmrMisc_(new QTimer(this)),
-      tmrClose_(new QTimer(this)),
-      status_(kConnecting)
+    : QObject(parent), link_(std::move(connection)), booster_(link_, picked_, random)
 {
-    lamps_.fill(Lamp::Empty);
-    rochesterEnabled_.fill(true);
-    pickedGroups = [this] { return picked_.pickedGroups(); };
+    connect(&link_, &ClientLink::messageReceived, this, &DraftClient::HandleServerMessage);
+    connect(&link_, &ClientLink::closedOnCommand, this, &DraftClient::chatInputDisabled);
 
-    connect(connection_.get(), &Connection::received, this, &DraftClient::onReceived);
-    connect(connection_.get(), &Connection::peerClosed, this, &DraftClient::onPeerClosed);
-    connect(connection_.get(), &Connection::failed, this, &DraftClient::onFailed);
-
-    // The ping runs from the start; Send keeps it quiet while there is no connection.
-    tmrMisc_->setObjectName(QStringLiteral("tmrMisc"));
-    tmrMisc_->setInterval(kMiscIntervalMs);
-    connect(tmrMisc_, &QTimer::timeout, this, &DraftClient::miscTick);
-    tmrMisc_->start();
-
-    tmrClose_->setObjectName(QStringLiteral("tmrClose"));
-    tmrClose_->setInterval(kCloseDelayMs);
-    tmrClose_->setSingleShot(true);
-    connect(tmrClose_, &QTimer::timeout, this, &DraftClient::closeTick);
+    connect(&table_, &TableModel::playerNamed, this, [this](int i, const QString& name) {
+        emit chatNameRow(i, name);
+        emit infoNameRow(i, name);
+    });
+    connect(&table_, &TableModel::playerDropped, this, [this](int i) {
+        emit chatNameRow(i, kBlankRow);
+        emit infoNameRow(i, kBlankRow);
+        emit infoAddressRow(i, kBlankRow);
+    });
+    connect(&table_, &TableModel::packSetAnnounced, this, &DraftClient::packSetAnnounced);
+    connect(&booster_, &BoosterPicking::cardDrafted, this, &DraftClient::cardDrafted);
 }
 
 DraftClient::~DraftClient() = default;
-
-// --- the connection -----------------------------------------------------------------------
-
-void DraftClient::startConnection(const QString& name, const QString& host, quint16 port)
-{
-    clientName_ = name;
-    if (!isClosed())
-        connection_->close();
-    // Characters left from an earlier connection belong to no message of this one.
-    framer_.clear();
-    setStatus(kConnecting);
-    setLight(Light::Red);
-    connection_->connectTo(host, port);
-}
-
-void DraftClient::Send(const QString& text)
-{
-    if (state() == Connection::State::Connected)
-        connection_->write(text);
-}
-
-void DraftClient::quit()
-{
-    Send(Wire::dropSelf());
-    tmrClose_->start();
-}
-
-void DraftClient::closeConnection()
-{
-    tmrClose_->stop();
-    connection_->close();
-    framer_.clear();
-}
-
-void DraftClient::miscTick() { Send(Wire::ping()); }
-
-void DraftClient::closeTick()
-{
-    tmrClose_->stop();
-    connection_->close();
-    framer_.clear();
-    emit quitFinished();
-}
-
-void DraftClient::onReceived(const QByteArray& bytes)
-{
-    const Framer::Result result = framer_.feed(bytes);
-    for (const QString& message : result.messages)
-        HandleServerMessage(message);
-    // A server that never ends its message is as good as gone.
-    if (result.overflow && !isClosed())
-        onPeerClosed();
-}
-
-void DraftClient::onPeerClosed()
-{
-    connection_->close();
-    framer_.clear();
-    setStatus(kServerDisconnect);
-    setLight(Light::Red);
-    emit serverClosed();
-}
-
-void DraftClient::onFailed(const QString& reason)
-{
-    // Nothing more arrives once the error is reported; the program is about to end.
-    tmrClose_->stop();
-    connection_->close();
-    framer_.clear();
-    emit connectionError(reason);
-}
-
-void DraftClient::setStatus(const QString& text)
-{
-    status_ = text;
-    emit statusChanged(text);
-}
-
-void DraftClient::setLight(Light light)
-{
-    light_ = light;
-    emit lightChanged(light);
-}
-
-// --- HandleServerMessage ------------------------------------------------------------------
 
 void DraftClient::HandleServerMessage(const QString& message)
 {
@@ -138,30 +36,32 @@ void DraftClient::HandleServerMessage(const QString& message)
         return;
     const Message m = Message::split(message);
     // Every message of four or more characters blinks the light, known or not.
-    setLight(light_ == Light::Green ? Light::DarkGreen : Light::Green);
+    link_.blink();
 
     const QString& p = m.payload;
     switch (m.command) {
-    case Command::Clos: onClos(); break;
+    case Command::Clos: link_.closeOnCommand(); break;
     case Command::Mesg: emit chatLine(p); break;
     case Command::Ping: Send(Wire::pong()); break;
     case Command::Helo: onHelo(p); break;
-    case Command::Stat: setStatus(p); break;
-    case Command::Drop: onDrop(p); break;
-    case Command::Name: onName(p); break;
+    case Command::Stat: link_.setStatus(p); break;
+    case Command::Drop: table_.onDrop(p); break;
+    case Command::Name: table_.onName(p); break;
     case Command::Addr: onAddr(p); break;
     case Command::Test: Send(Wire::test()); break;
-    case Command::Seat: onSeat(p); break;
-    case Command::Info: onInfo(p); break;
-    case Command::Paks: onPaks(p); break;
-    case Command::Roun: onRoun(p); break;
-    case Command::Boos: onPack(p); break;
-    case Command::Turn: onTurn(p); break;
-    case Command::Rpck: onRochesterPick(p); break;
-    case Command::Revw: onReview(); break;
-    case Command::Rpau: onPause(); break;
-    case Command::Bsta: onBsta(p); break;
-    case Command::Rsta: onRsta(p); break;
+    case Command::Seat: table_.onSeat(p); break;
+    case Command::Info: table_.onInfo(p); break;
+    case Command::Paks: table_.onPaks(p); break;
+    case Command::Roun: table_.onRoun(p); break;
+    case Command::Boos: onBoos(p); break;
+    case Command::Turn:
+    case Command::Rpck:
+    case Command::Revw:
+    case Command::Rpau:
+        onRochester(m.command, p);
+        break;
+    case Command::Bsta: table_.onBsta(p); break;
+    case Command::Rsta: table_.onRsta(p); break;
     case Command::Over: onOver(); break;
     case Command::Snow: emit snowAnnounced(); break;
     case Command::Code: onCode(p); break;
@@ -178,59 +78,15 @@ void DraftClient::HandleServerMessage(const QString& message)
     }
 }
 
-void DraftClient::onClos()
-{
-    connection_->close();
-    framer_.clear();
-    setStatus(kConnectionClosed);
-    setLight(Light::Red);
-    tmrMisc_->stop();
-    emit chatInputDisabled();
-}
-
 void DraftClient::onHelo(const QString& payload)
 {
-    const auto slot = Wire::digit(payload, 1, kSlots);
+    const auto slot = Wire::digit(payload, 1, Limits::kSlots);
     if (!slot)
         return;
-    setLight(Light::Green);
-    setStatus(kConnectedAs + payload);
-    mySlot_ = *slot;
+    link_.greeted(payload);
+    table_.setMySlot(*slot);
     Send(Wire::vers());
-    Send(Wire::name(clientName_));
-}
-
-void DraftClient::recountPlayers()
-{
-    playerCount_ = 0;
-    for (const QString& name : playerNames_) {
-        if (!name.isEmpty())
-            ++playerCount_;
-    }
-}
-
-void DraftClient::onDrop(const QString& payload)
-{
-    const auto i = Wire::digit(payload, 0, kSlots - 1);
-    if (!i)
-        return;
-    playerNames_[*i].clear();
-    emit chatNameRow(*i, kBlankRow);
-    emit infoNameRow(*i, kBlankRow);
-    emit infoAddressRow(*i, kBlankRow);
-    // Counted afresh rather than decreased: a slot that never had a name is dropped too.
-    recountPlayers();
-}
-
-void DraftClient::onName(const QString& payload)
-{
-    const auto named = Wire::indexed(payload);
-    if (!named)
-        return;
-    playerNames_[named->index] = named->rest;
-    emit chatNameRow(named->index, named->rest);
-    emit infoNameRow(named->index, named->rest);
-    recountPlayers();
+    Send(Wire::name(clientName()));
 }
 
 void DraftClient::onAddr(const QString& payload)
@@ -242,96 +98,45 @@ void DraftClient::onAddr(const QString& payload)
     // address as this client reaches it instead.
     QString address = addressed->rest;
     if (address == kLoopback)
-        address = connection_->peerAddress();
+        address = link_.peerAddress();
     emit infoAddressRow(addressed->index, address);
 }
 
-void DraftClient::onSeat(const QString& payload)
+void DraftClient::onBoos(const QString& payload)
 {
-    const auto seated = Wire::parseSeat(payload);
-    if (!seated)
-        return;
-    const int seat = seated->seat;
-    setLamp(seat, Lamp::Waiting);
-    seatNames_[seat] = playerNames_[seated->slotIndex];
-    emit seatNameChanged(seat, seatNames_[seat]);
-    if (seated->slotIndex == mySlot_ - 1) {
-        const int previous = ownBorderSeat_;
-        ownBorderSeat_ = seat;
-        mySeat_ = seat;
-        if (previous != seat && validSeat(previous))
-            emit lampChanged(previous);
-        emit lampChanged(seat);
+    // In a Rochester draft the turn, not the pack, invites the pick.
+    booster_.receivePack(payload, draftType() == DraftType::Booster);
+    table_.packsDealt();
+    emit packReceived(payload);
+}
+
+void DraftClient::onRochester(Command command, const QString& payload)
+{
+    switch (command) {
+    case Command::Turn: emit turnAnnounced(payload); break;
+    case Command::Rpck: emit rochesterPickAnnounced(payload); break;
+    case Command::Revw: emit reviewStarted(); break;
+    case Command::Rpau: emit packFinished(); break;
+    default: break;
     }
 }
 
-void DraftClient::onInfo(const QString& payload)
+void DraftClient::MakePick(bool automatic)
 {
-    const QChar type = payload.isEmpty() ? QChar() : payload.at(0);
-    const auto info = Wire::parseInfo(payload);
-    const bool draftKind = type == QLatin1Char('B') || type == QLatin1Char('R');
-    // A Booster or Rochester description of the wrong form changes nothing at all; any
-    // other type only widens the window.
-    if (draftKind && !info)
+    const std::optional<DraftType> type = draftType();
+    if (!type)
         return;
-    wide_ = true;
-    if (!draftKind) {
-        emit layoutChanged(layout_);
-        return;
+    switch (*type) {
+    case DraftType::Booster: booster_.MakePick(automatic); break;
+    // The Rochester pick is reported through the server's announcement, by the Rochester part.
+    case DraftType::Rochester: break;
     }
-    if (!info->rochester) {
-        layout_ = Layout::Booster;
-        draftType_ = QStringLiteral("B");
-    } else {
-        layout_ = Layout::Rochester;
-        draftType_ = QStringLiteral("R");
-        pickSeconds_ = info->timed ? info->seconds : 0;
-        if (!info->timed && countdownShown_) {
-            countdownShown_ = false;
-            emit countdownShownChanged(false);
-        }
-        for (int seat = 0; seat < kSeats; ++seat)
-            setRochesterNameEnabled(seat, false);
-    }
-    emit layoutChanged(layout_);
-}
-
-void DraftClient::onPaks(const QString& payload)
-{
-    const auto sets = Wire::parsePaks(payload);
-    if (!sets)
-        return;
-    for (int i = 0; i < kPacks; ++i) {
-        packSets_[i] = sets->at(i);
-        emit packSetAnnounced(i, packSets_[i]);
-    }
-}
-
-void DraftClient::onRoun(const QString& payload)
-{
-    roundText_ = payload;
-    emit roundChanged(roundText_);
-    clockwiseShown_ = !clockwiseShown_;
-    counterClockwiseShown_ = !counterClockwiseShown_;
-    emit arrowsChanged(clockwiseShown_, counterClockwiseShown_);
-}
-
-void DraftClient::onBsta(const QString& payload)
-{
-    if (const auto seat = Wire::digit(payload, 0, kSeats - 1))
-        setLamp(*seat, Lamp::Picked);
-}
-
-void DraftClient::onRsta(const QString& payload)
-{
-    if (const auto seat = Wire::digit(payload, 0, kSeats - 1))
-        setRochesterNameEnabled(*seat, true);
 }
 
 void DraftClient::onOver()
 {
-    QStringList groups = pickedGroups ? pickedGroups() : QStringList();
-    for (int group = 0; group < kGroups; ++group)
+    const QStringList groups = pickedGroups();
+    for (int group = 0; group < Limits::kGroups; ++group)
         emit groupHandedOver(group, group < groups.size() ? groups.at(group) : QString());
     // The connection stays open: the deck's security code still goes out through Send.
     emit draftOver();
@@ -343,109 +148,4 @@ void DraftClient::onCode(const QString& payload)
     if (!code)
         return;
     emit infoCodeRow(code->slotIndex, payload.mid(1));
-}
-
-void DraftClient::onPack(const QString& payload)
-{
-    if (!hasFocus_)
-        emit flashRequested();
-    // The new rows are in place before anyone hears that a pick is open.
-    pack_.fill(payload);
-    selectedRow_ = -1;
-    emit packChanged();
-    // In a Rochester draft the turn, not the pack, invites the pick.
-    if (draftType_ == QLatin1String("B")) {
-        setInk(Ink::Black);
-        setPickEnabled(true);
-    }
-    // Nobody has picked from the new packs yet.
-    for (int seat = 0; seat < kSeats; ++seat) {
-        if (lamps_[seat] != Lamp::Empty)
-            setLamp(seat, Lamp::Waiting);
-    }
-    emit packReceived(payload);
-}
-void DraftClient::onTurn(const QString& payload) { emit turnAnnounced(payload); }
-void DraftClient::onRochesterPick(const QString& payload) { emit rochesterPickAnnounced(payload); }
-void DraftClient::onReview() { emit reviewStarted(); }
-void DraftClient::onPause() { emit packFinished(); }
-
-// --- picking ------------------------------------------------------------------------------
-
-void DraftClient::setSelectedRow(int row)
-{
-    selectedRow_ = pack_.isRow(row) ? row : -1;
-}
-
-void DraftClient::setInk(Ink ink)
-{
-    if (ink_ == ink)
-        return;
-    ink_ = ink;
-    emit packInkChanged(ink);
-}
-
-void DraftClient::setPickEnabled(bool enabled)
-{
-    if (pickEnabled_ == enabled)
-        return;
-    pickEnabled_ = enabled;
-    emit pickEnabledChanged(enabled);
-}
-
-void DraftClient::MakePick(bool automatic)
-{
-    // One pick per pack: the rows left after a pick stay on show but are not for taking.
-    if (!pickEnabled_)
-        return;
-    if (automatic && pack_.rowCount() > 0) {
-        selectedRow_ = random_.below(pack_.rowCount());
-        emit selectedRowChanged(selectedRow_);
-    }
-    if (!pack_.isRow(selectedRow_))
-        return;
-    // The Booster pick: the card leaves the pack here, and the rest goes back to the server.
-    if (draftType_ != QLatin1String("B"))
-        return;
-
-    const int row = selectedRow_;
-    const QString entry = pack_.entry(row);
-    emit cardDrafted(entry);
-    Send(Wire::card(entry));
-
-    pack_.removeRow(row);
-    selectedRow_ = -1;
-    emit packRowRemoved(row);
-
-    picked_.AddPickedCard(entry);
-    setInk(Ink::Grey);
-    setPickEnabled(false);
-    // The neighbour gets what is left; after the last card that is the empty pack.
-    Send(Wire::bpck(pack_.packText()));
-}
-
-// --- the table ----------------------------------------------------------------------------
-
-DraftClient::Lamp DraftClient::lamp(int seat) const { return validSeat(seat) ? lamps_[seat] : Lamp::Empty; }
-
-void DraftClient::setLamp(int seat, Lamp lamp)
-{
-    if (!validSeat(seat))
-        return;
-    lamps_[seat] = lamp;
-    emit lampChanged(seat);
-}
-
-bool DraftClient::hasOwnBorder(int seat) const { return validSeat(seat) && seat == ownBorderSeat_; }
-
-QString DraftClient::seatName(int seat) const { return validSeat(seat) ? seatNames_[seat] : QString(); }
-
-bool DraftClient::rochesterNameEnabled(int seat) const { return validSeat(seat) && rochesterEnabled_[seat]; }
-
-void DraftClient::setRochesterNameEnabled(int seat, bool enabled)
-{
-    if (!validSeat(seat))
-        return;
-    rochesterEnabled_[seat] = enabled;
-    emit rochesterNameEnabledChanged(seat, enabled);
 }

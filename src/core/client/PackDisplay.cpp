@@ -3,12 +3,12 @@
 #include "core/protocol/Wire.h"
 
 namespace {
-const char kLetters[PackDisplay::kGroups + 1] = "BUGRWAML";
+const char kLetters[Limits::kGroups + 1] = "BUGRWAML";
 } // namespace
 
 int PackDisplay::colourGroup(QChar letter)
 {
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; g < Limits::kGroups; ++g) {
         if (letter == QLatin1Char(kLetters[g]))
             return g;
     }
@@ -21,7 +21,7 @@ void PackDisplay::fill(const QString& pack)
     rows_ = 0;
     int previous = 0;  // black for a first entry of unknown colour
     for (const QString& e : entries) {
-        if (rows_ == kEntries)
+        if (rows_ == Limits::kPackEntries)
             break;
         const int group = colourGroup(e.isEmpty() ? QChar() : e.at(0));
         markers_[rows_] = group < 0 ? previous : group;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,6 @@
 // up one place, its marker with it.
 class PackDisplay {
 public:
-    static constexpr int kEntries = 16;
-    static constexpr int kGroups = 8;
-
     // Replaces the rows with the entries of a pack text, the first sixteen of them. A colour
     // letter outside the table takes the marker colour of the entry before it (black first).
     void fill(const QString& pack);
@@ -37,7 +36,7 @@ public:
     static int colourGroup(QChar letter);
 
 private:
-    std::array<QString, kEntries> entries_;
-    std::array<int, kEntries> markers_{};
+    std::array<QString, Limits::kPackEntries> entries_;
+    std::array<int, Limits::kPackEntries> markers_{};
     int rows_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-const char* const kHeaders[PickedCards::kGroups] = {"---BLACK---", "---BLUE---",     "---GREEN---", "---RED---",
+const char* const kHeaders[Limits::kGroups] = {"---BLACK---", "---BLUE---",     "---GREEN---", "---RED---",
                                                     "---WHITE---", "---ARTIFACT---", "---MULTI---", "---LAND---"};
 } // namespace
 
@@ -21,7 +21,7 @@ int PickedCards::groupOf(QChar colourLetter)
 
 QString PickedCards::header(int group)
 {
-    return group >= 0 && group < kGroups ? QLatin1String(kHeaders[group]) : QString();
+    return group >= 0 && group < Limits::kGroups ? QLatin1String(kHeaders[group]) : QString();
 }
 
 bool PickedCards::isCardLine(const QString& line)
@@ -31,7 +31,7 @@ bool PickedCards::isCardLine(const QString& line)
 
 QString PickedCards::pickedGroup(int group) const
 {
-    return group >= 0 && group < kGroups ? groups_[group] : QString();
+    return group >= 0 && group < Limits::kGroups ? groups_[group] : QString();
 }
 
 QStringList PickedCards::pickedGroups() const
@@ -41,7 +41,7 @@ QStringList PickedCards::pickedGroups() const
 
 bool PickedCards::hasPicks(int group) const { return !pickedGroup(group).isEmpty(); }
 
-bool PickedCards::isShown(int group) const { return group >= 0 && group < kGroups && shown_[group]; }
+bool PickedCards::isShown(int group) const { return group >= 0 && group < Limits::kGroups && shown_[group]; }
 
 int PickedCards::pickCount(int group) const
 {
@@ -88,7 +88,7 @@ void PickedCards::AddPickedCard(const QString& entry)
 void PickedCards::RebuildPickedList()
 {
     sorted_.clear();
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; g < Limits::kGroups; ++g) {
         if (!hasPicks(g) || !shown_[g])
             continue;
         sorted_.append(header(g));
@@ -101,13 +101,13 @@ void PickedCards::RebuildPickedList()
 bool PickedCards::stripPressed(double x, double y, bool rightButton)
 {
     const double bar = std::floor(x / kBarWidth);
-    if (y < 0 || y > kStripClickHeight || bar < 0 || bar >= kGroups)
+    if (y < 0 || y > kStripClickHeight || bar < 0 || bar >= Limits::kGroups)
         return false;
     const int group = static_cast<int>(bar);
     if (!hasPicks(group))
         return false;
     if (rightButton) {
-        for (int g = 0; g < kGroups; ++g)
+        for (int g = 0; g < Limits::kGroups; ++g)
             setShown(g, false);
     }
     setShown(group, !shown_[group]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,6 @@
 class PickedCards : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kGroups = 8;
     static constexpr int kBarWidth = 240;   // twips, one bar of the colour strip per group
     static constexpr int kStripClickHeight = 120;
 
@@ -54,8 +55,8 @@ private:
     void setShown(int group, bool shown);
     int pickCount(int group) const;
 
-    std::array<QString, kGroups> groups_;
-    std::array<bool, kGroups> shown_{};
+    std::array<QString, Limits::kGroups> groups_;
+    std::array<bool, Limits::kGroups> shown_{};
     QStringList sorted_{blankLine()};
     QStringList pickOrder_;
 };

@@ -2,10 +2,11 @@
 
 #include "core/draft/BoosterEngine.h"
 #include "core/draft/DraftStart.h"
+#include "core/draft/RochesterEngine.h"
 
 std::unique_ptr<DraftEngine> makeDraftEngine(const DraftSetup& setup, const Seating& seating, DraftHooks hooks)
 {
     if (setup.type == DraftType::Booster)
         return std::make_unique<BoosterEngine>(std::move(hooks), seating, setup.packCount, setup.packSets);
-    return nullptr;  // the Rochester engine is still to come
+    return std::make_unique<RochesterEngine>(std::move(hooks), seating, setup.packCount, setup.packSets);
 }

@@ -20,10 +20,8 @@ CardWindow::CardWindow(Desktop& desktop)
     base.setPointSizeF(8.25);
     setFont(base);
 
-    auto makeLabel = [this](const char* name, QRect place, Qt::Alignment align) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QLatin1String(name));
-        label->setGeometry(place);
+    auto makeLabel = [this](const char* name, int left, int top, int width, int height, Qt::Alignment align) {
+        auto* label = Twips::place<QLabel>(this, name, left, top, width, height);
         label->setAlignment(align);
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TranslucentBackground);
@@ -37,16 +35,16 @@ CardWindow::CardWindow(Desktop& desktop)
         return f;
     };
 
-    lblName = makeLabel("lblName", Twips::rect(120, 120, 2895, 255), Qt::AlignLeft | Qt::AlignTop);
+    lblName = makeLabel("lblName", 120, 120, 2895, 255, Qt::AlignLeft | Qt::AlignTop);
     lblName->setFont(fontOf(8.25, true));
-    lblCost = makeLabel("lblCost", Twips::rect(2040, 120, 975, 255), Qt::AlignRight | Qt::AlignTop);
-    lblType = makeLabel("lblType", Twips::rect(120, 360, 2895, 255), Qt::AlignLeft | Qt::AlignTop);
-    lblText = makeLabel("lblText", Twips::rect(120, 600, 2895, 1935), Qt::AlignLeft | Qt::AlignTop);
+    lblCost = makeLabel("lblCost", 2040, 120, 975, 255, Qt::AlignRight | Qt::AlignTop);
+    lblType = makeLabel("lblType", 120, 360, 2895, 255, Qt::AlignLeft | Qt::AlignTop);
+    lblText = makeLabel("lblText", 120, 600, 2895, 1935, Qt::AlignLeft | Qt::AlignTop);
     lblText->setFont(fontOf(6.75, false));
     lblText->setWordWrap(true);
-    lblRarity = makeLabel("lblRarity", Twips::rect(120, 2760, 1095, 135), Qt::AlignLeft | Qt::AlignTop);
+    lblRarity = makeLabel("lblRarity", 120, 2760, 1095, 135, Qt::AlignLeft | Qt::AlignTop);
     lblRarity->setFont(fontOf(6.75, false));
-    lblPT = makeLabel("lblPT", Twips::rect(1800, 2640, 1215, 255), Qt::AlignRight | Qt::AlignTop);
+    lblPT = makeLabel("lblPT", 1800, 2640, 1215, 255, Qt::AlignRight | Qt::AlignTop);
     lblPT->setFont(fontOf(12, true));
 
     connect(&lookup_, &CardLookup::labelWritten, this, &CardWindow::write);
@@ -55,13 +53,7 @@ CardWindow::CardWindow(Desktop& desktop)
 void CardWindow::Card(const QString& cardName, const QStringList& packSets)
 {
     show();
-    for (const auto& windowOf : {clientWindow, deckBuilderWindow}) {
-        QWidget* w = windowOf ? windowOf() : nullptr;
-        if (w && w->isVisible()) {
-            w->activateWindow();
-            w->setFocus();
-        }
-    }
+    emit focusReturned();
     lookup_.lookup(cardName, packSets);
 }
 

@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class Desktop;
 class QLabel;
 
@@ -17,15 +15,10 @@ class CardWindow : public QWidget {
 public:
     explicit CardWindow(Desktop& desktop);
 
-    // Shows the window, hands the keyboard focus back to the window the player was using,
-    // and looks the card up (cardName without its colour letter) in the draft's pack sets.
-    // The caller places the window beside itself first.
+    // Shows the window, hands the keyboard focus back to the window the player was using
+    // (focusReturned), and looks the card up (cardName without its colour letter) in the
+    // draft's pack sets. The caller places the window beside itself first.
     void Card(const QString& cardName, const QStringList& packSets);
-
-    // The draft client window and the deck builder window, when they exist; Card gives the
-    // focus back to each that is visible, in that order.
-    std::function<QWidget*()> clientWindow;
-    std::function<QWidget*()> deckBuilderWindow;
 
     QLabel* lblName;
     QLabel* lblCost;
@@ -35,6 +28,8 @@ public:
     QLabel* lblPT;
 
 signals:
+    // The card is up: the visible window the player was reading from takes the focus back.
+    void focusReturned();
     // The player pressed on the card and it hid: the draft client window takes input again.
     void dismissed();
 

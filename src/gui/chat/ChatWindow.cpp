@@ -2,11 +2,9 @@
 
 #include "core/Session.h"
 #include "core/chat/ChatLog.h"
-#include "gui/client/ClientWindow.h"
-#include "gui/shell/Desktop.h"
-#include "core/shell/Placement.h"
-#include "gui/shell/Prompter.h"
 #include "core/shell/Settings.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/Prompter.h"
 #include "gui/shell/Twips.h"
 #include "gui/shell/WindowPlacement.h"
 
@@ -16,15 +14,12 @@
 #include <QListWidget>
 
 namespace {
-const QString kForms = QStringLiteral("Forms");
 const QString kPositionKey = QStringLiteral("Message");
-const QString kSizeKey = QStringLiteral("MessageSize");
 
-// Display-only lists: the keyboard always stays in the input box.
+// Display-only lists: the keyboard always stays in the input box. The layout places them.
 QListWidget* displayList(const char* name, const QFont& font, QWidget* parent)
 {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
+    auto* list = Twips::place<QListWidget>(parent, name, 0, 0, 0, 0);
     list->setFont(font);
     list->setFocusPolicy(Qt::NoFocus);
     list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -38,10 +33,9 @@ ChatWindow::ChatWindow(Desktop& desktop)
 {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QStringLiteral("Not an IRC Client"));
-    setMinimumSize(Twips::size(kMinWidth - kFrameWidth, kMinHeight - kFrameHeight));
+    setMinimumSize(WindowPlacement::clientSizeOf(kMinWidth, kMinHeight));
 
-    txtSend = new QLineEdit(this);
-    txtSend->setObjectName(QStringLiteral("txtSend"));
+    txtSend = Twips::place<QLineEdit>(this, "txtSend", 0, 0, 0, 0);
     txtSend->installEventFilter(this);
 
     QFont courier(QStringLiteral("Courier"), 10, QFont::Bold);
@@ -83,32 +77,15 @@ void ChatWindow::restorePlacement()
     const Settings& settings = desktop_.session().settings();
     WindowPlacement::restorePosition(*this, settings, kPositionKey);
     // A malformed position still lets the size through, part by part.
-    const Placement size = Placement::parse(settings.read(kForms, kSizeKey));
-    storedWidth_ = size.first;
-    storedHeight_ = size.second;
-    const QSize outer = outerSizeTwips();
-    setOuterSizeTwips(size.first ? qRound(*size.first) : outer.width(),
-                      size.second ? qRound(*size.second) : outer.height());
+    WindowPlacement::restoreSize(*this, settings, Keys::kMessageSize.key);
     layOut();
 }
 
-QSize ChatWindow::outerSizeTwips() const
-{
-    return QSize(qRound(Twips::fromPx(width())) + kFrameWidth, qRound(Twips::fromPx(height())) + kFrameHeight);
-}
+QSize ChatWindow::outerSizeTwips() const { return WindowPlacement::outerSizeTwips(*this); }
 
 void ChatWindow::setOuterSizeTwips(int width, int height)
 {
-    resize(Twips::size(qMax(width, kMinWidth) - kFrameWidth, qMax(height, kMinHeight) - kFrameHeight));
-}
-
-double ChatWindow::savedPart(const std::optional<double>& stored, int frame, int twips)
-{
-    // Pixels are coarser than twips: a size still at the pixel its stored value gave goes back
-    // as stored, so that a window nobody touched keeps its placement from run to run.
-    if (stored && Twips::px(*stored - frame) == Twips::px(twips - frame))
-        return *stored;
-    return twips;
+    resize(WindowPlacement::clientSizeOf(qMax(width, kMinWidth), qMax(height, kMinHeight)));
 }
 
 void ChatWindow::savePlacement()
@@ -118,10 +95,7 @@ void ChatWindow::savePlacement()
         restorePlacement();
     Settings& settings = desktop_.session().settings();
     WindowPlacement::savePosition(*this, settings, kPositionKey);
-    const QSize outer = outerSizeTwips();
-    settings.write(kForms, kSizeKey,
-                   Placement::format(savedPart(storedWidth_, kFrameWidth, outer.width()),
-                                     savedPart(storedHeight_, kFrameHeight, outer.height())));
+    WindowPlacement::saveSize(*this, settings, Keys::kMessageSize.key);
 }
 
 void ChatWindow::layOut()
@@ -194,7 +168,7 @@ void ChatWindow::closeEvent(QCloseEvent* event)
         return;
     }
     // The chat belongs to the draft client: it stays while the client window is up.
-    if (desktop_.isShowing<ClientWindow>()) {
+    if (desktop_.isShowing(QStringLiteral("frmClient"))) {
         event->ignore();
         return;
     }

@@ -3,8 +3,6 @@
 #include <QSize>
 #include <QWidget>
 
-#include <optional>
-
 class ChatLog;
 class Desktop;
 class QLineEdit;
@@ -15,9 +13,7 @@ class QListWidget;
 class ChatWindow : public QWidget {
     Q_OBJECT
 public:
-    // The layout works on the window's outer size in twips; the frame takes this much of it.
-    static constexpr int kFrameWidth = 120;
-    static constexpr int kFrameHeight = 405;
+    // The layout works on the window's outer size in twips.
     static constexpr int kMinWidth = 5895;
     static constexpr int kMinHeight = 2385;
 
@@ -43,8 +39,6 @@ protected:
 
 private:
     void restorePlacement();
-    // The twips to write for one part of the size that now stands at `twips` (outer, from pixels).
-    static double savedPart(const std::optional<double>& stored, int frame, int twips);
     void layOut();
     void showLines();
     void sendTyped();
@@ -53,7 +47,4 @@ private:
     ChatLog& chat_;
     // Closing the window (allowed only after the draft) starts it afresh at its next line.
     bool startAfresh_ = false;
-    // The size as read from the store at the last restore, width then height.
-    std::optional<double> storedWidth_;
-    std::optional<double> storedHeight_;
 };

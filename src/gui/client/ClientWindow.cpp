@@ -1,19 +1,16 @@
 #include "gui/client/ClientWindow.h"
 
 #include "core/Session.h"
-#include "core/chat/ChatLog.h"
-#include "gui/chat/ChatWindow.h"
 #include "core/client/DraftClient.h"
 #include "core/client/PickedCards.h"
-#include "gui/client/PickedCardsView.h"
-#include "gui/client/Shapes.h"
-#include "gui/cards/CardWindow.h"
-#include "gui/server/DraftInfoWindow.h"
-#include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
+#include "core/protocol/Limits.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
+#include "gui/cards/CardWindow.h"
+#include "gui/client/PickedCardsView.h"
+#include "gui/client/Shapes.h"
+#include "gui/shell/Desktop.h"
+#include "gui/shell/Prompter.h"
 #include "gui/shell/Twips.h"
 #include "gui/shell/WindowPlacement.h"
 
@@ -24,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 const QString ClientWindow::kTitle = Titles::kProgram;
@@ -43,7 +39,7 @@ const QColor kLampBorder(0, 0, 0);
 const QColor kOwnSeatBorder(255, 255, 255);
 
 // The row markers, by colour group: black, blue, green, red, white, artifact, multi, land.
-const QColor kMarkerColours[8] = {
+const QColor kMarkerColours[Limits::kGroups] = {
     {0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}, {170, 108, 0}, {255, 255, 0}, {208, 192, 192},
 };
 const QColor kSixteenthMarker(192, 192, 192);
@@ -52,19 +48,18 @@ const QColor kInkGrey(128, 128, 128);
 
 // The markers stand beside the list's rows; a sixteenth entry's marker sits apart below.
 constexpr int kMarkerLeft = 780;
-constexpr int kMarkerTops[15] = {640, 840, 1040, 1250, 1440, 1630, 1830, 2020, 2220, 2420, 2610, 2800, 3000, 3200, 3390};
+constexpr int kMarkerTops[Limits::kPackEntries - 1] = {640, 840, 1040, 1250, 1440, 1630, 1830, 2020, 2220, 2420, 2610, 2800, 3000, 3200, 3390};
 constexpr int kSixteenthMarkerLeft = 0, kSixteenthMarkerTop = 3480;
 constexpr int kMarkerSize = 135;
 
-const QString kShowInfoSection = QStringLiteral("Client");
-const QString kShowInfoKey = QStringLiteral("ShowInfo");
+const QString kPlacementKey = QStringLiteral("Client");
 
 struct BoosterSeat {
     int lampLeft, lampTop, nameLeft, nameTop, nameWidth;
     bool rightAligned;
 };
 // Seats run clockwise: 0 to 3 up the left half, 4 to 7 down the right half.
-constexpr BoosterSeat kBoosterSeats[8] = {
+constexpr BoosterSeat kBoosterSeats[Limits::kSeats] = {
     {1440, 855, 120, 840, 1215, true},  {1200, 630, 120, 600, 975, true},
     {1200, 390, 120, 360, 975, true},   {1440, 150, 120, 120, 1215, true},
     {1680, 150, 1920, 120, 1335, false}, {1920, 390, 2160, 360, 1095, false},
@@ -75,7 +70,7 @@ struct RochesterSeat {
     int nameLeft, nameTop, boxLeft, boxTop;
 };
 // Clockwise around the frame: top, right side, bottom (right to left), left side.
-constexpr RochesterSeat kRochesterSeats[8] = {
+constexpr RochesterSeat kRochesterSeats[Limits::kSeats] = {
     {600, 120, 600, 360},     {3000, 120, 3000, 360},   {3360, 720, 3360, 960},
     {3360, 1320, 3360, 1560}, {3000, 1920, 3000, 2160}, {600, 1920, 600, 2160},
     {120, 1320, 120, 1560},   {120, 720, 120, 960},
@@ -86,10 +81,9 @@ QString indexed(const char* name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
-QFrame* borderlessFrame(const char* name, QWidget* parent)
+QFrame* borderlessFrame(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
+    auto* frame = Twips::place<QFrame>(parent, name, left, top, width, height);
     frame->setFrameShape(QFrame::NoFrame);
     return frame;
 }
@@ -108,130 +102,97 @@ ClientWindow::ClientWindow(Desktop& desktop)
     buildPack();
     buildPicked();
 
-    lblRound = new QLabel(this);
-    lblRound->setObjectName(QStringLiteral("lblRound"));
-    lblRound->setGeometry(Twips::rect(120, 600, 615, 375));
+    lblRound = Twips::place<QLabel>(this, "lblRound", 120, 600, 615, 375);
     lblRound->setAlignment(Qt::AlignCenter);
     QFont roundFont = lblRound->font();
     roundFont.setPointSizeF(13.5);
     roundFont.setBold(true);
     lblRound->setFont(roundFont);
 
-    WindowPlacement::restorePosition(*this, desktop_.session().settings(), QStringLiteral("Client"));
+    WindowPlacement::restorePosition(*this, desktop_.session().settings(), kPlacementKey);
     // Only the status area shows until the draft type is known.
     setOuterSizeTwips(kStatusWidth, kStatusHeight);
 
-    ChatLog& chat = desktop_.session().chatLog();
-    connect(&chat, &ChatLog::showRequested, this, [this] { desktop_.get<ChatWindow>().show(); });
+    const ClientLink& link = client_.link();
+    connect(&link, &ClientLink::statusChanged, lblStatus, &QLabel::setText);
+    connect(&link, &ClientLink::lightChanged, this, &ClientWindow::showLight);
+    connect(&link, &ClientLink::serverClosed, this, &ClientWindow::chatHideWanted);
+    connect(&link, &ClientLink::quitFinished, this, &ClientWindow::onQuitFinished);
+    connect(&link, &ClientLink::connectionError, this, &ClientWindow::onConnectionError);
 
-    connect(&client_, &DraftClient::statusChanged, lblStatus, &QLabel::setText);
-    connect(&client_, &DraftClient::lightChanged, this, &ClientWindow::showLight);
-    connect(&client_, &DraftClient::lampChanged, this, &ClientWindow::showLamp);
-    connect(&client_, &DraftClient::seatNameChanged, this, [this](int seat, const QString& name) {
+    const TableModel& table = client_.table();
+    connect(&table, &TableModel::lampChanged, this, &ClientWindow::showLamp);
+    connect(&table, &TableModel::seatNameChanged, this, [this](int seat, const QString& name) {
         lblNameB[seat]->setText(name);
         lblNameR[seat]->setText(name);
     });
-    connect(&client_, &DraftClient::rochesterNameEnabledChanged, this,
+    connect(&table, &TableModel::rochesterNameEnabledChanged, this,
             [this](int seat, bool enabled) { lblNameR[seat]->setEnabled(enabled); });
-    connect(&client_, &DraftClient::arrowsChanged, this, [this](bool clockwise, bool counterClockwise) {
+    connect(&table, &TableModel::arrowsChanged, this, [this](bool clockwise, bool counterClockwise) {
         imgCW->setVisible(clockwise);
         imgCCW->setVisible(counterClockwise);
     });
-    connect(&client_, &DraftClient::roundChanged, lblRound, &QLabel::setText);
-    connect(&client_, &DraftClient::countdownShownChanged, lblTick, &QLabel::setVisible);
-    connect(&client_, &DraftClient::layoutChanged, this, &ClientWindow::showLayout);
+    connect(&table, &TableModel::roundChanged, lblRound, &QLabel::setText);
+    connect(&table, &TableModel::countdownShownChanged, lblTick, &QLabel::setVisible);
+    connect(&table, &TableModel::layoutChanged, this, &ClientWindow::showLayout);
     connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
-    connect(&client_, &DraftClient::serverClosed, this, &ClientWindow::hideChatWindow);
-    connect(&client_, &DraftClient::quitFinished, this, &ClientWindow::onQuitFinished);
-    connect(&client_, &DraftClient::connectionError, this, &ClientWindow::onConnectionError);
 
-    connect(&client_, &DraftClient::packChanged, this, &ClientWindow::showPack);
-    connect(&client_, &DraftClient::packRowRemoved, this, &ClientWindow::removePackRow);
-    connect(&client_, &DraftClient::packInkChanged, this, &ClientWindow::showInk);
-    connect(&client_, &DraftClient::pickEnabledChanged, cmdDraft, &QPushButton::setEnabled);
-    connect(&client_, &DraftClient::selectedRowChanged, lstPack, [this](int row) { lstPack->setCurrentRow(row); });
-    connect(&client_, &DraftClient::flashRequested, this, [this] {
-        if (flashWindow)
-            flashWindow();
-    });
-    flashWindow = [this] { QApplication::alert(this); };
+    const BoosterPicking& booster = client_.booster();
+    connect(&booster, &BoosterPicking::packChanged, this, &ClientWindow::showPack);
+    connect(&booster, &BoosterPicking::packRowRemoved, this, &ClientWindow::removePackRow);
+    connect(&booster, &BoosterPicking::packInkChanged, this, &ClientWindow::showInk);
+    connect(&booster, &BoosterPicking::pickEnabledChanged, cmdDraft, &QPushButton::setEnabled);
+    connect(&booster, &BoosterPicking::selectedRowChanged, lstPack, [this](int row) { lstPack->setCurrentRow(row); });
+    connect(&booster, &BoosterPicking::flashRequested, this, &ClientWindow::flashRequested);
+    connect(this, &ClientWindow::flashRequested, this, [this] { QApplication::alert(this); });
 
-    if (CardWindow* card = desktop_.existing<CardWindow>())
-        wireCardWindow(*card);
-
-    lblStatus->setText(client_.statusText());
+    lblStatus->setText(link.statusText());
     showLight();
-    for (int seat = 0; seat < 8; ++seat)
+    for (int seat = 0; seat < Limits::kSeats; ++seat)
         showLamp(seat);
     showPack();
     showInk();
-    cmdDraft->setEnabled(client_.pickEnabled());
+    cmdDraft->setEnabled(booster.pickEnabled());
 }
 
 ClientWindow::~ClientWindow() = default;
 
 void ClientWindow::buildStatus()
 {
-    fraStatus = borderlessFrame("fraStatus", this);
-    fraStatus->setGeometry(Twips::rect(120, 0, 3135, 495));
-
-    shaLight = new CircleShape(fraStatus);
-    shaLight->setObjectName(QStringLiteral("shaLight"));
-    shaLight->setGeometry(Twips::rect(60, 210, 135, 135));
-
-    lblStatus = new QLabel(fraStatus);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setGeometry(Twips::rect(240, 180, 2775, 255));
+    fraStatus = borderlessFrame(this, "fraStatus", 120, 0, 3135, 495);
+    shaLight = Twips::place<CircleShape>(fraStatus, "shaLight", 60, 210, 135, 135);
+    lblStatus = Twips::place<QLabel>(fraStatus, "lblStatus", 240, 180, 2775, 255);
 }
 
 void ClientWindow::buildBooster()
 {
-    fraBooster = borderlessFrame("fraBooster", this);
-    fraBooster->setGeometry(Twips::rect(0, 3600, 3255, 1215));
+    fraBooster = borderlessFrame(this, "fraBooster", 0, 3600, 3255, 1215);
     fraBooster->hide();
 
-    for (int seat = 0; seat < 8; ++seat) {
+    for (int seat = 0; seat < Limits::kSeats; ++seat) {
         const BoosterSeat& s = kBoosterSeats[seat];
-        auto* lamp = new CircleShape(fraBooster);
-        lamp->setObjectName(indexed("shaSeat", seat));
-        lamp->setGeometry(Twips::rect(s.lampLeft, s.lampTop, 135, 135));
-        shaSeat[seat] = lamp;
-
-        auto* name = new QLabel(fraBooster);
-        name->setObjectName(indexed("lblNameB", seat));
-        name->setGeometry(Twips::rect(s.nameLeft, s.nameTop, s.nameWidth, 255));
+        shaSeat[seat] = Twips::place<CircleShape>(fraBooster, indexed("shaSeat", seat), s.lampLeft, s.lampTop, 135, 135);
+        auto* name = Twips::place<QLabel>(fraBooster, indexed("lblNameB", seat), s.nameLeft, s.nameTop, s.nameWidth, 255);
         // Names on the left half lean towards the ring.
         name->setAlignment((s.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         lblNameB[seat] = name;
     }
 
     // In the middle of the ring of lamps.
-    const QRect arrows = Twips::rect(1388, 330, 480, 480);
-    imgCCW = new ArrowImage(false, fraBooster);
-    imgCCW->setObjectName(QStringLiteral("imgCCW"));
-    imgCCW->setGeometry(arrows);
-    imgCW = new ArrowImage(true, fraBooster);
-    imgCW->setObjectName(QStringLiteral("imgCW"));
-    imgCW->setGeometry(arrows);
+    imgCCW = Twips::place<ArrowImage>(fraBooster, "imgCCW", 1388, 330, 480, 480, false);
+    imgCW = Twips::place<ArrowImage>(fraBooster, "imgCW", 1388, 330, 480, 480, true);
     imgCW->hide();
 }
 
 void ClientWindow::buildRochester()
 {
-    fraRoch = borderlessFrame("fraRoch", this);
-    fraRoch->setGeometry(Twips::rect(0, 3600, 5655, 3135));
+    fraRoch = borderlessFrame(this, "fraRoch", 0, 3600, 5655, 3135);
     fraRoch->hide();
 
-    for (int seat = 0; seat < 8; ++seat) {
+    for (int seat = 0; seat < Limits::kSeats; ++seat) {
         const RochesterSeat& s = kRochesterSeats[seat];
-        auto* name = new QLabel(fraRoch);
-        name->setObjectName(indexed("lblNameR", seat));
-        name->setGeometry(Twips::rect(s.nameLeft, s.nameTop, 2295, 255));
-        lblNameR[seat] = name;
-
-        auto* box = new QLineEdit(fraRoch);
-        box->setObjectName(indexed("txtLastPick", seat));
-        box->setGeometry(Twips::rect(s.boxLeft, s.boxTop, 2295, 285));
+        lblNameR[seat] = Twips::place<QLabel>(fraRoch, indexed("lblNameR", seat), s.nameLeft, s.nameTop, 2295, 255);
+        auto* box = Twips::place<QLineEdit>(fraRoch, indexed("txtLastPick", seat), s.boxLeft, s.boxTop, 2295, 285);
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
         QFont bold = box->font();
@@ -240,15 +201,11 @@ void ClientWindow::buildRochester()
         txtLastPick[seat] = box;
     }
 
-    lblTick = new QLabel(QStringLiteral(":00"), fraRoch);
-    lblTick->setObjectName(QStringLiteral("lblTick"));
-    lblTick->setGeometry(Twips::rect(2640, 1200, 615, 375));
+    lblTick = Twips::place<QLabel>(fraRoch, "lblTick", 2640, 1200, 615, 375, QStringLiteral(":00"));
     lblTick->setFont(QFont(QStringLiteral("Courier New"), 18, QFont::Bold));
     lblTick->setEnabled(false);
 
-    lstHistory = new QListWidget(fraRoch);
-    lstHistory->setObjectName(QStringLiteral("lstHistory"));
-    lstHistory->setGeometry(Twips::rect(120, 2640, 5535, 450));
+    lstHistory = Twips::place<QListWidget>(fraRoch, "lstHistory", 120, 2640, 5535, 450);
     lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
     lstHistory->setFocusPolicy(Qt::NoFocus);
     QFont bold = lstHistory->font();
@@ -259,30 +216,23 @@ void ClientWindow::buildRochester()
 
 void ClientWindow::buildPack()
 {
-    lstPack = new QListWidget(this);
-    lstPack->setObjectName(QStringLiteral("lstPack"));
-    lstPack->setGeometry(Twips::rect(960, 600, 2295, 2985));
+    lstPack = Twips::place<QListWidget>(this, "lstPack", 960, 600, 2295, 2985);
     lstPack->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(lstPack, &QListWidget::itemSelectionChanged, this, &ClientWindow::packSelectionChanged);
     connect(lstPack, &QListWidget::itemPressed, this, &ClientWindow::packPressed);
     connect(lstPack, &QListWidget::itemDoubleClicked, this, &ClientWindow::packDoubleClicked);
 
-    for (int i = 0; i < PackDisplay::kEntries; ++i) {
-        auto* dot = new CircleShape(this);
-        dot->setObjectName(indexed("shaDot", i));
-        if (i < 15)
-            dot->setGeometry(Twips::rect(kMarkerLeft, kMarkerTops[i], kMarkerSize, kMarkerSize));
-        else
-            dot->setGeometry(Twips::rect(kSixteenthMarkerLeft, kSixteenthMarkerTop, kMarkerSize, kMarkerSize));
+    for (int i = 0; i < Limits::kPackEntries; ++i) {
+        const bool beside = i < Limits::kPackEntries - 1;
+        auto* dot = Twips::place<CircleShape>(this, indexed("shaDot", i), beside ? kMarkerLeft : kSixteenthMarkerLeft,
+                                              beside ? kMarkerTops[i] : kSixteenthMarkerTop, kMarkerSize, kMarkerSize);
         dot->setFillColor(kSixteenthMarker);
         dot->setFilled(false);
         dot->setBordered(false);
         shaDot[i] = dot;
     }
 
-    cmdDraft = new QPushButton(QStringLiteral("&Draft"), this);
-    cmdDraft->setObjectName(QStringLiteral("cmdDraft"));
-    cmdDraft->setGeometry(Twips::rect(120, 960, 615, 2610));
+    cmdDraft = Twips::place<QPushButton>(this, "cmdDraft", 120, 960, 615, 2610, QStringLiteral("&Draft"));
     cmdDraft->setEnabled(false);
     connect(cmdDraft, &QPushButton::clicked, this, [this] { client_.MakePick(false); });
 }
@@ -292,40 +242,20 @@ void ClientWindow::buildPicked()
     pickedView = new PickedCardsView(client_.picked(), this);
     connect(pickedView, &PickedCardsView::sortedLinePressed, this, &ClientWindow::sortedLinePressed);
 
-    chkSort = new QCheckBox(QStringLiteral("Sort"), this);
-    chkSort->setObjectName(QStringLiteral("chkSort"));
-    chkSort->setGeometry(Twips::rect(3360, 60, 615, 195));
+    chkSort = Twips::place<QCheckBox>(this, "chkSort", 3360, 60, 615, 195, QStringLiteral("Sort"));
     chkSort->setChecked(true);
     connect(chkSort, &QCheckBox::clicked, pickedView, &PickedCardsView::setSorted);
 
-    chkInfo = new QCheckBox(QStringLiteral("Info"), this);
-    chkInfo->setObjectName(QStringLiteral("chkInfo"));
-    chkInfo->setGeometry(Twips::rect(5040, 60, 615, 255));
-    // Only "0" turns the details off; anything else reads as the default, on.
-    chkInfo->setChecked(desktop_.session().settings().read(kShowInfoSection, kShowInfoKey) != QLatin1String("0"));
+    chkInfo = Twips::place<QCheckBox>(this, "chkInfo", 5040, 60, 615, 255, QStringLiteral("Info"));
+    chkInfo->setChecked(desktop_.session().settings().readFlag(Keys::kShowInfo));
     connect(chkInfo, &QCheckBox::clicked, this, &ClientWindow::infoClicked);
 }
 
-CardWindow& ClientWindow::cardWindow()
-{
-    CardWindow& card = desktop_.get<CardWindow>();
-    wireCardWindow(card);
-    return card;
-}
-
-void ClientWindow::wireCardWindow(CardWindow& card)
-{
-    if (cardWindowWired_)
-        return;
-    cardWindowWired_ = true;
-    QPointer<ClientWindow> self(this);
-    card.clientWindow = [self]() -> QWidget* { return self.data(); };
-    connect(&card, &CardWindow::dismissed, this, [this] { setEnabled(true); });
-}
+CardWindow& ClientWindow::cardWindow() { return desktop_.get<CardWindow>(); }
 
 void ClientWindow::showPack()
 {
-    const PackDisplay& pack = client_.pack();
+    const PackDisplay& pack = client_.booster().pack();
     lstPack->clear();
     lstPack->addItems(pack.names());
     showMarkers();
@@ -341,8 +271,8 @@ void ClientWindow::removePackRow(int row)
 
 void ClientWindow::showMarkers()
 {
-    const PackDisplay& pack = client_.pack();
-    for (int i = 0; i < PackDisplay::kEntries; ++i) {
+    const PackDisplay& pack = client_.booster().pack();
+    for (int i = 0; i < Limits::kPackEntries; ++i) {
         const int group = pack.markerGroup(i);
         CircleShape* dot = shaDot[i];
         dot->setFilled(group >= 0);
@@ -355,23 +285,23 @@ void ClientWindow::showMarkers()
 void ClientWindow::showInk()
 {
     QPalette palette = lstPack->palette();
-    palette.setColor(QPalette::Text, client_.packInk() == DraftClient::Ink::Black ? kInkBlack : kInkGrey);
+    palette.setColor(QPalette::Text, client_.booster().packInk() == BoosterPicking::Ink::Black ? kInkBlack : kInkGrey);
     lstPack->setPalette(palette);
 }
 
 void ClientWindow::packSelectionChanged()
 {
     const QList<QListWidgetItem*> selected = lstPack->selectedItems();
-    client_.setSelectedRow(selected.isEmpty() ? -1 : lstPack->row(selected.first()));
+    client_.booster().setSelectedRow(selected.isEmpty() ? -1 : lstPack->row(selected.first()));
 }
 
 void ClientWindow::packPressed(QListWidgetItem*)
 {
-    const int row = client_.selectedRow();
+    const int row = client_.booster().selectedRow();
     if (!chkInfo->isChecked() || row < 0)
         return;
     placeCardWindow();
-    cardWindow().Card(client_.pack().cardName(row), client_.packSets());
+    cardWindow().Card(client_.booster().pack().cardName(row), client_.table().packSets());
 }
 
 void ClientWindow::packDoubleClicked()
@@ -387,13 +317,12 @@ void ClientWindow::sortedLinePressed(const QString& line)
         return;
     placeCardWindow();
     if (PickedCards::isCardLine(line))
-        cardWindow().Card(line, client_.packSets());
+        cardWindow().Card(line, client_.table().packSets());
 }
 
 void ClientWindow::infoClicked(bool ticked)
 {
-    desktop_.session().settings().write(kShowInfoSection, kShowInfoKey,
-                                        ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    desktop_.session().settings().writeFlag(Keys::kShowInfo, ticked);
     if (!ticked) {
         if (CardWindow* card = desktop_.existing<CardWindow>())
             card->hide();
@@ -407,17 +336,14 @@ void ClientWindow::placeCardWindow()
 
 void ClientWindow::setOuterSizeTwips(int width, int height)
 {
-    setFixedSize(Twips::size(width - kFrameWidth, height - kFrameHeight));
+    setFixedSize(WindowPlacement::clientSizeOf(width, height));
 }
 
-QSize ClientWindow::outerSizeTwips() const
-{
-    return QSize(qRound(Twips::fromPx(width())) + kFrameWidth, qRound(Twips::fromPx(height())) + kFrameHeight);
-}
+QSize ClientWindow::outerSizeTwips() const { return WindowPlacement::outerSizeTwips(*this); }
 
 void ClientWindow::savePlacement()
 {
-    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Client"));
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }
 
 void ClientWindow::startConnection(const QString& name, const QString& host, quint16 port)
@@ -428,14 +354,14 @@ void ClientWindow::startConnection(const QString& name, const QString& host, qui
 
 void ClientWindow::showLight()
 {
-    switch (client_.light()) {
-    case DraftClient::Light::Red:
+    switch (client_.link().light()) {
+    case ClientLink::Light::Red:
         shaLight->setFillColor(kLightRed);
         break;
-    case DraftClient::Light::Green:
+    case ClientLink::Light::Green:
         shaLight->setFillColor(kLightGreen);
         break;
-    case DraftClient::Light::DarkGreen:
+    case ClientLink::Light::DarkGreen:
         shaLight->setFillColor(kLightDarkGreen);
         break;
     }
@@ -443,35 +369,36 @@ void ClientWindow::showLight()
 
 void ClientWindow::showLamp(int seat)
 {
-    if (seat < 0 || seat >= 8)
+    if (seat < 0 || seat >= Limits::kSeats)
         return;
-    switch (client_.lamp(seat)) {
-    case DraftClient::Lamp::Empty:
+    const TableModel& table = client_.table();
+    switch (table.lamp(seat)) {
+    case TableModel::Lamp::Empty:
         shaSeat[seat]->setFillColor(kLampEmpty);
         break;
-    case DraftClient::Lamp::Waiting:
+    case TableModel::Lamp::Waiting:
         shaSeat[seat]->setFillColor(kLampWaiting);
         break;
-    case DraftClient::Lamp::Picked:
+    case TableModel::Lamp::Picked:
         shaSeat[seat]->setFillColor(kLampPicked);
         break;
     }
-    shaSeat[seat]->setBorderColor(client_.hasOwnBorder(seat) ? kOwnSeatBorder : kLampBorder);
+    shaSeat[seat]->setBorderColor(table.hasOwnBorder(seat) ? kOwnSeatBorder : kLampBorder);
 }
 
 void ClientWindow::showLayout()
 {
-    switch (client_.layout()) {
-    case DraftClient::Layout::Status:
-        setOuterSizeTwips(client_.wide() ? kDraftWidth : kStatusWidth, kStatusHeight);
+    switch (client_.table().layout()) {
+    case TableModel::Layout::Status:
+        setOuterSizeTwips(client_.table().wide() ? kDraftWidth : kStatusWidth, kStatusHeight);
         break;
-    case DraftClient::Layout::Booster:
+    case TableModel::Layout::Booster:
         setOuterSizeTwips(kDraftWidth, kBoosterHeight);
         fraBooster->show();
         fraRoch->hide();
         pickedView->setListsHeight(kPickedListsHeight);
         break;
-    case DraftClient::Layout::Rochester:
+    case TableModel::Layout::Rochester:
         setOuterSizeTwips(kDraftWidth, kRochesterHeight);
         fraBooster->hide();
         fraRoch->show();
@@ -481,26 +408,18 @@ void ClientWindow::showLayout()
     }
 }
 
-bool ClientWindow::serverWindowShowing() const { return desktop_.isShowing<ServerWindow>(); }
-
-void ClientWindow::hideChatWindow()
-{
-    if (ChatWindow* chat = desktop_.existing<ChatWindow>())
-        chat->hide();
-}
+bool ClientWindow::serverWindowShowing() const { return desktop_.isShowing(QStringLiteral("frmServer")); }
 
 void ClientWindow::onDraftOver()
 {
-    if (showDeckBuilder)
-        showDeckBuilder();
-    desktop_.get<DraftInfoWindow>().show();
+    emit draftOver();
     hide();
 }
 
 void ClientWindow::onQuitFinished()
 {
     hide();
-    hideChatWindow();
+    emit chatHideWanted();
     if (!serverWindowShowing())
         desktop_.endProgram(false);
 }
@@ -514,7 +433,7 @@ void ClientWindow::onConnectionError()
 void ClientWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange)
-        client_.setHasFocus(isActiveWindow());
+        client_.booster().setHasFocus(isActiveWindow());
     QWidget::changeEvent(event);
 }
 
@@ -533,7 +452,7 @@ void ClientWindow::closeEvent(QCloseEvent* event)
             client_.quit();
         return;
     }
-    hideChatWindow();
+    emit chatHideWanted();
     event->accept();
     if (!serverWindowShowing())
         desktop_.endProgram(true);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class ArrowImage;
 class CardWindow;
@@ -26,9 +27,7 @@ class QPushButton;
 class ClientWindow : public QWidget {
     Q_OBJECT
 public:
-    // Sizes are the window's outer size in twips; the frame takes this much of them.
-    static constexpr int kFrameWidth = 120;
-    static constexpr int kFrameHeight = 405;
+    // Sizes are the window's outer size in twips.
     static constexpr int kStatusWidth = 3450;
     static constexpr int kStatusHeight = 975;
     static constexpr int kDraftWidth = 5865;
@@ -56,12 +55,7 @@ public:
 
     void savePlacement();
 
-    // The deck builder window, shown when the draft is over.
-    std::function<void()> showDeckBuilder;
-    // Draws the user's attention to the window when a pack arrives without the focus.
-    std::function<void()> flashWindow;
-
-    // The card information window, made on first use; dismissing it gives input back here.
+    // The card information window, made on first use.
     CardWindow& cardWindow();
 
     QFrame* fraStatus;
@@ -70,24 +64,33 @@ public:
     QLabel* lblRound;
 
     QFrame* fraBooster;
-    std::array<CircleShape*, 8> shaSeat;
-    std::array<QLabel*, 8> lblNameB;
+    std::array<CircleShape*, Limits::kSeats> shaSeat;
+    std::array<QLabel*, Limits::kSeats> lblNameB;
     ArrowImage* imgCCW;
     ArrowImage* imgCW;
 
     QFrame* fraRoch;
-    std::array<QLabel*, 8> lblNameR;
-    std::array<QLineEdit*, 8> txtLastPick;
+    std::array<QLabel*, Limits::kSeats> lblNameR;
+    std::array<QLineEdit*, Limits::kSeats> txtLastPick;
     QLabel* lblTick;
     QListWidget* lstHistory;
 
     QListWidget* lstPack;
-    std::array<CircleShape*, 16> shaDot;
+    std::array<CircleShape*, Limits::kPackEntries> shaDot;
     QPushButton* cmdDraft;
     QCheckBox* chkSort;
     QCheckBox* chkInfo;
     // lstPicked, lstPickedNS, Shape1, lblStuff and the colour strip fraColors.
     PickedCardsView* pickedView;
+
+signals:
+    // The draft is over and this window goes: the deck builder and the draft information
+    // window take over.
+    void draftOver();
+    // The player left, or the server dropped the connection: the chat window goes too.
+    void chatHideWanted();
+    // A pack arrived while the window lacked the focus: its caption and task-bar button flash.
+    void flashRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,7 +102,6 @@ private:
     void buildRochester();
     void buildPack();
     void buildPicked();
-    void wireCardWindow(CardWindow& card);
     void showPack();
     void removePackRow(int row);
     void showMarkers();
@@ -114,7 +116,6 @@ private:
     void showLight();
     void showLamp(int seat);
     void showLayout();
-    void hideChatWindow();
     bool serverWindowShowing() const;
     void onDraftOver();
     void onQuitFinished();
@@ -122,5 +123,4 @@ private:
 
     Desktop& desktop_;
     DraftClient& client_;
-    bool cardWindowWired_ = false;
 };

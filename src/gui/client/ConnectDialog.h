@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <optional>
-
 class Desktop;
 class QLabel;
 class QLineEdit;
@@ -14,16 +12,7 @@ class QPushButton;
 class ConnectDialog : public QDialog {
     Q_OBJECT
 public:
-    static const QString kErrorTitle;        // "Error"
-    static const QString kNameRequired;      // "Name required"
-    static const QString kTildeReserved;     // "Character ~ reserved"
-    static const QString kAddressRequired;   // "Server IP address required"
-    static const QString kBadPort;           // "Bad port"
-
     explicit ConnectDialog(Desktop& desktop);
-
-    // The port box as a port the socket takes: a whole 32-bit number from 1 to 65535.
-    static std::optional<quint16> portOf(const QString& text);
 
     QLabel* lblNameQ;
     QLineEdit* txtName;

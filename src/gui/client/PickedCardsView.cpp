@@ -1,6 +1,7 @@
 #include "gui/client/PickedCardsView.h"
 
 #include "core/client/PickedCards.h"
+#include "core/protocol/Limits.h"
 #include "gui/shell/Twips.h"
 
 #include <QFrame>
@@ -12,7 +13,7 @@
 namespace {
 const QColor kShownBorder(255, 255, 255);
 const QColor kHiddenBorder(0, 0, 0);
-const QColor kBarFill[PickedCards::kGroups] = {
+const QColor kBarFill[Limits::kGroups] = {
     {0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}, {170, 108, 0}, {255, 255, 0}, {192, 192, 208},
 };
 constexpr int kListLeft = 3360, kListTop = 600, kListWidth = 2295, kListHeight = 2985;
@@ -41,37 +42,25 @@ void ColorBar::paintEvent(QPaintEvent*)
 
 PickedCardsView::PickedCardsView(PickedCards& picked, QWidget* window) : QObject(window), picked_(picked)
 {
-    Shape1 = new QFrame(window);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    // Shape1 outlines the place of the two views, behind them.
+    Shape1 = Twips::place<QFrame>(window, "Shape1", kListLeft, kListTop, kListWidth, kListHeight);
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(Twips::rect(kListLeft, kListTop, kListWidth, kListHeight));
-
-    lstPicked = new QListWidget(window);
-    lstPicked->setObjectName(QStringLiteral("lstPicked"));
-    lstPicked->setGeometry(Shape1->geometry());
-
-    lstPickedNS = new QListWidget(window);
-    lstPickedNS->setObjectName(QStringLiteral("lstPickedNS"));
-    lstPickedNS->setGeometry(Shape1->geometry());
+    lstPicked = Twips::place<QListWidget>(window, "lstPicked", kListLeft, kListTop, kListWidth, kListHeight);
+    lstPickedNS = Twips::place<QListWidget>(window, "lstPickedNS", kListLeft, kListTop, kListWidth, kListHeight);
     lstPickedNS->hide();
 
-    lblStuff = new QLabel(QStringLiteral("colors"), window);
-    lblStuff->setObjectName(QStringLiteral("lblStuff"));
-    lblStuff->setGeometry(Twips::rect(4080, 220, 855, 135));
+    lblStuff = Twips::place<QLabel>(window, "lblStuff", 4080, 220, 855, 135, QStringLiteral("colors"));
     lblStuff->setAlignment(Qt::AlignCenter);
     QFont small = lblStuff->font();
     small.setPointSizeF(6);
     lblStuff->setFont(small);
 
-    fraColors = new QFrame(window);
-    fraColors->setObjectName(QStringLiteral("fraColors"));
+    fraColors = Twips::place<QFrame>(window, "fraColors", 3540, 360, Limits::kGroups * PickedCards::kBarWidth, kBarHeight);
     fraColors->setFrameShape(QFrame::NoFrame);
-    fraColors->setGeometry(Twips::rect(3540, 360, PickedCards::kGroups * PickedCards::kBarWidth, kBarHeight));
     fraColors->installEventFilter(this);
-    for (int g = 0; g < PickedCards::kGroups; ++g) {
-        auto* bar = new ColorBar(kBarFill[g], fraColors);
-        bar->setObjectName(QStringLiteral("shaBar(%1)").arg(g));
-        bar->setGeometry(Twips::rect(PickedCards::kBarWidth * g, 0, PickedCards::kBarWidth, kBarHeight));
+    for (int g = 0; g < Limits::kGroups; ++g) {
+        auto* bar = Twips::place<ColorBar>(fraColors, QStringLiteral("shaBar(%1)").arg(g), PickedCards::kBarWidth * g, 0,
+                                           PickedCards::kBarWidth, kBarHeight, kBarFill[g]);
         bar->setBorderColor(picked_.isShown(g) ? kShownBorder : kHiddenBorder);
         shaBar.append(bar);
     }

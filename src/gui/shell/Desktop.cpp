@@ -1,6 +1,7 @@
 #include "gui/shell/Desktop.h"
 
 #include "core/Session.h"
+#include "gui/shell/AboutBox.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,15 +23,6 @@ Desktop::~Desktop()
         windows_.pop_back();
 }
 
-bool Desktop::isShowing(const QString& objectName) const
-{
-    for (const auto& entry : windows_) {
-        if (entry.second->objectName() == objectName && entry.second->isVisible())
-            return true;
-    }
-    return false;
-}
-
 void Desktop::endProgram(bool savePlacements)
 {
     if (ended_)
@@ -43,3 +35,5 @@ void Desktop::endProgram(bool savePlacements)
         entry.second->hide();
     emit programEnded();
 }
+
+void Desktop::wire(AboutBox& box) { connect(&box, &AboutBox::homePageRequested, this, &Desktop::urlOpenRequested); }

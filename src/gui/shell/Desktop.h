@@ -11,6 +11,8 @@
 #include <vector>
 
 class AboutBox;
+class CardWindow;
+class ClientWindow;
 class Prompter;
 class ServerWindow;
 class Session;
@@ -63,9 +65,16 @@ public:
         const W* w = existing<W>();
         return w && w->isVisible();
     }
-    // The same by the window's name (frmDeckBuild ...), for the close rules of one part that
-    // ask about a window of another.
-    bool isShowing(const QString& objectName) const;
+    // The same, for a window known by its name (frmServer, frmClient, ...): for the close
+    // rules of windows that live in another part of the gui.
+    bool isShowing(QStringView windowName) const
+    {
+        for (const auto& entry : windows_) {
+            if (entry.second->objectName() == windowName)
+                return entry.second->isVisible();
+        }
+        return false;
+    }
 
     // Records the placement of the server, client, chat and draft information windows, in
     // that order, creating (not showing) any that does not exist yet.
@@ -81,8 +90,10 @@ signals:
     void urlOpenRequested(const QUrl& url);
 
 private:
-    // Connects a new window to the others; most windows need nothing.
+    // The signals between windows of different parts, connected once as each is made.
     void wire(QWidget&) {}
+    void wire(ClientWindow& client);
+    void wire(CardWindow& card);
     void wire(ServerWindow& window);
     void wire(AboutBox& box);
 

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <utility>
+
 // The window layouts are designed in twips; 15 twips are one device-independent pixel.
 namespace Twips {
 
@@ -20,20 +22,20 @@ inline QRect rect(double left, double top, double width, double height)
 }
 inline QSize size(double width, double height) { return QSize(px(width), px(height)); }
 
-// A new child control of the window tables: its objectName and its place, in twips.
-template <class W>
-W* place(QWidget* parent, const QString& name, double left, double top, double width, double height)
+// A new child control of the window tables: its objectName and its place, in twips. Any
+// further arguments go to the control's constructor, before the parent.
+template <class W, class... Args>
+W* place(QWidget* parent, const QString& name, double left, double top, double width, double height, Args&&... args)
 {
-    auto* widget = new W(parent);
+    auto* widget = new W(std::forward<Args>(args)..., parent);
     widget->setObjectName(name);
     widget->setGeometry(rect(left, top, width, height));
     return widget;
 }
-
-template <class W>
-W* place(QWidget* parent, const char* name, double left, double top, double width, double height)
+template <class W, class... Args>
+W* place(QWidget* parent, const char* name, double left, double top, double width, double height, Args&&... args)
 {
-    return place<W>(parent, QString(QLatin1String(name)), left, top, width, height);
+    return place<W>(parent, QString(QLatin1String(name)), left, top, width, height, std::forward<Args>(args)...);
 }
 
 } // namespace Twips

@@ -1,16 +1,28 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
 class Settings;
 
-// Restores and records a window's "Forms" position as "top left", in twips. A value that does
-// not parse is skipped part by part. A part still at the pixel its restore gave it is saved as
-// the twips it was restored from, unchanged.
+// Restores and records a window's "Forms" values: position as "top left", size as
+// "width height", in twips. A value that does not parse is skipped part by part. A part still
+// at the pixel its restore gave it is saved as the twips it was restored from, unchanged.
 namespace WindowPlacement {
 
+// Window sizes in the store and the layouts are outer sizes in twips: the frame takes this
+// much of them beyond the client area.
+constexpr int kFrameWidth = 120;
+constexpr int kFrameHeight = 405;
+// The window's outer size in twips, and the client-area pixels of an outer size.
+QSize outerSizeTwips(const QWidget& window);
+QSize clientSizeOf(int outerWidthTwips, int outerHeightTwips);
+
 void restorePosition(QWidget& window, const Settings& settings, const QString& key);
+// The stored outer size; the window's minimum size still holds.
+void restoreSize(QWidget& window, const Settings& settings, const QString& key);
 void savePosition(const QWidget& window, Settings& settings, const QString& key);
+void saveSize(const QWidget& window, Settings& settings, const QString& key);
 
 } // namespace WindowPlacement

@@ -125,7 +125,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, sent);
         ChatLog chat;
-        chat.playerName = [name] { return name; };
+        chat.setPlayerName(name);
         QSignalSpy sends(&chat, &ChatLog::sendRequested);
         QCOMPARE(int(chat.submit(typed)), outcome);
         QCOMPARE(sends.count(), sent.isEmpty() ? 0 : 1);
@@ -137,7 +137,7 @@ private slots:
     void disabledInputSendsNothing()
     {
         ChatLog chat;
-        chat.playerName = [] { return QStringLiteral("Ann"); };
+        chat.setPlayerName(QStringLiteral("Ann"));
         QSignalSpy sends(&chat, &ChatLog::sendRequested);
         chat.disableInput();
         QCOMPARE(chat.submit(QStringLiteral("hello")), ChatLog::Outcome::Ignored);

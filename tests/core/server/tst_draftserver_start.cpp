@@ -61,7 +61,7 @@ private slots:
     void holeOverrulesFixedSeats();
     void fixedSeatsWaitForTheHost();
     void packSetsAreAnnounced();
-    void rochesterStopsAfterTheAnnouncements();
+    void rochesterDealsTheFirstOpenPack();
     void boosterDraftRunsToTheEnd();
     void realPacks_data();
     void realPacks();
@@ -203,19 +203,26 @@ void TestDraftServerStart::packSetsAreAnnounced()
         QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("Pack%1").arg(pack)), choosers.at(pack - 1));
 }
 
-void TestDraftServerStart::rochesterStopsAfterTheAnnouncements()
+void TestDraftServerStart::rochesterDealsTheFirstOpenPack()
 {
     Table t;
     t.seatRows({0, 1});
-    t.random.script({0.0});
+    t.random.script({0.0, 0.0, 0.5, 0.9});  // seats in row order; the pack's rare 1, uncommon 2, common 3
     DraftSetup setup = booster();
     setup.type = DraftType::Rochester;
 
     t.server.startDraft(setup);
-    QCOMPARE(t.players.at(1)->take(), kDraftInProgress
-                                          + QStringLiteral("SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~"
-                                                           "MESGDraft is Mirage - Mirage - Mirage~INFOR15~"));
-    QVERIFY(!t.server.engine());
+    for (FakeConnection* c : t.players)
+        QCOMPARE(c->take(), kDraftInProgress
+                                + QStringLiteral("SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~"
+                                                 "MESGDraft is Mirage - Mirage - Mirage~INFOR15~"
+                                                 "ROUN1:1~BOOSBMirage R01|UMirage U02|GMirage C03|~REVW~"));
+
+    // The reviews reach the engine through the server: the first turn follows the last of them.
+    t.players.at(1)->deliver(QStringLiteral("RROK~"));
+    t.players.at(0)->deliver(QStringLiteral("RROK~"));
+    for (FakeConnection* c : t.players)
+        QCOMPARE(c->take(), QStringLiteral("RSTA1~RSTA0~TURN1~"));
 }
 
 void TestDraftServerStart::boosterDraftRunsToTheEnd()

@@ -203,14 +203,16 @@ void TestCardWindow::givesTheFocusBackToTheVisibleWindows()
     QWidget deckBuilder;
     client.show();
     int asked = 0;
-    w.clientWindow = [&] {
-        ++asked;
-        return &client;
-    };
-    w.deckBuilderWindow = [&] {
-        ++asked;
-        return &deckBuilder;  // hidden: left alone
-    };
+    // The windows as the desktop wires them: each visible one takes the focus back, in order.
+    for (QWidget* window : {&client, &deckBuilder}) {  // the deck builder is hidden: left alone
+        connect(&w, &CardWindow::focusReturned, this, [&asked, window] {
+            ++asked;
+            if (window->isVisible()) {
+                window->activateWindow();
+                window->setFocus();
+            }
+        });
+    }
     w.Card("Polar Crown", sets_);
     QCoreApplication::processEvents();
     QCOMPARE(asked, 2);

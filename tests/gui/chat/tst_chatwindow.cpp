@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestChatWindow : public QObject {
@@ -108,8 +109,10 @@ private slots:
         QFETCH(QString, sent);
         Fixture f;
         f.chat().show();
+        QSignalSpy sends(&f.session->chatLog(), &ChatLog::sendRequested);
         f.type(typed);
-        QCOMPARE(f.connection->take(), sent);
+        QCOMPARE(sends.count(), 1);
+        QCOMPARE(sends.at(0).at(0).toString(), sent);
         QCOMPARE(f.chat().txtSend->text(), QString());
         QVERIFY(f.prompter.shown.isEmpty());
         // The line shows only when the server relays it.
@@ -129,8 +132,9 @@ private slots:
         QFETCH(QString, typed);
         Fixture f(name);
         f.chat().show();
+        QSignalSpy sends(&f.session->chatLog(), &ChatLog::sendRequested);
         f.type(typed);
-        QCOMPARE(f.connection->written(), QString());
+        QCOMPARE(sends.count(), 0);
         QCOMPARE(f.prompter.texts(), QStringList{"Character ~ reserved"});
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Error"));
         QCOMPARE(f.prompter.shown.first().kind, FakePrompter::Kind::Warn);
@@ -144,9 +148,10 @@ private slots:
         f.chat().txtSend->setText(QStringLiteral("still here"));
         f.deliver(QStringLiteral("CLOS~"));
         QVERIFY(!f.chat().txtSend->isEnabled());
+        QSignalSpy sends(&f.session->chatLog(), &ChatLog::sendRequested);
         QTest::keyClick(f.chat().txtSend, Qt::Key_Return);
         QCOMPARE(f.chat().txtSend->text(), QStringLiteral("still here"));
-        QCOMPARE(f.connection->written(), QString());
+        QCOMPARE(sends.count(), 0);
         QVERIFY(f.prompter.shown.isEmpty());
     }
 

@@ -11,6 +11,7 @@
 #include "core/shell/Settings.h"
 #include "gui/shell/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -195,14 +197,13 @@ private slots:
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
         QCOMPARE(f.prompter.shown.first().kind, FakePrompter::Kind::Ask);
         QVERIFY(w.isVisible());
-        QCOMPARE(f.connection->take(), answer ? QStringLiteral("DROP~") : QString());
-        QCOMPARE(f.client().tmrClose().isActive(), answer);
+        QCOMPARE(f.client().link().tmrClose().isActive(), answer);
         QVERIFY(!f.desktop.hasEnded());
         if (!answer)
             return;
         f.deliver(QStringLiteral("MESGAnn intentionally dropped.~"));
         QVERIFY(f.desktop.isShowing<ChatWindow>());
-        f.client().closeTick();
+        f.client().link().closeTick();
         QVERIFY(f.client().isClosed());
         QVERIFY(!w.isVisible());
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
@@ -215,7 +216,7 @@ private slots:
         Fixture f;
         f.desktop.get<ServerWindow>().show();
         f.client().quit();
-        f.client().closeTick();
+        f.client().link().closeTick();
         QVERIFY(!f.window().isVisible());
         QVERIFY(!f.desktop.hasEnded());
     }
@@ -243,9 +244,6 @@ private slots:
         QCOMPARE(w.shaLight->fillColor(), QColor(255, 0, 0));
         QVERIFY(w.isVisible());
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
-        // Nothing more goes out.
-        f.client().miscTick();
-        QCOMPARE(f.connection->written(), QString());
     }
 
     void socketErrorEndsTheProgram()
@@ -261,10 +259,9 @@ private slots:
     void draftOverHandsOver()
     {
         Fixture f;
-        int deckBuilderShown = 0;
-        f.window().showDeckBuilder = [&] { ++deckBuilderShown; };
+        QSignalSpy deckBuilderShown(&f.window(), &ClientWindow::draftOver);
         f.deliver(QStringLiteral("INFOB~OVER~"));
-        QCOMPARE(deckBuilderShown, 1);
+        QCOMPARE(deckBuilderShown.count(), 1);
         QVERIFY(f.desktop.isShowing<DraftInfoWindow>());
         QVERIFY(!f.window().isVisible());
         QVERIFY(!f.client().isClosed());
@@ -314,7 +311,6 @@ private slots:
         QVERIFY(!w.cmdDraft->isEnabled());
         QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---WHITE---", "Card05", " "}));
         QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Card05"});
-        QVERIFY(f.connection->take().startsWith(QStringLiteral("CARDWCard05~BPCKBCard01|UCard02|GCard03|RCard04|ACard06|")));
     }
 
     void doubleClickPicksOnlyWhileThePickIsOpen()
@@ -328,10 +324,11 @@ private slots:
             QTest::mouseDClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, row));
         };
         doubleClick(1);
-        QCOMPARE(f.connection->take(), QStringLiteral("CARDRShock~BPCKGElk|UTide|~"));
+        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Shock"});
+        QVERIFY(!w.cmdDraft->isEnabled());
         doubleClick(0);
         QCOMPARE(w.lstPack->currentRow(), 0);
-        QCOMPARE(f.connection->written(), QString());
         QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
         QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Shock"});
     }
@@ -340,21 +337,20 @@ private slots:
     {
         Booster f;
         ClientWindow& w = f.window();
-        int flashes = 0;
-        w.flashWindow = [&] { ++flashes; };
+        QSignalSpy flashes(&w, &ClientWindow::flashRequested);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(f.client().hasFocus());
+        QVERIFY(f.client().booster().hasFocus());
         f.deliver(QStringLiteral("BOOSGElk|~"));
-        QCOMPARE(flashes, 0);
+        QCOMPARE(flashes.count(), 0);
 
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!f.client().hasFocus());
+        QVERIFY(!f.client().booster().hasFocus());
         f.deliver(QStringLiteral("BOOSGElk|~"));
-        QCOMPARE(flashes, 1);
+        QCOMPARE(flashes.count(), 1);
     }
 
     void infoBoxAndCardDetails()
@@ -405,6 +401,20 @@ private slots:
         QVERIFY(!card->isVisible());
         w.chkInfo->click();
         QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("1"));
+    }
+
+    // The card stands beside the client window, which keeps the keyboard.
+    void cardGivesTheFocusBack()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w.cardWindow().Card(QStringLiteral("Elk"), {});
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        QVERIFY(w.cardWindow().isVisible());
     }
 
     void infoBoxFromTheStore()

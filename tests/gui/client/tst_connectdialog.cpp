@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QVERIFY(d.desktop.isShowing<ClientWindow>());
         QVERIFY(!d.desktop.hasEnded());
-        QCOMPARE(d.client().statusText(), QStringLiteral("Connecting..."));
+        QCOMPARE(d.client().link().statusText(), QStringLiteral("Connecting..."));
     }
 
     void closingEndsTheProgram()

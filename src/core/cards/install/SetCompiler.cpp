@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,102 @@ QString plainTypography(QString text)
     for (const auto& [from, to] : kPlain)
         text.replace(QChar(from), QString::fromLatin1(to));
     return text;
+}
+
+bool isMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing;
+}
+
+// The nearest Latin-1 form of one character outside Latin-1.
+QString nearestForm(char32_t c)
+{
+    static const std::array<std::pair<char32_t, const char*>, 4> kSpelled = {{
+        {U'\u2122', "(TM)"}, {U'\u221E', "inf"}, {U'\u2192', "->"}, {U'\uA789', ":"},
+    }};
+    for (const auto& [from, to] : kSpelled) {
+        if (c == from)
+            return QString::fromLatin1(to);
+    }
+    if (isMark(c))
+        return QString();  // an accent on its own: the letter before it stays as it is
+    const QString one = QString::fromUcs4(&c, 1);
+    // An accented letter: its base letter with those of its accents that Latin-1 has
+    // ("\u01D6", u with diaeresis and macron, gives u with diaeresis).
+    const QList<uint> parts = one.normalized(QString::NormalizationForm_D).toUcs4();
+    if (parts.size() > 1 && parts.first() <= 0xFF) {
+        QString kept(QChar(char16_t(parts.first())));
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const char32_t accent = parts.at(i);
+            const QString tried = (kept + QString::fromUcs4(&accent, 1)).normalized(QString::NormalizationForm_C);
+            if (tried.size() == 1 && tried.at(0).unicode() <= 0xFF)
+                kept = tried;
+        }
+        return kept;
+    }
+    // A compatibility form (a ligature, a full-width or Roman-numeral letter) spelled plainly.
+    const QString compatible = one.normalized(QString::NormalizationForm_KD);
+    if (compatible != one) {
+        QString plain;
+        bool fits = true;
+        for (const uint part : compatible.toUcs4()) {
+            if (isMark(part))
+                continue;
+            if (part > 0xFF) {
+                fits = false;
+                break;
+            }
+            plain += QChar(char16_t(part));
+        }
+        if (fits && !plain.trimmed().isEmpty())
+            return plain;
+    }
+    return QStringLiteral("?");
+}
+
+// A text in its nearest Latin-1 form and what was changed ("\u2122" as "(TM)"), each
+// character once.
+struct Latin1Form {
+    QString text;
+    QStringList changes;
+};
+
+Latin1Form latin1Form(const QString& text)
+{
+    if (fitsLatin1(text))
+        return {text, {}};
+    Latin1Form form;
+    // Composed first, so a letter followed by its accent becomes the Latin-1 letter itself.
+    for (const uint c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+        if (c <= 0xFF) {
+            form.text += QChar(char16_t(c));
+            continue;
+        }
+        const char32_t from = c;
+        const QString to = nearestForm(from);
+        form.text += to;
+        const QString change = to.isEmpty()
+                                   ? QStringLiteral("\"%1\" left out").arg(QString::fromUcs4(&from, 1))
+                                   : QStringLiteral("\"%1\" as \"%2\"").arg(QString::fromUcs4(&from, 1), to);
+        if (!form.changes.contains(change))
+            form.changes.append(change);
+    }
+    return form;
+}
+
+// "name", "name and text", "name, type and text".
+QString listed(const QStringList& items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QString counted(qsizetype n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 bool hasControl(const QString& text)
@@ -165,16 +262,6 @@ const std::array<PoolOf, 3> kPools = {{
     {"common", QStringLiteral("-"), &SetSource::commonCount},
 }};
 
-QStringList poolOf(const SetSource& set, const QString& marker)
-{
-    QStringList pool;
-    for (const CardRecord& r : set.cards) {
-        if (r.marker == marker)
-            pool.append(r.entry());
-    }
-    return pool;
-}
-
 // The source's set object: MTGJSON wraps it in "data"; a bare set object is taken as well.
 QJsonObject setObjectOf(const QJsonObject& root)
 {
@@ -209,9 +296,22 @@ std::optional<QByteArray> readWhole(const QString& path, QString* error)
     return file.readAll();
 }
 
-std::optional<QString> checkedSetName(const QJsonObject& set, const QString& fileLabel, QString* error)
+std::optional<QString> checkedSetName(const QJsonObject& set, const QString& fileLabel, QString* error, bool strict,
+                                      QStringList* warnings)
 {
-    const QString name = plainTypography(set.value(QLatin1String("name")).toString());
+    const QString written = plainTypography(set.value(QLatin1String("name")).toString());
+    QString name = written;
+    if (!strict) {
+        const Latin1Form form = latin1Form(written);
+        if (!form.changes.isEmpty()) {
+            name = form.text;
+            if (warnings) {
+                warnings->append(QStringLiteral("%1: set name %2 changed to fit Latin-1: %3; the set is named %4")
+                                     .arg(fileLabel, quoted(written), form.changes.join(QStringLiteral(", ")),
+                                          quoted(name)));
+            }
+        }
+    }
     const QString problem = SetCompiler::setNameProblem(name);
     if (!problem.isEmpty()) {
         *error = QStringLiteral("%1: set name %2: %3").arg(fileLabel, quoted(name), problem);
@@ -262,15 +362,16 @@ QString SetCompiler::convertCost(const QString& manaCost)
     return out;
 }
 
-std::optional<SetSource> SetCompiler::readSource(const QString& path, QString* error)
+std::optional<SetSource> SetCompiler::readSource(const QString& path, QString* error, bool strict)
 {
     const std::optional<QByteArray> json = readWhole(path, error);
     if (!json)
         return std::nullopt;
-    return parseSource(*json, path, error);
+    return parseSource(*json, path, error, strict);
 }
 
-std::optional<QString> SetCompiler::readSetName(const QString& path, QString* error)
+std::optional<QString> SetCompiler::readSetName(const QString& path, QString* error, bool strict,
+                                                QStringList* warnings)
 {
     const std::optional<QByteArray> json = readWhole(path, error);
     if (!json)
@@ -278,10 +379,13 @@ std::optional<QString> SetCompiler::readSetName(const QString& path, QString* er
     const std::optional<QJsonObject> root = readJson(*json, path, error);
     if (!root)
         return std::nullopt;
-    return checkedSetName(setObjectOf(*root), path, error);
+    return checkedSetName(setObjectOf(*root), path, error, strict, warnings);
 }
 
-std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const QString& fileLabel, QString* error)
+QString SetCompiler::nearestLatin1(const QString& text) { return latin1Form(text).text; }
+
+std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const QString& fileLabel, QString* error,
+                                                  bool strict)
 {
     const std::optional<QJsonObject> root = readJson(json, fileLabel, error);
     if (!root)
@@ -289,12 +393,13 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
     const QJsonObject set = setObjectOf(*root);
 
     SetSource source;
-    const std::optional<QString> name = checkedSetName(set, fileLabel, error);
+    const std::optional<QString> name = checkedSetName(set, fileLabel, error, strict, &source.warnings);
     if (!name)
         return std::nullopt;
     source.name = *name;
 
-    // The booster counts: a "quillmoor" object beside "data" or inside it.
+    // The booster counts and the mythic odds: a "quillmoor" object beside "data" or inside it.
+    bool mythicOdds = true;
     QJsonValue countsValue = root->value(QLatin1String("quillmoor"));
     if (countsValue.isUndefined())
         countsValue = set.value(QLatin1String("quillmoor"));
@@ -311,6 +416,12 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
             }
             source.*pool.count = *n;
         }
+        const QJsonValue odds = counts.value(QLatin1String("mythicOdds"));
+        if (!odds.isUndefined() && !odds.isBool()) {
+            *error = QStringLiteral("%1: \"mythicOdds\" in \"quillmoor\" must be true or false").arg(fileLabel);
+            return std::nullopt;
+        }
+        mythicOdds = odds.toBool(true);
     }
     const int packSize = source.rareCount + source.uncommonCount + source.commonCount;
     if (packSize < 1 || packSize > kMaxPackSize) {
@@ -326,12 +437,46 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
         *error = QStringLiteral("%1: no card list (\"data.cards\")").arg(fileLabel);
         return std::nullopt;
     }
-    QSet<QString> seen;
+    QHash<QString, bool> seen;  // the names listed so far, and whether each is a basic land
     const QJsonArray cards = cardsValue.toArray();
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const QJsonObject card = cards.at(i).toObject();
+        // Each text field as the source writes it (the common typography already plain), and
+        // as the file will hold it.
+        struct Field {
+            const char* label;
+            QString* target;
+            QString source;
+        };
         CardRecord r;
-        r.name = plainTypography(card.value(QLatin1String("name")).toString());
+        const QString power = plainTypography(textOf(card.value(QLatin1String("power"))));
+        const QString toughness = plainTypography(textOf(card.value(QLatin1String("toughness"))));
+        std::array<Field, 5> fields = {{
+            {"name", &r.name, plainTypography(card.value(QLatin1String("name")).toString())},
+            {"cost", &r.cost, plainTypography(convertCost(card.value(QLatin1String("manaCost")).toString()))},
+            {"type", &r.type, plainTypography(card.value(QLatin1String("type")).toString())},
+            {"text", &r.text, plainTypography(card.value(QLatin1String("text")).toString())},
+            {"power/toughness", &r.powerToughness,
+             power.isEmpty() && toughness.isEmpty() ? QString() : power + QLatin1Char('/') + toughness},
+        }};
+        QStringList changedFields;
+        QStringList changes;
+        for (Field& field : fields) {
+            if (strict) {
+                *field.target = field.source;
+                continue;
+            }
+            const Latin1Form form = latin1Form(field.source);
+            *field.target = form.text;
+            if (!form.changes.isEmpty())
+                changedFields.append(QLatin1String(field.label));
+            for (const QString& change : form.changes) {
+                if (!changes.contains(change))
+                    changes.append(change);
+            }
+        }
+        const QString sourceName = fields[0].source;
+
         const QString where = r.name.isEmpty()
                                   ? QStringLiteral("%1: card number %2").arg(fileLabel).arg(i + 1)
                                   : QStringLiteral("%1: card %2").arg(fileLabel, quoted(r.name));
@@ -340,9 +485,20 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
             *error = where + QStringLiteral(": ") + nameProblem;
             return std::nullopt;
         }
-        if (seen.contains(r.name))
-            continue;  // another printing of a card already listed
-        seen.insert(r.name);
+        const auto earlier = seen.constFind(r.name);
+        if (earlier != seen.cend()) {
+            // Another face of a card already listed (the database lists each face of a
+            // double-faced or split card under the card's full name), or another printing;
+            // the further arts of a basic land count with the basic lands.
+            const QString side = card.value(QLatin1String("side")).toString();
+            if (!side.isEmpty() && side != QLatin1String("a"))
+                ++source.alternateFaces;
+            else if (*earlier)
+                ++source.basicLands;
+            else
+                ++source.duplicatePrintings;
+            continue;
+        }
 
         const QStringList types = stringsOf(card.value(QLatin1String("types")));
         const QStringList supertypes = stringsOf(card.value(QLatin1String("supertypes")));
@@ -359,39 +515,43 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
             r.colour = QStringLiteral("M");
         else
             r.colour = types.contains(QLatin1String("Land")) ? QStringLiteral("L") : QStringLiteral("A");
-        r.marker = markerOf(card.value(QLatin1String("rarity")).toString(), types, supertypes);
-        r.cost = plainTypography(convertCost(card.value(QLatin1String("manaCost")).toString()));
-        r.type = plainTypography(card.value(QLatin1String("type")).toString());
-        r.text = plainTypography(card.value(QLatin1String("text")).toString());
-        const QString power = plainTypography(textOf(card.value(QLatin1String("power"))));
-        const QString toughness = plainTypography(textOf(card.value(QLatin1String("toughness"))));
-        if (!power.isEmpty() || !toughness.isEmpty())
-            r.powerToughness = power + QLatin1Char('/') + toughness;
+        const QString rarity = card.value(QLatin1String("rarity")).toString();
+        r.marker = markerOf(rarity, types, supertypes);
+        if (r.marker == QLatin1String("+") && rarity == QLatin1String("mythic"))
+            source.mythics.insert(r.name);
+        const bool basicLand = supertypes.contains(QLatin1String("Basic")) && types.contains(QLatin1String("Land"));
+        seen.insert(r.name, basicLand);
+        if (basicLand)
+            ++source.basicLands;
+        else if (r.marker == QLatin1String("."))
+            ++source.otherRarities[rarity.isEmpty() ? QStringLiteral("no rarity") : rarity];
 
-        const std::array<std::pair<const char*, const QString*>, 5> fields = {{
-            {"name", &r.name},
-            {"cost", &r.cost},
-            {"type", &r.type},
-            {"text", &r.text},
-            {"power/toughness", &r.powerToughness},
-        }};
-        for (const auto& [label, text] : fields) {
-            if (!fitsLatin1(*text)) {
-                *error = where + QStringLiteral(": its %1 does not fit Latin-1").arg(QLatin1String(label));
+        for (const Field& field : fields) {
+            const QString& text = *field.target;
+            if (!fitsLatin1(text)) {
+                *error = where + QStringLiteral(": its %1 does not fit Latin-1").arg(QLatin1String(field.label));
                 return std::nullopt;
             }
-            if (text->size() > kMaxStringBytes) {
+            if (text.size() > kMaxStringBytes) {
                 *error = where + QStringLiteral(": its %1 is longer than %2 characters")
-                                     .arg(QLatin1String(label))
+                                     .arg(QLatin1String(field.label))
                                      .arg(kMaxStringBytes);
                 return std::nullopt;
             }
+        }
+        if (!changedFields.isEmpty()) {
+            const QString renamed = sourceName != r.name
+                                        ? QStringLiteral(" (%1 in the source)").arg(quoted(sourceName))
+                                        : QString();
+            source.warnings.append(QStringLiteral("%1: card %2%3: its %4 changed to fit Latin-1: %5")
+                                       .arg(fileLabel, quoted(r.name), renamed, listed(changedFields),
+                                            changes.join(QStringLiteral(", "))));
         }
         source.cards.append(r);
     }
 
     for (const PoolOf& pool : kPools) {
-        const qsizetype size = poolOf(source, pool.marker).size();
+        const qsizetype size = SetCompiler::pool(source, pool.marker).size();
         if (size > SetData::kMaxPoolSize) {
             *error = QStringLiteral("%1: %2 %3 cards; a set holds at most %4 of each rarity")
                          .arg(fileLabel)
@@ -409,7 +569,38 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
             return std::nullopt;
         }
     }
+
+    // Doubling changes the odds only when the rare pool holds both kinds.
+    const qsizetype mythicCount = source.mythics.size();
+    const qsizetype rareCards = SetCompiler::pool(source, QStringLiteral("+")).size() - mythicCount;
+    if (mythicOdds && rareCards > 0 && mythicCount > 0) {
+        const qsizetype doubled = 2 * rareCards + mythicCount;
+        if (doubled <= SetData::kMaxPoolSize) {
+            source.doubledRares = true;
+        } else {
+            source.warnings.append(QStringLiteral("%1: %2 twice and %3 once would make a rare pool of %4, but a set "
+                                                  "holds at most %5 of each rarity; every rare and mythic stands "
+                                                  "once, so mythics come as often as rares")
+                                       .arg(fileLabel, counted(rareCards, "rare", "rares"),
+                                            counted(mythicCount, "mythic", "mythics"), QString::number(doubled),
+                                            QString::number(SetData::kMaxPoolSize)));
+        }
+    }
     return source;
+}
+
+QStringList SetCompiler::pool(const SetSource& set, const QString& marker)
+{
+    const bool rares = marker == QLatin1String("+") && set.doubledRares;
+    QStringList entries;
+    for (const CardRecord& r : set.cards) {
+        if (r.marker != marker)
+            continue;
+        entries.append(r.entry());
+        if (rares && !set.mythics.contains(r.name))
+            entries.append(r.entry());
+    }
+    return entries;
 }
 
 QByteArray SetCompiler::dataFile(const SetSource& set)
@@ -418,8 +609,13 @@ QByteArray SetCompiler::dataFile(const SetSource& set)
     putInt16(out, set.rareCount);
     putInt16(out, set.uncommonCount);
     putInt16(out, set.commonCount);
-    for (const CardRecord& r : set.cards)
+    for (const CardRecord& r : set.cards) {
         putRecord(out, r);
+        // The pools are read record by record, so a rare stands twice by being written twice;
+        // the card window finds the first and never needs the second.
+        if (set.doubledRares && r.marker == QLatin1String("+") && !set.mythics.contains(r.name))
+            putRecord(out, r);
+    }
     CardRecord end;
     end.name = SetData::kEndName;
     end.marker = QStringLiteral(".");
@@ -432,13 +628,13 @@ QByteArray SetCompiler::sheetFile(const SetSource& set, quint64 seed)
     SeededShuffle shuffle(seed ^ nameHash(set.name));
     std::array<QStringList, SheetFile::kSheets> sheets;
     for (int k = 0; k < SheetFile::kSheets; ++k) {
-        const QStringList pool = poolOf(set, kPools[k].marker);
-        if (pool.isEmpty())
+        const QStringList entries = pool(set, kPools[k].marker);
+        if (entries.isEmpty())
             continue;
         // Whole copies of the pool, each in its own order, until the sheet is long enough:
-        // every card stands on its sheet equally often.
+        // every card stands on its sheet as often as in its pool.
         while (sheets[k].size() < SheetFile::kMinSheetLines) {
-            QStringList copy = pool;
+            QStringList copy = entries;
             shuffle.shuffle(copy);
             sheets[k] += copy;
         }
@@ -453,9 +649,35 @@ QByteArray SetCompiler::sheetFile(const SetSource& set, quint64 seed)
     return text.toLatin1();
 }
 
-std::optional<QStringList> SetCompiler::build(const QString& sourcePath, const BuildOptions& options, QString* error)
+QString SetCompiler::summaryLine(const SetSource& set, const QStringList& written)
 {
-    const std::optional<SetSource> set = readSource(sourcePath, error);
+    const qsizetype mythics = set.mythics.size();
+    const qsizetype rarePool = pool(set, QStringLiteral("+")).size();
+    const qsizetype rares = (set.doubledRares ? (rarePool - mythics) / 2 : rarePool - mythics);
+    const QString rareKinds = set.doubledRares
+                                  ? QStringLiteral("%1 twice, %2 once")
+                                        .arg(counted(rares, "rare", "rares"), counted(mythics, "mythic", "mythics"))
+                                  : QStringLiteral("%1, %2, once each")
+                                        .arg(counted(rares, "rare", "rares"), counted(mythics, "mythic", "mythics"));
+    QStringList leftOut = {
+        counted(set.basicLands, "basic land", "basic lands"),
+        counted(set.alternateFaces, "alternate face", "alternate faces"),
+        counted(set.duplicatePrintings, "duplicate printing", "duplicate printings"),
+    };
+    for (auto it = set.otherRarities.cbegin(); it != set.otherRarities.cend(); ++it)
+        leftOut.append(QStringLiteral("%1 %2").arg(QString::number(it.value()), it.key()));
+    // One pass over the pattern, so a "%" in a set name stays as it is.
+    return QStringLiteral("%1 (stem %2): rare pool %3 (%4), %5, %6; left out %7; %8; wrote %9")
+        .arg(set.name, SetData::fileStem(set.name), QString::number(rarePool), rareKinds,
+             counted(pool(set, QStringLiteral("=")).size(), "uncommon", "uncommons"),
+             counted(pool(set, QStringLiteral("-")).size(), "common", "commons"), listed(leftOut),
+             counted(set.warnings.size(), "warning", "warnings"), listed(written));
+}
+
+std::optional<SetCompiler::Built> SetCompiler::build(const QString& sourcePath, const BuildOptions& options,
+                                                     QString* error)
+{
+    const std::optional<SetSource> set = readSource(sourcePath, error, options.strict);
     if (!set)
         return std::nullopt;
 
@@ -480,13 +702,15 @@ std::optional<QStringList> SetCompiler::build(const QString& sourcePath, const B
         }
         pending.push_back(std::move(file));
     }
-    QStringList written;
+    Built built;
     for (const auto& file : pending) {
         if (!file->commit()) {
             *error = QStringLiteral("%1: cannot be written: %2").arg(file->fileName(), file->errorString());
             return std::nullopt;
         }
-        written.append(file->fileName());
+        built.written.append(file->fileName());
     }
-    return written;
+    built.warnings = set->warnings;
+    built.summary = summaryLine(*set, built.written);
+    return built;
 }

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using Lamp = DraftClient::Lamp;
-using Ink = DraftClient::Ink;
+using Lamp = TableModel::Lamp;
+using Ink = BoosterPicking::Ink;
 
 namespace {
 // "GCard01|UCard02|...": n entries whose letters walk through the colour table.
@@ -21,7 +21,7 @@ QString packOf(int n)
 }
 } // namespace
 
-class TestPicking : public QObject {
+class TestBoosterPicking : public QObject {
     Q_OBJECT
 
     // Ann on slot 2, seated at 1 of a three-player Booster draft.
@@ -40,42 +40,42 @@ private slots:
     {
         Booster s;
         s.deliver(QStringLiteral("BSTA0~BSTA2~"));
-        QSignalSpy flashes(&s.c(), &DraftClient::flashRequested);
+        QSignalSpy flashes(&s.booster(), &BoosterPicking::flashRequested);
         s.deliver(QStringLiteral("BOOS") + packOf(15) + QStringLiteral("~"));
-        QCOMPARE(s.c().packEntries(), Wire::packEntries(packOf(15)));
-        QCOMPARE(s.c().pack().names().first(), QStringLiteral("Card01"));
-        QVERIFY(s.c().pickEnabled());
-        QCOMPARE(s.c().packInk(), Ink::Black);
+        QCOMPARE(s.booster().packEntries(), Wire::packEntries(packOf(15)));
+        QCOMPARE(s.booster().pack().names().first(), QStringLiteral("Card01"));
+        QVERIFY(s.booster().pickEnabled());
+        QCOMPARE(s.booster().packInk(), Ink::Black);
         QCOMPARE(flashes.count(), 1);
         // Every seated lamp is red again; the empty seats stay grey.
         for (int seat = 0; seat < 3; ++seat)
-            QCOMPARE(s.c().lamp(seat), Lamp::Waiting);
-        QCOMPARE(s.c().lamp(3), Lamp::Empty);
+            QCOMPARE(s.table().lamp(seat), Lamp::Waiting);
+        QCOMPARE(s.table().lamp(3), Lamp::Empty);
         QCOMPARE(s.connection->written(), QString());
 
-        s.c().setSelectedRow(4);
+        s.booster().setSelectedRow(4);
         s.c().MakePick(false);
         QStringList rest = Wire::packEntries(packOf(15));
         const QString taken = rest.takeAt(4);
         QCOMPARE(taken, QStringLiteral("WCard05"));
         QCOMPARE(s.connection->take(), QStringLiteral("CARDWCard05~BPCK") + Wire::packText(rest) + QStringLiteral("~"));
-        QCOMPARE(s.c().packEntries(), rest);
-        QCOMPARE(s.c().pack().markerGroup(4), 5);  // Card06, an artifact, moved up
-        QCOMPARE(s.c().pack().markerGroup(13), 6);
-        QCOMPARE(s.c().pack().markerGroup(14), -1);
-        QCOMPARE(s.c().packInk(), Ink::Grey);
-        QVERIFY(!s.c().pickEnabled());
-        QCOMPARE(s.c().selectedRow(), -1);
+        QCOMPARE(s.booster().packEntries(), rest);
+        QCOMPARE(s.booster().pack().markerGroup(4), 5);  // Card06, an artifact, moved up
+        QCOMPARE(s.booster().pack().markerGroup(13), 6);
+        QCOMPARE(s.booster().pack().markerGroup(14), -1);
+        QCOMPARE(s.booster().packInk(), Ink::Grey);
+        QVERIFY(!s.booster().pickEnabled());
+        QCOMPARE(s.booster().selectedRow(), -1);
         QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
         QCOMPARE(s.c().picked().pickOrderLines(), QStringList{"Card05"});
         QCOMPARE(s.c().picked().sortedLines(), (QStringList{"---WHITE---", "Card05", " "}));
 
         // The rows left stay on show, but one card per pack.
-        s.c().setSelectedRow(0);
+        s.booster().setSelectedRow(0);
         s.c().MakePick(false);
         s.c().MakePick(true);
         QCOMPARE(s.connection->written(), QString());
-        QCOMPARE(s.c().pack().rowCount(), 14);
+        QCOMPARE(s.booster().pack().rowCount(), 14);
         QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
     }
 
@@ -83,22 +83,22 @@ private slots:
     {
         Booster s;
         s.deliver(QStringLiteral("BOOSLLonely Marsh|~"));
-        s.c().setSelectedRow(0);
+        s.booster().setSelectedRow(0);
         s.c().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDLLonely Marsh~BPCK~"));
-        QCOMPARE(s.c().pack().rowCount(), 0);
+        QCOMPARE(s.booster().pack().rowCount(), 0);
     }
 
     void noSelectionNoPick()
     {
         Booster s;
         s.deliver(QStringLiteral("BOOS") + packOf(3) + QStringLiteral("~"));
-        s.c().setSelectedRow(3);  // past the last row: nothing is selected
-        QCOMPARE(s.c().selectedRow(), -1);
+        s.booster().setSelectedRow(3);  // past the last row: nothing is selected
+        QCOMPARE(s.booster().selectedRow(), -1);
         s.c().MakePick(false);
         QCOMPARE(s.connection->written(), QString());
-        QVERIFY(s.c().pickEnabled());
-        QCOMPARE(s.c().packInk(), Ink::Black);
+        QVERIFY(s.booster().pickEnabled());
+        QCOMPARE(s.booster().packInk(), Ink::Black);
     }
 
     void automaticPickTakesARandomRow()
@@ -106,7 +106,7 @@ private slots:
         Booster s;
         s.deliver(QStringLiteral("BOOS") + packOf(4) + QStringLiteral("~"));
         static_cast<ScriptedRandom&>(s.session->random()).script({0.74});
-        QSignalSpy selected(&s.c(), &DraftClient::selectedRowChanged);
+        QSignalSpy selected(&s.booster(), &BoosterPicking::selectedRowChanged);
         s.c().MakePick(true);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0).at(0).toInt(), 2);
@@ -129,19 +129,19 @@ private slots:
         Booster s;
         s.deliver(QStringLiteral("BOOS") + pack + QStringLiteral("~"));
         for (int row = 0; row < groups.size(); ++row)
-            QCOMPARE(s.c().pack().markerGroup(row), groups.at(row));
+            QCOMPARE(s.booster().pack().markerGroup(row), groups.at(row));
     }
 
     void atMostSixteenEntries()
     {
         Booster s;
         s.deliver(QStringLiteral("BOOS") + packOf(18) + QStringLiteral("~"));
-        QCOMPARE(s.c().pack().rowCount(), 16);
-        QCOMPARE(s.c().packEntries().last(), QStringLiteral("LCard16"));
+        QCOMPARE(s.booster().pack().rowCount(), 16);
+        QCOMPARE(s.booster().packEntries().last(), QStringLiteral("LCard16"));
         // A new pack replaces the old one whole.
         s.deliver(QStringLiteral("BOOSGElk|~"));
-        QCOMPARE(s.c().packEntries(), QStringList{"GElk"});
-        QCOMPARE(s.c().pack().markerGroup(1), -1);
+        QCOMPARE(s.booster().packEntries(), QStringList{"GElk"});
+        QCOMPARE(s.booster().pack().markerGroup(1), -1);
     }
 
     void flashOnlyWithoutTheFocus_data()
@@ -154,9 +154,9 @@ private slots:
     {
         QFETCH(bool, focus);
         Booster s;
-        QVERIFY(!s.c().hasFocus());
-        s.c().setHasFocus(focus);
-        QSignalSpy flashes(&s.c(), &DraftClient::flashRequested);
+        QVERIFY(!s.booster().hasFocus());
+        s.booster().setHasFocus(focus);
+        QSignalSpy flashes(&s.booster(), &BoosterPicking::flashRequested);
         s.deliver(QStringLiteral("BOOSGElk|~"));
         QCOMPARE(flashes.count(), focus ? 0 : 1);
     }
@@ -167,9 +167,9 @@ private slots:
         ClientSession s;
         s.greetAs(1);
         s.deliver(QStringLiteral("INFOR125~BOOSGElk|RShock|~"));
-        QCOMPARE(s.client().packEntries(), (QStringList{"GElk", "RShock"}));
-        QVERIFY(!s.client().pickEnabled());
-        s.client().setSelectedRow(0);
+        QCOMPARE(s.booster().packEntries(), (QStringList{"GElk", "RShock"}));
+        QVERIFY(!s.booster().pickEnabled());
+        s.booster().setSelectedRow(0);
         s.client().MakePick(false);
         QCOMPARE(s.connection->written(), QString());
     }
@@ -179,7 +179,7 @@ private slots:
         Booster s;
         for (const char* pack : {"GElk|RShock|", "UTide|", "GBear|LMarsh|"}) {
             s.deliver(QStringLiteral("BOOS%1~").arg(QLatin1String(pack)));
-            s.c().setSelectedRow(0);
+            s.booster().setSelectedRow(0);
             s.c().MakePick(false);
         }
         s.deliver(QStringLiteral("OVER~"));
@@ -189,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPicking)
-#include "tst_picking.moc"
+QTEST_GUILESS_MAIN(TestBoosterPicking)
+#include "tst_boosterpicking.moc"

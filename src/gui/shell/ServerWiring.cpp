@@ -3,9 +3,8 @@
 #include "core/client/DraftClient.h"
 #include "gui/client/ClientWindow.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
 
-// The signals between windows of different parts of the gui, wired as each window is made.
+// The server window and the host's own client window it starts.
 
 void Desktop::wire(ServerWindow& window)
 {
@@ -14,5 +13,3 @@ void Desktop::wire(ServerWindow& window)
         get<ClientWindow>().startConnection(name, DraftClient::kLoopback, port);
     });
 }
-
-void Desktop::wire(AboutBox& box) { connect(&box, &AboutBox::homePageRequested, this, &Desktop::urlOpenRequested); }

@@ -1,0 +1,141 @@
+#include "core/client/ClientLink.h"
+
+#include "core/protocol/Wire.h"
+
+#include <QTimer>
+
+const QString ClientLink::kConnecting = QStringLiteral("Connecting...");
+const QString ClientLink::kConnectedAs = QStringLiteral("Connected as ");
+const QString ClientLink::kConnectionClosed = QStringLiteral("Connection closed");
+const QString ClientLink::kServerDisconnect = QStringLiteral("Server disconnect.");
+
+ClientLink::ClientLink(std::unique_ptr<Connection> connection, QObject* parent)
+    : QObject(parent),
+      connection_(std::move(connection)),
+      tmrMisc_(new QTimer(this)),
+      tmrClose_(new QTimer(this)),
+      status_(kConnecting)
+{
+    connect(connection_.get(), &Connection::received, this, &ClientLink::onReceived);
+    connect(connection_.get(), &Connection::peerClosed, this, &ClientLink::onPeerClosed);
+    connect(connection_.get(), &Connection::failed, this, &ClientLink::onFailed);
+
+    // The ping runs from the start; Send keeps it quiet while there is no connection.
+    tmrMisc_->setObjectName(QStringLiteral("tmrMisc"));
+    tmrMisc_->setInterval(kMiscIntervalMs);
+    connect(tmrMisc_, &QTimer::timeout, this, &ClientLink::miscTick);
+    tmrMisc_->start();
+
+    tmrClose_->setObjectName(QStringLiteral("tmrClose"));
+    tmrClose_->setInterval(kCloseDelayMs);
+    tmrClose_->setSingleShot(true);
+    connect(tmrClose_, &QTimer::timeout, this, &ClientLink::closeTick);
+}
+
+ClientLink::~ClientLink() = default;
+
+void ClientLink::setClientName(const QString& name)
+{
+    clientName_ = name;
+    emit clientNameChanged(name);
+}
+
+void ClientLink::startConnection(const QString& name, const QString& host, quint16 port)
+{
+    setClientName(name);
+    if (!isClosed())
+        connection_->close();
+    // Characters left from an earlier connection belong to no message of this one.
+    framer_.clear();
+    setStatus(kConnecting);
+    setLight(Light::Red);
+    connection_->connectTo(host, port);
+}
+
+void ClientLink::Send(const QString& text)
+{
+    if (state() == Connection::State::Connected)
+        connection_->write(text);
+}
+
+void ClientLink::quit()
+{
+    Send(Wire::dropSelf());
+    tmrClose_->start();
+}
+
+void ClientLink::shut()
+{
+    connection_->close();
+    framer_.clear();
+}
+
+void ClientLink::closeConnection()
+{
+    tmrClose_->stop();
+    shut();
+}
+
+void ClientLink::miscTick() { Send(Wire::ping()); }
+
+void ClientLink::closeTick()
+{
+    tmrClose_->stop();
+    shut();
+    emit quitFinished();
+}
+
+void ClientLink::onReceived(const QByteArray& bytes)
+{
+    const Framer::Result result = framer_.feed(bytes);
+    for (const QString& message : result.messages)
+        emit messageReceived(message);
+    // A server that never ends its message is as good as gone.
+    if (result.overflow && !isClosed())
+        onPeerClosed();
+}
+
+void ClientLink::onPeerClosed()
+{
+    shut();
+    setStatus(kServerDisconnect);
+    setLight(Light::Red);
+    emit serverClosed();
+}
+
+void ClientLink::onFailed(const QString& reason)
+{
+    // Nothing more arrives once the error is reported; the program is about to end.
+    tmrClose_->stop();
+    shut();
+    emit connectionError(reason);
+}
+
+void ClientLink::setStatus(const QString& text)
+{
+    status_ = text;
+    emit statusChanged(text);
+}
+
+void ClientLink::setLight(Light light)
+{
+    light_ = light;
+    emit lightChanged(light);
+}
+
+void ClientLink::blink() { setLight(light_ == Light::Green ? Light::DarkGreen : Light::Green); }
+
+void ClientLink::greeted(const QString& slotText)
+{
+    setLight(Light::Green);
+    setStatus(kConnectedAs + slotText);
+}
+
+void ClientLink::closeOnCommand()
+{
+    shut();
+    setStatus(kConnectionClosed);
+    setLight(Light::Red);
+    tmrMisc_->stop();
+    emit closedOnCommand();
+}

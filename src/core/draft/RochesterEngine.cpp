@@ -1,0 +1,213 @@
+#include "core/draft/RochesterEngine.h"
+
+#include "core/protocol/Wire.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A pick index as a client sends it: a plain decimal number, nothing else.
+std::optional<int> pickIndex(const QString& payload)
+{
+    if (payload.isEmpty() || payload.size() > 4)
+        return std::nullopt;
+    int index = 0;
+    for (const QChar c : payload) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return std::nullopt;
+        index = index * 10 + (c.unicode() - '0');
+    }
+    return index;
+}
+
+} // namespace
+
+RochesterEngine::RochesterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets)
+    : hooks_(std::move(hooks)), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
+      packSets_(packSets)
+{
+}
+
+QList<int> RochesterEngine::snakeOrder(int playerCount, int packNumber, int openerNumber, int turnCount)
+{
+    QList<int> order;
+    const int n = playerCount;
+    if (n < 1)
+        return order;
+    const bool odd = packNumber % 2 == 1;
+    int d = odd ? 1 : -1;
+    int current = odd ? openerNumber : n - openerNumber + 1;
+    const int turns = std::clamp(turnCount, 0, kMaxTurns);
+    for (int j = 0; j < turns; ++j) {
+        order.append(current);
+        if ((j + 1) % n == 0) {
+            d = -d;  // the player at the turning point picks again
+        } else {
+            current += d;
+            if (current == n + 1)
+                current = 1;
+            else if (current == 0)
+                current = n;
+        }
+    }
+    return order;
+}
+
+int RochesterEngine::seatOf(int slot) const
+{
+    if (slot < 1 || slot > Seating::kMaxPlayers)
+        return -1;
+    const int seat = seating_.seatOfSlot[slot - 1];
+    return seat >= 0 && seat < seating_.playerCount ? seat : -1;
+}
+
+int RochesterEngine::currentPickerSlot() const
+{
+    return seating_.slotOfSeat[turnOrder_.at(turnIndex_) - 1];
+}
+
+void RochesterEngine::StartRochesterRound()
+{
+    if (failed_ || phase_ == Phase::Over || seating_.playerCount < 1)
+        return;
+    const QString set = packNumber_ <= packSets_.size() ? packSets_.at(packNumber_ - 1) : QString();
+
+    // The open pack follows the real-packs option as it stands now; a fallback switches the
+    // option off for the packs after it.
+    std::optional<QString> pack;
+    if (hooks_.realPacks()) {
+        bool fellBack = false;
+        pack = hooks_.makeRealPack(set, fellBack);
+        if (fellBack)
+            hooks_.realPacksFellBack();
+    } else {
+        pack = hooks_.makePack(set);
+    }
+    if (!pack) {
+        failed_ = true;
+        phase_ = Phase::Waiting;
+        hooks_.packFailed();
+        return;
+    }
+
+    cardsLeft_ = int(Wire::packEntries(*pack).size());
+    turnCount_ = std::min(cardsLeft_, kMaxTurns);
+    hooks_.broadcast(Wire::rounRochester(packNumber_, openerNumber_));
+    // Snow lands are offered once a pack number of a snow set begins, as in a Booster draft.
+    if (openerNumber_ == 1 && hooks_.bringsSnow && hooks_.bringsSnow(set))
+        hooks_.broadcast(Wire::snow());
+    hooks_.broadcast(Wire::boos(*pack));
+    turnOrder_ = snakeOrder(seating_.playerCount, packNumber_, openerNumber_, turnCount_);
+    turnIndex_ = 0;
+    reviewReadyCount_ = 0;
+    answered_.fill(false);
+    phase_ = Phase::Review;
+    hooks_.broadcast(Wire::revw());
+}
+
+void RochesterEngine::handle(int slot, Command command, const QString& payload)
+{
+    switch (command) {
+    case Command::Rrok:
+        if (phase_ == Phase::Review)
+            onReviewed(seatOf(slot));
+        break;
+    case Command::Rand:
+        if (phase_ == Phase::Turns)
+            onRandom(slot);
+        break;
+    case Command::Rpck:
+        if (phase_ == Phase::Turns)
+            onPick(slot, payload);
+        break;
+    case Command::Rpok:
+        if (phase_ == Phase::Pause)
+            onPauseConfirmed(seatOf(slot));
+        break;
+    default:
+        break;
+    }
+}
+
+void RochesterEngine::onReviewed(int seat)
+{
+    if (seat < 0 || answered_[seat])
+        return;
+    answered_[seat] = true;
+    ++reviewReadyCount_;
+    hooks_.broadcast(Wire::rsta(seat));
+    if (reviewReadyCount_ < seating_.playerCount)
+        return;
+    phase_ = Phase::Turns;
+    turnIndex_ = 0;
+    // A pack without cards has nothing to take: its round ends with the review.
+    if (turnCount_ == 0)
+        endOfPack();
+    else
+        sendTurn();
+}
+
+void RochesterEngine::sendTurn()
+{
+    hooks_.broadcast(Wire::turn(turnOrder_.at(turnIndex_) - 1));
+}
+
+void RochesterEngine::onRandom(int slot)
+{
+    if (slot == currentPickerSlot())
+        randomPickFlag_ = true;
+}
+
+void RochesterEngine::onPick(int slot, const QString& payload)
+{
+    if (slot != currentPickerSlot())
+        return;
+    const std::optional<int> index = pickIndex(payload);
+    // Every client removes the card at this position from its copy: one beyond the open
+    // pack would make the copies differ.
+    if (!index || *index >= cardsLeft_)
+        return;
+
+    const int seat = turnOrder_.at(turnIndex_) - 1;
+    // The relayed pick travels as one write, so no other message can come between its pieces.
+    hooks_.broadcast(Wire::rpckPieces(seat, *index, randomPickFlag_).join(QString()));
+    randomPickFlag_ = false;
+    --cardsLeft_;
+    ++turnIndex_;
+    if (turnIndex_ < turnCount_)
+        sendTurn();
+    else
+        endOfPack();
+}
+
+void RochesterEngine::endOfPack()
+{
+    if (openerNumber_ == seating_.playerCount && packNumber_ == packCount_) {
+        phase_ = Phase::Over;
+        hooks_.setDraftState(DraftPhase::Over);
+        hooks_.broadcast(Wire::over());
+        return;
+    }
+    phase_ = Phase::Pause;
+    pauseReadyCount_ = 0;
+    answered_.fill(false);
+    hooks_.broadcast(Wire::rpau());
+}
+
+void RochesterEngine::onPauseConfirmed(int seat)
+{
+    if (seat < 0 || answered_[seat])
+        return;
+    answered_[seat] = true;
+    ++pauseReadyCount_;
+    hooks_.broadcast(Wire::rsta(seat));
+    if (pauseReadyCount_ < seating_.playerCount)
+        return;
+    phase_ = Phase::Waiting;
+    if (++openerNumber_ > seating_.playerCount) {
+        openerNumber_ = 1;
+        ++packNumber_;
+    }
+    StartRochesterRound();
+}

@@ -1,0 +1,37 @@
+#include "gui/shell/Desktop.h"
+
+#include "core/Session.h"
+#include "core/chat/ChatLog.h"
+#include "gui/cards/CardWindow.h"
+#include "gui/chat/ChatWindow.h"
+#include "gui/client/ClientWindow.h"
+#include "gui/server/DraftInfoWindow.h"
+
+// The draft client's window and the chat, information and card windows it drives.
+void Desktop::wire(ClientWindow& client)
+{
+    // The first chat line makes the chat window; it lives as long as the client window.
+    connect(&session_.chatLog(), &ChatLog::showRequested, &client, [this] { get<ChatWindow>().show(); });
+    connect(&client, &ClientWindow::chatHideWanted, this, [this] {
+        if (ChatWindow* chat = existing<ChatWindow>())
+            chat->hide();
+    });
+    connect(&client, &ClientWindow::draftOver, this, [this] { get<DraftInfoWindow>().show(); });
+}
+
+void Desktop::wire(CardWindow& card)
+{
+    // The card never keeps the keyboard: the window the player was reading from gets it back,
+    // the client window first, the deck builder last.
+    connect(&card, &CardWindow::focusReturned, this, [this] {
+        ClientWindow* client = existing<ClientWindow>();
+        if (client && client->isVisible()) {
+            client->activateWindow();
+            client->setFocus();
+        }
+    });
+    connect(&card, &CardWindow::dismissed, this, [this] {
+        if (ClientWindow* client = existing<ClientWindow>())
+            client->setEnabled(true);
+    });
+}
