@@ -33,7 +33,8 @@ Refusal listenRefused() { return Refusal{Refusal::Kind::Error, Titles::kError, k
 
 Typed stored(const Settings& settings)
 {
-    return Typed{settings.read(Keys::kServerPort), settings.readFlag(Keys::kRunClient), settings.read(Keys::kClientName)};
+    return Typed{settings.read(Keys::kServerPort), settings.readFlag(Keys::kRunClient),
+                 settings.read(Keys::kClientName)};
 }
 
 void store(Settings& settings, const Typed& typed)

@@ -38,15 +38,17 @@ SeatFixingWindow::SeatFixingWindow(Desktop& desktop) : QWidget(nullptr), desktop
     setFixedSize(Twips::size(3255, 2430));
 
     for (int seat = 0; seat < SeatFixing::kSeats; ++seat) {
-        auto* label = Twips::place<QLabel>(this, QStringLiteral("lblSeat(%1)").arg(seat), kSeatPlaces[seat][0], kSeatPlaces[seat][1], kSeatWidth, kSeatHeight);
+        auto* label = Twips::place<QLabel>(this, QStringLiteral("lblSeat(%1)").arg(seat), kSeatPlaces[seat][0],
+                                           kSeatPlaces[seat][1], kSeatWidth, kSeatHeight);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
         label->installEventFilter(this);
         lblSeat.append(label);
     }
 
-    Label1 = Twips::place<QLabel>(this, "Label1", 120, 1560, 3015, 390);
-    Label1->setText(QStringLiteral("Click on a name to select, then click on another name to exchange their positions."));
+    Label1 = Twips::place<QLabel>(
+        this, "Label1", 120, 1560, 3015, 390,
+        QStringLiteral("Click on a name to select, then click on another name to exchange their positions."));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
 

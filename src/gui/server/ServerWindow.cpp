@@ -42,7 +42,6 @@ constexpr int kLightSize = 135;
 constexpr int kLightLeft = 150;
 constexpr int kPackRowTop = 255;
 constexpr int kPackRowStep = 300;
-constexpr int kDesignedSecs = 25;    // 5 seconds
 
 const QColor kCardFace(250, 246, 232);
 const QColor kCardEdge(96, 72, 40);
@@ -189,7 +188,7 @@ void ServerWindow::buildDraftOptions()
     vsbSecs->setRange(0, kSecsMax);
     vsbSecs->setPageStep(5);
     connect(vsbSecs, &QScrollBar::valueChanged, this, &ServerWindow::showSecs);
-    vsbSecs->setValue(kDesignedSecs);
+    vsbSecs->setValue(DraftSetup().timeValue);  // 5 seconds
     showSecs(vsbSecs->value());
 
     chkFixSeats = Twips::place<QCheckBox>(fraDraft, "chkFixSeats", 120, 1410, 1515, 255);
@@ -209,7 +208,8 @@ void ServerWindow::buildDraftOptions()
         const int top = kPackRowTop + i * kPackRowStep;
         cboPack[i] = Twips::place<QComboBox>(fraPacks, QStringLiteral("cboPack(%1)").arg(i), 390, top, 1380, 300);
         if (i >= kFirstPackOption) {
-            optPack[i] = Twips::place<QRadioButton>(fraPacks, QStringLiteral("optPack(%1)").arg(i), 105, top + 45, 255, 225);
+            optPack[i] =
+                Twips::place<QRadioButton>(fraPacks, QStringLiteral("optPack(%1)").arg(i), 105, top + 45, 255, 225);
             connect(optPack[i], &QRadioButton::toggled, this, [this, i](bool on) {
                 if (on)
                     packOptionChosen(i);
