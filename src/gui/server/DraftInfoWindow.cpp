@@ -31,8 +31,7 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
 
     auto makeColumn = [this](const char* labelName, const QString& caption, const char* listName, int left,
                              int width, QLabel*& label, QListWidget*& list) {
-        label = Twips::place<QLabel>(this, labelName, left, kLabelTop, width, 240);
-        label->setText(caption);
+        label = Twips::place<QLabel>(this, labelName, left, kLabelTop, width, 240, caption);
         list = Twips::place<QListWidget>(this, listName, left, kListTop, width, kListHeight);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);

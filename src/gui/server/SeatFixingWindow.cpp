@@ -52,8 +52,7 @@ SeatFixingWindow::SeatFixingWindow(Desktop& desktop) : QWidget(nullptr), desktop
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
 
-    cmdOK = Twips::place<QPushButton>(this, "cmdOK", 1200, 2010, 855, 315);
-    cmdOK->setText(QStringLiteral("OK"));
+    cmdOK = Twips::place<QPushButton>(this, "cmdOK", 1200, 2010, 855, 315, QStringLiteral("OK"));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         hide();
         confirm();

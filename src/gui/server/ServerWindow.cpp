@@ -95,23 +95,19 @@ void ServerWindow::buildConnectionSide()
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    lblPortQ = Twips::place<QLabel>(this, "lblPortQ", 120, 165, 375, 255);
-    lblPortQ->setText(QStringLiteral("Port"));
+    lblPortQ = Twips::place<QLabel>(this, "lblPortQ", 120, 165, 375, 255, QStringLiteral("Port"));
 
-    txtPort = Twips::place<QLineEdit>(this, "txtPort", 540, 120, 735, 315);
-    txtPort->setText(QStringLiteral("5252"));
+    txtPort = Twips::place<QLineEdit>(this, "txtPort", 540, 120, 735, 315, QStringLiteral("5252"));
     txtPort->setMaxLength(4);
     txtPort->setFont(fixed);
     lblPortQ->setBuddy(txtPort);
 
-    cmdOpenPort = Twips::place<QPushButton>(this, "cmdOpenPort", 1380, 105, 1095, 345);
-    cmdOpenPort->setText(QStringLiteral("&Listen"));
+    cmdOpenPort = Twips::place<QPushButton>(this, "cmdOpenPort", 1380, 105, 1095, 345, QStringLiteral("&Listen"));
 
     Image1 = Twips::place<QLabel>(this, "Image1", 2640, 45, 540, 450);
     Image1->setPixmap(cardFan(Image1->size()));
 
-    chkClient = Twips::place<QCheckBox>(this, "chkClient", 120, 570, 1335, 285);
-    chkClient->setText(QStringLiteral("Run &Client :"));
+    chkClient = Twips::place<QCheckBox>(this, "chkClient", 120, 570, 1335, 285, QStringLiteral("Run &Client :"));
     chkClient->setChecked(true);
 
     txtName = Twips::place<QLineEdit>(this, "txtName", 1500, 555, 1680, 315);
@@ -142,19 +138,16 @@ void ServerWindow::buildConnectionSide()
         shaLight[i]->hide();
     }
 
-    cmdPing = Twips::place<QPushButton>(this, "cmdPing", 2400, 1005, 780, 345);
-    cmdPing->setText(QStringLiteral("&Ping"));
+    cmdPing = Twips::place<QPushButton>(this, "cmdPing", 2400, 1005, 780, 345, QStringLiteral("&Ping"));
     cmdPing->setEnabled(false);
 
     txtPing = Twips::place<QLineEdit>(this, "txtPing", 2400, 1410, 780, 315);
     txtPing->setFont(fixed);
     txtPing->setEnabled(false);
 
-    cmdKick = Twips::place<QPushButton>(this, "cmdKick", 2400, 1815, 780, 345);
-    cmdKick->setText(QStringLiteral("&Kick"));
+    cmdKick = Twips::place<QPushButton>(this, "cmdKick", 2400, 1815, 780, 345, QStringLiteral("&Kick"));
 
-    chkSilence = Twips::place<QCheckBox>(this, "chkSilence", 2400, 2280, 960, 285);
-    chkSilence->setText(QStringLiteral("&Silence"));
+    chkSilence = Twips::place<QCheckBox>(this, "chkSilence", 2400, 2280, 960, 285, QStringLiteral("&Silence"));
 
     connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
     connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
@@ -167,43 +160,36 @@ void ServerWindow::buildConnectionSide()
 
 void ServerWindow::buildDraftOptions()
 {
-    fraDraft = Twips::place<QGroupBox>(this, "fraDraft", 3420, 60, 1710, 2115);
-    fraDraft->setTitle(QStringLiteral("Draft Info"));
+    fraDraft = Twips::place<QGroupBox>(this, "fraDraft", 3420, 60, 1710, 2115, QStringLiteral("Draft Info"));
 
-    optBooster = Twips::place<QRadioButton>(fraDraft, "optBooster", 120, 270, 1140, 255);
-    optBooster->setText(QStringLiteral("&Booster"));
-    optRochester = Twips::place<QRadioButton>(fraDraft, "optRochester", 120, 555, 1140, 255);
-    optRochester->setText(QStringLiteral("&Rochester"));
+    optBooster = Twips::place<QRadioButton>(fraDraft, "optBooster", 120, 270, 1140, 255, QStringLiteral("&Booster"));
+    optRochester =
+        Twips::place<QRadioButton>(fraDraft, "optRochester", 120, 555, 1140, 255, QStringLiteral("&Rochester"));
 
-    chkTimed = Twips::place<QCheckBox>(fraDraft, "chkTimed", 120, 840, 900, 255);
-    chkTimed->setText(QStringLiteral("&Timed"));
+    chkTimed = Twips::place<QCheckBox>(fraDraft, "chkTimed", 120, 840, 900, 255, QStringLiteral("&Timed"));
     chkTimed->setChecked(true);
 
     lblSecs = Twips::place<QLabel>(fraDraft, "lblSecs", 1020, 840, 330, 255);
     lblSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The top of the bar is 30 seconds, the bottom 1 second.
-    vsbSecs = Twips::place<QScrollBar>(fraDraft, "vsbSecs", 1395, 270, 240, 1080);
-    vsbSecs->setOrientation(Qt::Vertical);
+    vsbSecs = Twips::place<QScrollBar>(fraDraft, "vsbSecs", 1395, 270, 240, 1080, Qt::Vertical);
     vsbSecs->setRange(0, kSecsMax);
     vsbSecs->setPageStep(5);
     connect(vsbSecs, &QScrollBar::valueChanged, this, &ServerWindow::showSecs);
     vsbSecs->setValue(DraftSetup().timeValue);  // 5 seconds
     showSecs(vsbSecs->value());
 
-    chkFixSeats = Twips::place<QCheckBox>(fraDraft, "chkFixSeats", 120, 1410, 1515, 255);
-    chkFixSeats->setText(QStringLiteral("&Fix Seats"));
+    chkFixSeats = Twips::place<QCheckBox>(fraDraft, "chkFixSeats", 120, 1410, 1515, 255, QStringLiteral("&Fix Seats"));
 
-    chkReal = Twips::place<QCheckBox>(fraDraft, "chkReal", 120, 1725, 1515, 255);
-    chkReal->setText(QStringLiteral("Try &real packs"));
+    chkReal = Twips::place<QCheckBox>(fraDraft, "chkReal", 120, 1725, 1515, 255, QStringLiteral("Try &real packs"));
 
     connect(optBooster, &QRadioButton::toggled, this, &ServerWindow::draftTypeChosen);
     optBooster->setChecked(true);
     draftTypeChosen();
     connect(chkReal, &QCheckBox::clicked, this, [this](bool on) { server_.setRealPacks(on); });
 
-    fraPacks = Twips::place<QGroupBox>(this, "fraPacks", 5220, 60, 1890, 2115);
-    fraPacks->setTitle(QStringLiteral("Packs"));
+    fraPacks = Twips::place<QGroupBox>(this, "fraPacks", 5220, 60, 1890, 2115, QStringLiteral("Packs"));
     for (int i = 0; i < kPackLists; ++i) {
         const int top = kPackRowTop + i * kPackRowStep;
         cboPack[i] = Twips::place<QComboBox>(fraPacks, QStringLiteral("cboPack(%1)").arg(i), 390, top, 1380, 300);
@@ -218,8 +204,7 @@ void ServerWindow::buildDraftOptions()
     }
     optPack[kFirstPackOption]->setChecked(true);
 
-    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495);
-    cmdStart->setText(QStringLiteral("Start Draft"));
+    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, QStringLiteral("Start Draft"));
     cmdStart->setEnabled(false);
     connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
 }

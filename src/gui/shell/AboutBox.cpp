@@ -32,8 +32,7 @@ AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint 
     setAutoFillBackground(true);
 
     auto makeLabel = [this](const char* name, const QString& text, QRect twips, Qt::Alignment align) {
-        auto* label = Twips::place<QLabel>(this, name, twips.left(), twips.top(), twips.width(), twips.height());
-        label->setText(text);
+        auto* label = Twips::place<QLabel>(this, name, twips.left(), twips.top(), twips.width(), twips.height(), text);
         label->setAlignment(align);
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->installEventFilter(this);

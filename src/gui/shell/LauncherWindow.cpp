@@ -22,8 +22,7 @@ LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(de
     cmdDummy = Twips::place<QPushButton>(this, "cmdDummy", 2520, 0, 255, 255);
 
     auto makeButton = [this](const char* name, const QString& caption, int top) {
-        auto* button = Twips::place<QPushButton>(this, name, 0, top, 2400, 495);
-        button->setText(caption);
+        auto* button = Twips::place<QPushButton>(this, name, 0, top, 2400, 495, caption);
         button->setAutoDefault(false);
         return button;
     };
