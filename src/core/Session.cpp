@@ -14,9 +14,10 @@ Session::Session(Options options)
     : options_(std::move(options)),
       settings_(std::make_unique<Settings>(options_.settingsPath)),
       random_(options_.random ? std::move(options_.random) : std::make_unique<Random>()),
+      clock_(options_.clock ? std::move(options_.clock) : std::make_unique<Clock>()),
       draftInfo_(std::make_unique<DraftInfo>()),
       chatLog_(std::make_unique<ChatLog>()),
-      deckBuilder_(std::make_unique<DeckBuilder>())
+      deckBuilder_(std::make_unique<DeckBuilder>(*clock_))
 {
     // Typed chat lines carry the player's name as the client knows it at that moment.
     chatLog_->playerName = [this] { return client_ ? client_->clientName() : QString(); };
@@ -26,6 +27,7 @@ Session::~Session() = default;
 
 Settings& Session::settings() { return *settings_; }
 Random& Session::random() { return *random_; }
+const Clock& Session::clock() const { return *clock_; }
 DraftInfo& Session::draftInfo() { return *draftInfo_; }
 
 DraftServer& Session::server()
