@@ -8,6 +8,7 @@
 #include "gui/client/PickedCardsView.h"
 #include "gui/client/Shapes.h"
 #include "gui/cards/CardWindow.h"
+#include "gui/deck/DeckBuilderWindow.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
 #include "gui/shell/Desktop.h"
@@ -155,6 +156,7 @@ ClientWindow::ClientWindow(Desktop& desktop)
             flashWindow();
     });
     flashWindow = [this] { QApplication::alert(this); };
+    showDeckBuilder = [this] { desktop_.get<DeckBuilderWindow>().showAfterDraft(); };
 
     if (CardWindow* card = desktop_.existing<CardWindow>())
         wireCardWindow(*card);
