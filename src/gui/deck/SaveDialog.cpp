@@ -99,7 +99,8 @@ void SaveDialog::fillDrives()
     // Without drive letters the drives are the file system's root and its mount points.
     QStringList roots{QDir::rootPath()};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+        // Pseudo file systems (proc, sysfs, cgroups) hold no space and no decks.
+        if (volume.isValid() && volume.isReady() && volume.bytesTotal() > 0 && !roots.contains(volume.rootPath()))
             roots.append(volume.rootPath());
     }
     std::sort(roots.begin() + 1, roots.end());
@@ -139,10 +140,13 @@ void SaveDialog::setDirectory(const QString& path)
     // The folders on the way down, the shown one last and selected, then the folders in it.
     dlbDir->clear();
     QStringList chain;
-    for (QDir d(directory_);; ) {
-        chain.prepend(d.absolutePath());
-        if (d.isRoot() || !d.cdUp())
+    // From the text of the path: a folder that is gone still shows the way back up.
+    for (QString p = directory_;;) {
+        chain.prepend(p);
+        const QString parent = QFileInfo(p).path();
+        if (parent == p)
             break;
+        p = parent;
     }
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
