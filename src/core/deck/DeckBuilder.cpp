@@ -41,6 +41,7 @@ DeckBuilder::DeckBuilder(const Clock& clock, QObject* parent) : QObject(parent),
         packSets_.append(QString());
     for (int i = 0; i < kGroups; ++i)
         groups_.append(QString());
+    members_ = groups_;
 }
 
 QString DeckBuilder::header(int group)
@@ -74,6 +75,7 @@ void DeckBuilder::setCards(int group, const QString& names)
     if (group < 0 || group >= kGroups)
         return;
     groups_[group] = names;
+    members_[group] = names;
     if (!names.isEmpty()) {
         appendSideboard(kHeaders.at(group));
         const QStringList cardNames = names.split(Wire::kBar);
@@ -86,7 +88,7 @@ void DeckBuilder::setCards(int group, const QString& names)
     }
     if (group == kLandGroup) {
         // The basic lands always belong to the land group; the list ends with a blank of its own.
-        groups_[group] += kBasicLandNames;
+        members_[group] += kBasicLandNames;
         appendSideboard(kBlank);
     }
     emit cardsChanged(group, names);
@@ -95,6 +97,11 @@ void DeckBuilder::setCards(int group, const QString& names)
 QString DeckBuilder::cards(int group) const
 {
     return group >= 0 && group < kGroups ? groups_.at(group) : QString();
+}
+
+QString DeckBuilder::memberList(int group) const
+{
+    return group >= 0 && group < kGroups ? members_.at(group) : QString();
 }
 
 void DeckBuilder::enableSnow()
@@ -130,7 +137,7 @@ int DeckBuilder::homeRow(const QString& name) const
 {
     int group = kLandGroup;  // a name of no group (a snow-covered basic land) joins the lands
     for (int g = kGroups - 1; g >= 0; --g) {
-        if (groups_.at(g).contains(name)) {
+        if (members_.at(g).contains(name)) {
             group = g;
             break;
         }

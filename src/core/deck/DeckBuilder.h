@@ -43,8 +43,11 @@ public:
     // Appends the group's section to the sideboard lines; the land group also closes the list
     // and learns the five basic land names.
     void setCards(int group, const QString& names);
+    // The names as the client handed them over.
     QString cards(int group) const;
     QStringList groups() const { return groups_; }
+    // The names a card moved back is looked up in: the land group's ends with the basic lands.
+    QString memberList(int group) const;
 
     // Snow-covered basic lands are offered only after a snow set's pack has been opened.
     void enableSnow();
@@ -127,6 +130,7 @@ private:
     const Clock& clock_;
     QStringList packSets_;
     QStringList groups_;
+    QStringList members_;
     QStringList sideboard_;
     QStringList deck_;
     bool snowEnabled_ = false;

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(deck->sideboardLines(), lines);
         QVERIFY(deck->deckLines().isEmpty());
         // The land group always knows the basic lands.
-        QVERIFY(deck->cards(7).endsWith("Swamp|Island|Forest|Mountain|Plains|"));
+        QCOMPARE(deck->memberList(7), deck->cards(7) + "Swamp|Island|Forest|Mountain|Plains|");
     }
 
     void headersAndBlanksStayWhenSelectedWithCards()
