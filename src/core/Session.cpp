@@ -10,6 +10,9 @@
 #include "core/shell/Random.h"
 #include "core/shell/Settings.h"
 
+// Defined here, where Options is complete: its default member initializers need that.
+Session::Session() : Session(Options{}) {}
+
 Session::Session(Options options)
     : options_(std::move(options)),
       settings_(std::make_unique<Settings>(options_.settingsPath)),

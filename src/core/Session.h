@@ -29,10 +29,11 @@ public:
         std::function<std::unique_ptr<Listener>()> makeListener;     // default: TcpListener
         std::function<std::unique_ptr<Connection>()> makeConnection;  // default: TcpConnection
         std::unique_ptr<Random> random;                                // default: time-seeded
-        std::unique_ptr<Clock> clock;                                  // default: local time, system region
+        std::unique_ptr<Clock> clock = nullptr;                        // default: local time, system region
     };
 
-    explicit Session(Options options = {});
+    Session();
+    explicit Session(Options options);
     ~Session() override;
 
     Settings& settings();
