@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -207,6 +208,30 @@ private slots:
         // Elsewhere it saves.
         QVERIFY(deck->SaveFile(dir.filePath("deck.dec")).saved);
         QCOMPARE(sent.count(), 1);
+    }
+
+    void aReadOnlyFolderRefusesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("locked");
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+        {
+            QFile probe(folder + "/probe");
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QSKIP("this user writes into read-only folders (root)");
+            }
+        }
+        FixedClock clock;
+        auto deck = smallDeck(clock);
+        QSignalSpy sent(deck.get(), &DeckBuilder::sendRequested);
+        const auto result = deck->SaveFile(folder + "/deck.dec");
+        QVERIFY(!result.saved);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(deck->deckLines().size(), 3);
     }
 
     void readingBack_data()
