@@ -10,13 +10,17 @@
 #include "core/shell/Random.h"
 #include "core/shell/Settings.h"
 
+// Defined here, where Options is complete: its default member initializers need that.
+Session::Session() : Session(Options{}) {}
+
 Session::Session(Options options)
     : options_(std::move(options)),
       settings_(std::make_unique<Settings>(options_.settingsPath)),
       random_(options_.random ? std::move(options_.random) : std::make_unique<Random>()),
+      clock_(options_.clock ? std::move(options_.clock) : std::make_unique<Clock>()),
       draftInfo_(std::make_unique<DraftInfo>()),
       chatLog_(std::make_unique<ChatLog>()),
-      deckBuilder_(std::make_unique<DeckBuilder>())
+      deckBuilder_(std::make_unique<DeckBuilder>(*clock_))
 {
 }
 
@@ -24,6 +28,7 @@ Session::~Session() = default;
 
 Settings& Session::settings() { return *settings_; }
 Random& Session::random() { return *random_; }
+const Clock& Session::clock() const { return *clock_; }
 DraftInfo& Session::draftInfo() { return *draftInfo_; }
 
 DraftServer& Session::server()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shell/Clock.h"
 #include "core/shell/Random.h"
 
 #include <QObject>
@@ -28,13 +29,16 @@ public:
         std::function<std::unique_ptr<Listener>()> makeListener;     // default: TcpListener
         std::function<std::unique_ptr<Connection>()> makeConnection;  // default: TcpConnection
         std::unique_ptr<Random> random;                                // default: time-seeded
+        std::unique_ptr<Clock> clock = nullptr;                        // default: local time, system region
     };
 
-    explicit Session(Options options = {});
+    Session();
+    explicit Session(Options options);
     ~Session() override;
 
     Settings& settings();
     Random& random();
+    const Clock& clock() const;
     DraftInfo& draftInfo();
     // The host's draft server, created on first use with makeListener().
     DraftServer& server();
@@ -55,6 +59,7 @@ private:
     Options options_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<Clock> clock_;
     std::unique_ptr<DraftInfo> draftInfo_;
     std::unique_ptr<DraftServer> server_;  // after draftInfo_: it writes into it
     std::unique_ptr<ChatLog> chatLog_;

@@ -6,12 +6,15 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PickedCards.h"
 #include "core/deck/DeckBuilder.h"
+#include "core/deck/DeckFile.h"
+#include "core/server/DraftInfo.h"
 #include "core/draft/DraftStart.h"
 #include "core/protocol/Wire.h"
 #include "core/server/DraftServer.h"
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +86,8 @@ class TestBoosterEndToEnd : public QObject {
         bool freshPack = false;
         bool over = false;
     };
+
+    static qsizetype p_picks(const Program* p) { return p->picks.size(); }
 
 private slots:
     void threePlayersDraftThreePacks_data()
@@ -166,6 +171,30 @@ private slots:
             QCOMPARE(deck.sideboardCount(), p->picks.size());
             QCOMPARE(deck.packSets(), setup.packSets);
         }
+
+        // Every player builds a deck of forty (all the picks, then free lands) and saves it;
+        // each code reaches every player's draft information in the row of its sender's slot.
+        QTemporaryDir decks;
+        QStringList codes(8, QStringLiteral(" "));
+        for (int i = 0; i < 3; ++i) {
+            DeckBuilder& deck = players[i]->session->deckBuilder();
+            QList<int> all;
+            for (int r = 0; r < deck.sideboardLines().size(); ++r)
+                all.append(r);
+            deck.moveToDeck(0, all);
+            for (int land = 0; !deck.saveAllowed(); ++land)
+                QCOMPARE(deck.addLand(land % 5, false), DeckBuilder::LandResult::Added);
+            const QString path = decks.filePath(names[i] + QStringLiteral(".dec"));
+            const auto saved = deck.SaveFile(path);
+            QVERIFY2(saved.saved, qPrintable(saved.error));
+            const auto file = DeckFile::read(path);
+            QVERIFY(file.deck);
+            QCOMPARE(file.deck->deck.size(), std::max<qsizetype>(40, p_picks(players[i])));
+            QCOMPARE(DeckFile::securityCode(*file.deck), saved.code);
+            codes[i] = QString::number(saved.code);
+        }
+        for (Program* p : players)
+            QTRY_COMPARE(p->session->draftInfo().rows(DraftInfo::Codes), codes);
 
         for (Program* p : players)
             p->session->closeAll();

@@ -8,6 +8,9 @@
 #include "gui/client/ClientWindow.h"
 #include "core/client/DraftClient.h"
 #include "gui/client/PickedCardsView.h"
+#include "core/deck/DeckFile.h"
+#include "gui/deck/DeckBuilderWindow.h"
+#include "gui/deck/SaveDialog.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
@@ -18,11 +21,13 @@
 #include "core/server/DraftInfo.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The host's whole program, driven through its windows as a host would: Listen with Run
@@ -99,6 +104,29 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
     QVERIFY(prompter.shown.isEmpty());
+
+    // The host builds a deck of the picks and saves it; its code comes back into row 0.
+    DeckBuilderWindow& deck = desktop.get<DeckBuilderWindow>();
+    QVERIFY(deck.isVisible());
+    QCOMPARE(deck.lblSBCount->text(), QStringLiteral("45"));
+    deck.lstSB->selectAll();
+    deck.lstSB->setCurrentRow(1, QItemSelectionModel::Select);
+    deck.cmdAdd->click();
+    QCOMPARE(deck.lblDeckCount->text(), QStringLiteral("45"));
+    QVERIFY(deck.cmdSave->isEnabled());
+    deck.cmdSave->click();
+    QTemporaryDir decks;
+    SaveDialog& save = desktop.get<SaveDialog>();
+    save.setDirectory(decks.path());
+    save.txtSaveName->setText(QStringLiteral("host.dec"));
+    save.cmdOK->click();
+    QVERIFY(prompter.shown.isEmpty());
+    QVERIFY(!deck.isVisible());
+    const auto saved = DeckFile::read(decks.filePath(QStringLiteral("host.dec")));
+    QVERIFY(saved.deck);
+    QCOMPARE(saved.deck->deck.size(), 45);
+    QTRY_COMPARE(desktop.get<DraftInfoWindow>().lstCode->item(0)->text(),
+                 QString::number(DeckFile::securityCode(*saved.deck)));
     desktop.endProgram(false);
 }
 

@@ -1,11 +1,60 @@
 #include "core/deck/DeckBuilder.h"
 
-DeckBuilder::DeckBuilder(QObject* parent) : QObject(parent)
+#include "core/protocol/Wire.h"
+#include "core/shell/Clock.h"
+
+#include <algorithm>
+#include <array>
+
+const QString DeckBuilder::kBlank = QStringLiteral(" ");
+const QString DeckBuilder::kBasicLandNames = QStringLiteral("Swamp|Island|Forest|Mountain|Plains|");
+const QString DeckBuilder::kSnowCovered = QStringLiteral("Snow-Covered ");
+const QString DeckBuilder::kNoMoreLand = QStringLiteral("I have to draw the line somewhere! No more land!");
+
+namespace {
+
+const std::array<QString, DeckBuilder::kGroups> kHeaders{
+    QStringLiteral("---BLACK---"),    QStringLiteral("---BLUE---"),  QStringLiteral("---GREEN---"),
+    QStringLiteral("---RED---"),      QStringLiteral("---WHITE---"), QStringLiteral("---ARTIFACT---"),
+    QStringLiteral("---MULTI---"),    QStringLiteral("---LAND---"),
+};
+
+const std::array<QString, DeckBuilder::kLands> kLandNames{
+    QStringLiteral("Swamp"), QStringLiteral("Island"), QStringLiteral("Forest"),
+    QStringLiteral("Mountain"), QStringLiteral("Plains"),
+};
+
+// The rows to move, top first, without repeats or rows outside the list.
+QList<int> rowsInOrder(QList<int> rows, int size)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.removeIf([size](int row) { return row < 0 || row >= size; });
+    return rows;
+}
+
+} // namespace
+
+DeckBuilder::DeckBuilder(const Clock& clock, QObject* parent) : QObject(parent), clock_(clock)
 {
     for (int i = 0; i < kPacks; ++i)
         packSets_.append(QString());
     for (int i = 0; i < kGroups; ++i)
         groups_.append(QString());
+    members_ = groups_;
+}
+
+QString DeckBuilder::header(int group)
+{
+    return group >= 0 && group < kGroups ? kHeaders.at(group) : QString();
+}
+
+bool DeckBuilder::canLookUp(const QString& line)
+{
+    if (line.isEmpty() || line == kBlank || isHeader(line))
+        return false;
+    // Plain basic lands have no card of their own; snow-covered ones do.
+    return std::find(kLandNames.begin(), kLandNames.end(), line) == kLandNames.end();
 }
 
 void DeckBuilder::setPack(int index, const QString& setName)
@@ -26,12 +75,33 @@ void DeckBuilder::setCards(int group, const QString& names)
     if (group < 0 || group >= kGroups)
         return;
     groups_[group] = names;
+    members_[group] = names;
+    if (!names.isEmpty()) {
+        appendSideboard(kHeaders.at(group));
+        const QStringList cardNames = names.split(Wire::kBar);
+        // Each name ends at its "|"; text after the last one would be a name cut short.
+        for (int i = 0; i + 1 < cardNames.size(); ++i)
+            appendSideboard(cardNames.at(i));
+        if (!cardNames.last().isEmpty())
+            appendSideboard(cardNames.last());
+        appendSideboard(kBlank);
+    }
+    if (group == kLandGroup) {
+        // The basic lands always belong to the land group; the list ends with a blank of its own.
+        members_[group] += kBasicLandNames;
+        appendSideboard(kBlank);
+    }
     emit cardsChanged(group, names);
 }
 
 QString DeckBuilder::cards(int group) const
 {
     return group >= 0 && group < kGroups ? groups_.at(group) : QString();
+}
+
+QString DeckBuilder::memberList(int group) const
+{
+    return group >= 0 && group < kGroups ? members_.at(group) : QString();
 }
 
 void DeckBuilder::enableSnow()
@@ -42,8 +112,160 @@ void DeckBuilder::enableSnow()
     emit snowEnabledChanged(true);
 }
 
-void DeckBuilder::incrementSideboardCount()
+void DeckBuilder::incrementSideboardCount() { changeSideboardCount(1); }
+
+int DeckBuilder::moveToDeck(int currentRow, const QList<int>& selectedRows)
 {
-    ++sideboardCount_;
+    if (currentRow < 0 || currentRow >= sideboard_.size())
+        return 0;
+    int moved = 0;
+    for (int row : rowsInOrder(selectedRows, int(sideboard_.size()))) {
+        const int at = row - moved;  // the rows above moved away
+        const QString line = sideboard_.at(at);
+        if (!isCardLine(line))
+            continue;
+        appendDeck(line);
+        removeSideboard(at);
+        changeSideboardCount(-1);
+        changeDeckCount(1);
+        ++moved;
+    }
+    return moved;
+}
+
+int DeckBuilder::homeRow(const QString& name) const
+{
+    int group = kLandGroup;  // a name of no group (a snow-covered basic land) joins the lands
+    for (int g = kGroups - 1; g >= 0; --g) {
+        if (members_.at(g).contains(name)) {
+            group = g;
+            break;
+        }
+    }
+    const int headerRow = int(sideboard_.indexOf(kHeaders.at(group)));
+    if (headerRow >= 0) {
+        const int closing = int(sideboard_.indexOf(kBlank, headerRow + 1));
+        return closing >= 0 ? closing : int(sideboard_.size());
+    }
+    // No section of its own: the end of the last section, above the list's last two lines.
+    return std::max(0, int(sideboard_.size()) - 2);
+}
+
+int DeckBuilder::moveToSideboard(int currentRow, const QList<int>& selectedRows)
+{
+    if (currentRow < 0 || currentRow >= deck_.size())
+        return 0;
+    int moved = 0;
+    for (int row : rowsInOrder(selectedRows, int(deck_.size()))) {
+        const int at = row - moved;
+        const QString line = deck_.at(at);
+        changeSideboardCount(1);
+        changeDeckCount(-1);
+        insertSideboard(homeRow(line), line);
+        removeDeck(at);
+        ++moved;
+    }
+    return moved;
+}
+
+QString DeckBuilder::landName(int land, bool snowCovered)
+{
+    if (land < 0 || land >= kLands)
+        return QString();
+    return snowCovered ? kSnowCovered + kLandNames.at(land) : kLandNames.at(land);
+}
+
+DeckBuilder::LandResult DeckBuilder::addLand(int land, bool snowCovered)
+{
+    if (!landsAvailable_ || land < 0 || land >= kLands)
+        return LandResult::Refused;
+    if (freeLandCount_ >= kFreeLandLimit) {
+        landsAvailable_ = false;
+        emit landsExhausted();
+        return LandResult::NoMoreLand;
+    }
+    ++freeLandCount_;
+    appendDeck(landName(land, snowCovered));
+    changeDeckCount(1);
+    return LandResult::Added;
+}
+
+DeckFile::Deck DeckBuilder::deckFile(const QString& header) const
+{
+    DeckFile::Deck file;
+    file.header = header;
+    file.deck = deck_;
+    for (const QString& line : sideboard_) {
+        if (isCardLine(line))
+            file.sideboard.append(line);
+    }
+    return file;
+}
+
+DeckBuilder::SaveResult DeckBuilder::SaveFile(const QString& path)
+{
+    SaveResult result;
+    if (saved_) {
+        result.error = QStringLiteral("The deck has been saved already.");
+        return result;
+    }
+    // One reading of the clock for the whole header.
+    const QDateTime when = clock_.now();
+    const DeckFile::Deck file = deckFile(DeckFile::headerText(when, clock_.locale()));
+    if (const auto error = DeckFile::write(path, file)) {
+        result.error = *error;
+        return result;
+    }
+    result.saved = true;
+    result.code = DeckFile::securityCode(file);
+    saved_ = true;
+    while (!deck_.isEmpty())
+        removeDeck(0);
+    while (!sideboard_.isEmpty())
+        removeSideboard(0);
+    // The file is complete on disk before its code goes out.
+    emit sendRequested(Wire::code(result.code));
+    emit saved(result.code);
+    return result;
+}
+
+void DeckBuilder::appendSideboard(const QString& line) { insertSideboard(int(sideboard_.size()), line); }
+
+void DeckBuilder::insertSideboard(int row, const QString& line)
+{
+    sideboard_.insert(row, line);
+    emit sideboardLineInserted(row, line);
+}
+
+void DeckBuilder::removeSideboard(int row)
+{
+    sideboard_.removeAt(row);
+    emit sideboardLineRemoved(row);
+}
+
+void DeckBuilder::appendDeck(const QString& line)
+{
+    deck_.append(line);
+    emit deckLineInserted(int(deck_.size()) - 1, line);
+}
+
+void DeckBuilder::removeDeck(int row)
+{
+    deck_.removeAt(row);
+    emit deckLineRemoved(row);
+}
+
+void DeckBuilder::changeDeckCount(int by)
+{
+    const bool wasAllowed = saveAllowed();
+    deckCount_ += by;
+    emit deckCountChanged(deckCount_);
+    if (saveAllowed() != wasAllowed)
+        emit saveAllowedChanged(saveAllowed());
+}
+
+void DeckBuilder::changeSideboardCount(int by)
+{
+    sideboardCount_ += by;
     emit sideboardCountChanged(sideboardCount_);
 }

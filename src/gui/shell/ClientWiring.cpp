@@ -5,6 +5,7 @@
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
+#include "gui/deck/DeckBuilderWindow.h"
 #include "gui/server/DraftInfoWindow.h"
 
 // The draft client's window and the chat, information and card windows it drives.
@@ -16,7 +17,11 @@ void Desktop::wire(ClientWindow& client)
         if (ChatWindow* chat = existing<ChatWindow>())
             chat->hide();
     });
-    connect(&client, &ClientWindow::draftOver, this, [this] { get<DraftInfoWindow>().show(); });
+    // The deck builder takes over from the client window, beside the draft information.
+    connect(&client, &ClientWindow::draftOver, this, [this] {
+        get<DeckBuilderWindow>().showAfterDraft();
+        get<DraftInfoWindow>().show();
+    });
 }
 
 void Desktop::wire(CardWindow& card)
@@ -24,10 +29,12 @@ void Desktop::wire(CardWindow& card)
     // The card never keeps the keyboard: the window the player was reading from gets it back,
     // the client window first, the deck builder last.
     connect(&card, &CardWindow::focusReturned, this, [this] {
-        ClientWindow* client = existing<ClientWindow>();
-        if (client && client->isVisible()) {
-            client->activateWindow();
-            client->setFocus();
+        QWidget* reader = existing<ClientWindow>();
+        if (!reader || !reader->isVisible())
+            reader = existing<DeckBuilderWindow>();
+        if (reader && reader->isVisible()) {
+            reader->activateWindow();
+            reader->setFocus();
         }
     });
     connect(&card, &CardWindow::dismissed, this, [this] {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class DeckBuilder;
+class Desktop;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class SaveDialog;
+
+// frmDeckBuild: the picks split into a sideboard (by colour, under section headers) and a
+// deck, free basic lands, card look-ups, and the save. Everything it shows is the session's
+// DeckBuilder; the window forwards the player's actions to it.
+class DeckBuilderWindow : public QWidget {
+    Q_OBJECT
+public:
+    static const QString kCaption;            // "Build Deck"
+    static const QString kQuitWithoutSaving;  // "Quit without saving?"
+    // The card window stands this far right of the deck builder's left edge, level with its top.
+    static constexpr int kCardWindowOffset = 6705;
+
+    explicit DeckBuilderWindow(Desktop& desktop);
+
+    // The draft is over: shows the window, the first time where the client window stood.
+    void showAfterDraft();
+
+    // The save dialog's OK: writes the deck file where it says. A file that cannot be written
+    // is reported and the deck kept, so the player can choose another name or folder.
+    void SaveFile();
+
+    QLabel* Label1;
+    QLabel* lblSBCount;
+    QListWidget* lstSB;
+    QPushButton* cmdAdd;
+    QPushButton* cmdTake;
+    QLabel* lblDeck;
+    QLabel* lblDeckCount;
+    QListWidget* lstDeck;
+    QPushButton* cmdTextSB;
+    QPushButton* cmdTextDeck;
+    QLabel* lblLand;
+    std::array<QPushButton*, 5> cmdLand;
+    QCheckBox* chkSnow;
+    QPushButton* cmdSave;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void moveToDeck();
+    void moveToSideboard();
+    void addLand(int land);
+    void lookUp(QListWidget* list);
+    void openSaveDialog();
+    SaveDialog& saveDialog();
+
+    Desktop& desktop_;
+    DeckBuilder& deck_;
+    bool shownBefore_ = false;
+    bool saveDialogWired_ = false;
+};
