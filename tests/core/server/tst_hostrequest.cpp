@@ -47,8 +47,9 @@ void TestHostRequest::check_data()
     QTest::newRow(" 1001 ") << true << "Host" << " 1001 " << 1001 << 0 << "" << "";
     QTest::newRow("1e4") << true << "Host" << "1e4" << 10000 << 0 << "" << "";
     QTest::newRow("1001.6 rounds") << true << "Host" << "1001.6" << 1002 << 0 << "" << "";
-    // Greater than 1000 as typed; the number is rounded only afterwards.
-    QTest::newRow("1000.4") << true << "Host" << "1000.4" << 1000 << 0 << "" << "";
+    // Rounded to 1000, which the rule refuses: the port listened on is what must be above 1000.
+    QTest::newRow("1000.4") << true << "Host" << "1000.4" << 0 << error << "Error" << tooLow;
+    QTest::newRow("1000.6") << true << "Host" << "1000.6" << 1001 << 0 << "" << "";
     QTest::newRow("65535") << true << "Host" << "65535" << 65535 << 0 << "" << "";
     QTest::newRow("65536") << true << "Host" << "65536" << 0 << error << "Error" << "Bad port";
 }
