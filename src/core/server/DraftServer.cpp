@@ -64,7 +64,11 @@ quint16 DraftServer::port() const { return table_.port(); }
 Connection::State DraftServer::slotState(int slot) const { return table_.slotState(slot); }
 bool DraftServer::anyConnectionOpen() const { return table_.anyConnectionOpen(); }
 void DraftServer::Send(int slot, const QString& text) { table_.Send(slot, text); }
-void DraftServer::Broadcast(const QString& text) { table_.Broadcast(text); }
+void DraftServer::Broadcast(const QString& text)
+{
+    table_.Broadcast(text);
+    emit broadcastSent(text);
+}
 void DraftServer::DropPlayer(int slot) { table_.DropPlayer(slot); }
 
 void DraftServer::slotFreed(int slot)

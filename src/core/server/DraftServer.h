@@ -149,6 +149,8 @@ signals:
     void connectionHoleFound();
     // The host arranges the seats of the players on these rows; StartUp2 follows with the result.
     void seatFixingRequested(const QStringList& rows);
+    // Every message sent to the whole table, after it went out: what a log of the draft shows.
+    void broadcastSent(const QString& text);
 
 private:
     void slotFreed(int slot);

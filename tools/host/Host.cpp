@@ -1,0 +1,224 @@
+#include "Host.h"
+
+#include "core/Session.h"
+#include "core/draft/SeatFixing.h"
+#include "core/protocol/Message.h"
+#include "core/protocol/Wire.h"
+#include "core/server/DraftServer.h"
+#include "core/server/HostRequest.h"
+#include "core/server/TcpListener.h"
+#include "core/shell/Settings.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+const QString kStart = QStringLiteral("start");
+const QString kQuit = QStringLiteral("quit");
+} // namespace
+
+Host::Host(HostOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), seatFixing_(std::make_unique<SeatFixing>()),
+      out_(stdout), err_(stderr)
+{
+    Session::Options o;
+    o.settingsPath = options_.settingsPath;
+    const QList<QHostAddress> addresses = options_.listenOn;
+    o.makeListener = [addresses] { return std::make_unique<TcpListener>(addresses); };
+    session_ = std::make_unique<Session>(std::move(o));
+}
+
+Host::~Host() = default;
+
+bool Host::start()
+{
+    DraftServer& server = session_->server();
+    connect(&server, &DraftServer::broadcastSent, this, &Host::heard);
+    connect(&server, &DraftServer::nameRowChanged, this, &Host::nameRowChanged);
+    connect(&server, &DraftServer::fatal, this, [this](const QString& text) { end(1, text); });
+    connect(&server, &DraftServer::connectionHoleFound, this,
+            [this] { say(DraftStart::kConnectionHole + QStringLiteral(" Seating at random.")); });
+    // With no one to arrange the table, the players sit in the order of their slots.
+    connect(&server, &DraftServer::seatFixingRequested, this, [this](const QStringList& rows) {
+        seatFixing_->clear();
+        seatFixing_->fill(rows);
+        seatFixing_->confirm();
+    });
+    connect(seatFixing_.get(), &SeatFixing::confirmed, this, [this](const Seating& seating) {
+        // Out of the start's own call: the start finishes before the second half runs.
+        QTimer::singleShot(0, this, [this, seating] { session_->server().StartUp2(seating); });
+    });
+
+    server.setRealPacks(options_.realPacks);
+    if (!server.listen(options_.port)) {
+        err_ << "quillmoor-host: " << HostRequest::listenRefused().text << ": port " << options_.port
+             << " cannot be taken (another program may be using it)\n";
+        err_.flush();
+        return false;
+    }
+    HostRequest::store(session_->settings(), HostRequest::Typed{options_.portText, false, QString()});
+    say(QStringLiteral("listening on port %1").arg(server.port()));
+
+    stdin_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    connect(stdin_.get(), &QSocketNotifier::activated, this, &Host::readStdin);
+    return true;
+}
+
+void Host::readStdin()
+{
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+        // End of input (or none to read): the draft goes on by itself.
+        stdin_->setEnabled(false);
+        return;
+    }
+    typed_.append(buffer, n);
+    qsizetype newline;
+    while ((newline = typed_.indexOf('\n')) >= 0) {
+        const QString line = QString::fromLatin1(typed_.left(newline)).trimmed();
+        typed_.remove(0, newline + 1);
+        if (!line.isEmpty())
+            command(line);
+    }
+}
+
+void Host::command(const QString& line)
+{
+    if (line == kStart) {
+        startDraft();
+    } else if (line == kQuit) {
+        if (over_)
+            end(0);
+        else
+            end(1, QStringLiteral("quit before the draft was over"));
+    } else {
+        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start or quit)\n";
+        err_.flush();
+    }
+}
+
+void Host::startDraft()
+{
+    if (started_ || ended_)
+        return;
+    DraftServer& server = session_->server();
+    const int players = DraftStart::countPlayers(server.shownNames());
+    if (players == 0) {
+        say(DraftStart::kNoPlayers);
+        return;
+    }
+    const DraftSetup& setup = options_.setup;
+    say(QStringLiteral("start %1 %2 players: %3")
+            .arg(setup.type == DraftType::Booster ? QStringLiteral("booster") : QStringLiteral("rochester"))
+            .arg(players)
+            .arg(setup.packSets.mid(0, setup.packCount).join(QStringLiteral(" - "))));
+    started_ = true;
+    server.startDraft(setup);
+}
+
+void Host::heard(const QString& text)
+{
+    if (!text.endsWith(Wire::kTerminator) || text.size() < 5)
+        return;
+    const Message m = Message::split(text.chopped(1));
+    DraftServer& server = session_->server();
+    switch (m.command) {
+    case Command::Addr:
+        if (const auto row = Wire::indexed(m.payload)) {
+            joined_[row->index] = true;
+            names_[row->index] = server.playerName(row->index);
+            say(QStringLiteral("joined %1 %2 %3").arg(row->index + 1).arg(names_[row->index], row->rest));
+            if (options_.startAt > 0 && !started_
+                && DraftStart::countPlayers(server.shownNames()) >= options_.startAt) {
+                // After the newcomer has been told the table: the join's own messages go first.
+                QTimer::singleShot(0, this, &Host::startDraft);
+            }
+        }
+        break;
+    case Command::Seat:
+        if (const auto seat = Wire::parseSeat(m.payload)) {
+            seated_[seat->slotIndex] = true;
+            say(QStringLiteral("seat %1 %2").arg(seat->seat).arg(names_[seat->slotIndex]));
+        }
+        break;
+    case Command::Roun: {
+        const QStringList parts = m.payload.split(QLatin1Char(':'));
+        const int pack = parts.first().toInt();
+        const QString set = options_.setup.packSet(pack);
+        if (parts.size() == 2)
+            say(QStringLiteral("pack %1 round %2: %3").arg(parts.at(0), parts.at(1), set));
+        else
+            say(QStringLiteral("pack %1: %2").arg(parts.at(0), set));
+        break;
+    }
+    case Command::Over:
+        over_ = true;
+        say(QStringLiteral("over"));
+        finishIfDone();
+        break;
+    case Command::Code:
+        if (const auto code = Wire::parseCode(m.payload)) {
+            coded_[code->slotIndex] = true;
+            say(QStringLiteral("code %1 %2 %3").arg(code->slotIndex + 1).arg(names_[code->slotIndex]).arg(code->code));
+            finishIfDone();
+        }
+        break;
+    case Command::Clos:
+        // A departure mid-draft ends it for everybody.
+        if (started_ && !over_)
+            end(1, QStringLiteral("the draft ended early: a player left"));
+        break;
+    default:
+        break;
+    }
+}
+
+void Host::nameRowChanged(int index, const QString& text)
+{
+    if (index < 0 || index >= int(joined_.size()) || text != DraftServer::kBlankRow || !joined_[index])
+        return;
+    joined_[index] = false;
+    if (started_)
+        gone_[index] = true;
+    say(QStringLiteral("left %1 %2").arg(index + 1).arg(names_[index]));
+    finishIfDone();
+}
+
+void Host::finishIfDone()
+{
+    if (!over_ || ended_)
+        return;
+    for (size_t i = 0; i < seated_.size(); ++i) {
+        if (seated_[i] && !coded_[i] && !gone_[i])
+            return;
+    }
+    end(0);
+}
+
+void Host::end(int status, const QString& why)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (!why.isEmpty()) {
+        err_ << "quillmoor-host: " << why << "\n";
+        err_.flush();
+    }
+    say(status == 0 ? QStringLiteral("done") : QStringLiteral("stopped"));
+    DraftServer& server = session_->server();
+    server.sendClosToConnected();
+    server.closeAll();
+    if (stdin_)
+        stdin_->setEnabled(false);
+    emit finished(status);
+}
+
+void Host::say(const QString& line)
+{
+    out_ << line << "\n";
+    out_.flush();
+}

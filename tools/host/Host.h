@@ -1,0 +1,57 @@
+#pragma once
+
+#include "HostOptions.h"
+
+#include <QObject>
+#include <QString>
+#include <QTextStream>
+
+#include <array>
+#include <memory>
+
+class Session;
+class SeatFixing;
+class QSocketNotifier;
+
+// The draft server with no window: the session's DraftServer and engines, driven by the
+// command line and standard input, telling what happens one line per event on standard output.
+class Host : public QObject {
+    Q_OBJECT
+public:
+    explicit Host(HostOptions options, QObject* parent = nullptr);
+    ~Host() override;
+
+    // Listens; false (with the reason on the error output) when the port cannot be taken.
+    bool start();
+    // A line typed on standard input: "start" or "quit".
+    void command(const QString& line);
+
+signals:
+    // The host is done; status is the program's exit status.
+    void finished(int status);
+
+private:
+    void heard(const QString& message);
+    void nameRowChanged(int index, const QString& text);
+    void startDraft();
+    void finishIfDone();
+    void end(int status, const QString& why = QString());
+    void say(const QString& line);
+    void readStdin();
+
+    HostOptions options_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<SeatFixing> seatFixing_;
+    std::unique_ptr<QSocketNotifier> stdin_;
+    QTextStream out_;
+    QTextStream err_;
+    QByteArray typed_;
+    std::array<QString, 8> names_;
+    std::array<bool, 8> joined_{};
+    std::array<bool, 8> seated_{};
+    std::array<bool, 8> coded_{};
+    std::array<bool, 8> gone_{};
+    bool started_ = false;
+    bool over_ = false;
+    bool ended_ = false;
+};
