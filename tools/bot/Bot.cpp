@@ -4,6 +4,12 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PackDisplay.h"
 #include "core/client/PickedCards.h"
+#include "core/deck/DeckBuilder.h"
+
+#include "BotDeck.h"
+
+#include <QDir>
+#include <QTextStream>
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +27,24 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client.booster(), &BoosterPicking::pickEnabledChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
+    });
+    connect(&client.table(), &TableModel::roundChanged, this, [this](const QString& round) {
+        round_ = round;
+        freshPack_ = true;
+    });
+    connect(&client, &DraftClient::packReceived, this, [this](const QString& pack) {
+        if (freshPack_)
+            record(QStringLiteral("opened ") + round_, pack);
+        freshPack_ = false;
+    });
+    connect(&client, &DraftClient::cardDrafted, this, [this](const QString& entry) {
+        taken_.append(entry);
+        record(QStringLiteral("picked"), entry);
+    });
+    connect(&client, &DraftClient::draftOver, this, [this] {
+        // Out of the handler of "OVER": the deck builder has every group by then.
+        if (!deckFolder_.isEmpty())
+            QTimer::singleShot(0, this, &Bot::buildDeck);
     });
     ClientLink& link = client.link();
     connect(&link, &ClientLink::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
@@ -68,4 +92,32 @@ int Bot::chooseRow() const
         }
     }
     return best;
+}
+
+void Bot::buildDeck()
+{
+    DeckBuilder& builder = session_->deckBuilder();
+    if (builder.isSaved())
+        return;
+    if (!BotDeck::apply(BotDeck::plan(taken_), builder) || !builder.saveAllowed()) {
+        emit finished(false, QStringLiteral("could not build a deck of %1 cards").arg(DeckBuilder::kDeckMinimum));
+        return;
+    }
+    const QString path = QDir(deckFolder_).filePath(BotDeck::fileName(name_));
+    const DeckBuilder::SaveResult result = builder.SaveFile(path);
+    if (!result.saved) {
+        emit finished(false, QStringLiteral("could not save %1: %2").arg(path, result.error));
+        return;
+    }
+    code_ = result.code;
+    deckPath_ = path;
+    emit deckSaved(path, result.code);
+}
+
+void Bot::record(const QString& what, const QString& text)
+{
+    if (!recording_)
+        return;
+    QTextStream out(stdout);
+    out << name_ << ": " << what << " " << text << "\n";
 }

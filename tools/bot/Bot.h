@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class QTemporaryDir;
 class Session;
@@ -21,20 +24,39 @@ public:
     QString name() const { return name_; }
     int picks() const { return picks_; }
 
+    // After "OVER" the bot builds a deck, saves it in this folder and sends its code; without a
+    // folder it builds none.
+    void setDeckFolder(const QString& folder) { deckFolder_ = folder; }
+    // Tells on standard output every pack it opens and every card it takes.
+    void setRecording(bool on) { recording_ = on; }
+    std::optional<qint32> code() const { return code_; }
+    QString deckPath() const { return deckPath_; }
+
 signals:
     // The connection is gone (closed by the server, or failed); ok is false on a failure.
     void finished(bool ok, const QString& why);
+    // The deck is saved and its code sent.
+    void deckSaved(const QString& path, qint32 code);
 
 private:
     void pickSoon();
     void pick();
     int chooseRow() const;
+    void buildDeck();
+    void record(const QString& what, const QString& text);
 
     QString name_;
     QString host_;
     quint16 port_;
     int delayMs_;
     int picks_ = 0;
+    QString deckFolder_;
+    bool recording_ = false;
+    bool freshPack_ = false;
+    QString round_;
+    QStringList taken_;  // the entries picked, in order
+    std::optional<qint32> code_;
+    QString deckPath_;
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QList>
 #include <QTextStream>
@@ -28,6 +29,10 @@ int main(int argc, char* argv[])
                       QStringLiteral("count"), QStringLiteral("1")});
     parser.addOption({{QStringLiteral("d"), QStringLiteral("delay")}, QStringLiteral("Milliseconds to wait before each pick (default 300)."),
                       QStringLiteral("ms"), QStringLiteral("300")});
+    parser.addOption({QStringLiteral("decks"),
+                      QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
+                      QStringLiteral("dir"), QStringLiteral(".")});
+    parser.addOption({QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens and every card it takes.")});
     parser.addPositionalArgument(QStringLiteral("players"), QStringLiteral("NAME@ADDRESS ..."), QStringLiteral("[players...]"));
     parser.process(app);
 
@@ -41,6 +46,12 @@ int main(int argc, char* argv[])
     const int delay = parser.value(QStringLiteral("delay")).toInt(&ok);
     if (!ok || delay < 0) {
         err << "quillmoor-bot: bad delay " << parser.value(QStringLiteral("delay")) << "\n";
+        return 2;
+    }
+
+    const QString decks = parser.value(QStringLiteral("decks"));
+    if (!QFileInfo(decks).isDir()) {
+        err << "quillmoor-bot: --decks " << decks << ": no such folder\n";
         return 2;
     }
 
@@ -71,7 +82,13 @@ int main(int argc, char* argv[])
     for (const auto& [name, address] : players) {
         auto* bot = new Bot(name, address, quint16(port), delay, &app);
         bots.append(bot);
+        bot->setDeckFolder(decks);
+        bot->setRecording(parser.isSet(QStringLiteral("record")));
         ++running;
+        QObject::connect(bot, &Bot::deckSaved, &app, [bot](const QString& path, qint32 code) {
+            QTextStream out(stdout);
+            out << bot->name() << ": saved " << path << ", code " << code << "\n";
+        });
         QObject::connect(bot, &Bot::finished, &app, [&, bot](bool fine, const QString& why) {
             QTextStream out(stdout);
             out << bot->name() << ": " << why << " after " << bot->picks() << " picks\n";
