@@ -41,6 +41,9 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
         taken_.append(entry);
         record(QStringLiteral("picked"), entry);
     });
+    connect(&client, &DraftClient::infoCodeRow, this, [this](int index, const QString& code) {
+        record(QStringLiteral("code %1").arg(index + 1), code);
+    });
     connect(&client, &DraftClient::draftOver, this, [this] {
         // Out of the handler of "OVER": the deck builder has every group by then.
         if (!deckFolder_.isEmpty())

@@ -27,7 +27,7 @@ public:
     // After "OVER" the bot builds a deck, saves it in this folder and sends its code; without a
     // folder it builds none.
     void setDeckFolder(const QString& folder) { deckFolder_ = folder; }
-    // Tells on standard output every pack it opens and every card it takes.
+    // Tells on standard output every pack it opens, every card it takes and every code it hears.
     void setRecording(bool on) { recording_ = on; }
     std::optional<qint32> code() const { return code_; }
     QString deckPath() const { return deckPath_; }

@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("decks"),
                       QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
                       QStringLiteral("dir"), QStringLiteral(".")});
-    parser.addOption({QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens and every card it takes.")});
+    parser.addOption({QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")});
     parser.addPositionalArgument(QStringLiteral("players"), QStringLiteral("NAME@ADDRESS ..."), QStringLiteral("[players...]"));
     parser.process(app);
 

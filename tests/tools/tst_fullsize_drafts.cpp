@@ -1,0 +1,280 @@
+#include "FreePort.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Whole eight-seat drafts between separate programs, as a host with no screen runs them:
+// quillmoor-host and eight quillmoor-bot processes from 127.0.0.2 to 127.0.0.9, every bot
+// saving a deck, and quillmoor-deck recomputing each deck's code from its file.
+class TestFullSizeDrafts : public QObject {
+    Q_OBJECT
+
+    static constexpr int kSeats = 8;
+    static constexpr int kPicks = 45;
+    static constexpr int kDeadlineMs = 30000;
+
+    static QString binary(const QString& relative)
+    {
+        return qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QLatin1Char('/') + relative;
+    }
+    static QString hostProgram() { return binary(QStringLiteral("tools/host/quillmoor-host")); }
+    static QString botProgram() { return binary(QStringLiteral("tools/bot/quillmoor-bot")); }
+    static QString deckProgram() { return binary(QStringLiteral("tools/deck/quillmoor-deck")); }
+    static QString setsFolder() { return binary(QStringLiteral("sets")); }
+
+    static QList<QHostAddress> addresses()
+    {
+        QList<QHostAddress> list;
+        for (int i = 1; i <= kSeats + 1; ++i)
+            list.append(QHostAddress(QStringLiteral("127.0.0.%1").arg(i)));
+        return list;
+    }
+    static QString listenList()
+    {
+        QStringList texts;
+        for (const QHostAddress& a : addresses())
+            texts.append(a.toString());
+        return texts.join(QLatin1Char(','));
+    }
+
+    static QStringList lines(QProcess& p)
+    {
+        return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // What one bot printed: its packs as opened (by round), its picks and the codes it heard.
+    struct BotRecord {
+        QMap<QString, QStringList> opened;  // round -> the pack's entries
+        QStringList picks;
+        QMap<int, QString> codes;            // slot number -> code
+    };
+    static BotRecord parseBot(const QString& name, const QStringList& output)
+    {
+        BotRecord r;
+        const QString prefix = name + QStringLiteral(": ");
+        for (const QString& line : output) {
+            if (!line.startsWith(prefix))
+                continue;
+            const QString rest = line.mid(prefix.size());
+            if (rest.startsWith(QLatin1String("opened "))) {
+                const QString body = rest.mid(7);
+                const qsizetype space = body.indexOf(QLatin1Char(' '));
+                QStringList entries = body.mid(space + 1).split(QLatin1Char('|'));
+                entries.removeLast();  // after the last bar
+                r.opened.insert(body.left(space), entries);
+            } else if (rest.startsWith(QLatin1String("picked "))) {
+                r.picks.append(rest.mid(7));
+            } else if (rest.startsWith(QLatin1String("code "))) {
+                const QStringList parts = rest.split(QLatin1Char(' '));
+                r.codes.insert(parts.value(1).toInt(), parts.value(2));
+            }
+        }
+        return r;
+    }
+
+private slots:
+    void eightSeatDraftToTheLastCode_data()
+    {
+        QTest::addColumn<QStringList>("draftOptions");
+        QTest::addColumn<bool>("rochester");
+        QTest::addColumn<bool>("seatsBySlot");
+        QTest::newRow("booster") << QStringList{} << false << false;
+        QTest::newRow("booster, fixed seats, real packs")
+            << QStringList{QStringLiteral("--fix-seats"), QStringLiteral("--real")} << false << true;
+        QTest::newRow("rochester") << QStringList{QStringLiteral("--rochester"), QStringLiteral("--untimed")} << true
+                                   << false;
+    }
+    void eightSeatDraftToTheLastCode()
+    {
+        QFETCH(QStringList, draftOptions);
+        QFETCH(bool, rochester);
+        QFETCH(bool, seatsBySlot);
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        QVERIFY(QDir().mkpath(decks));
+
+        // The port is free when probed; another program may still take it first, so try again.
+        QProcess host;
+        QStringList hostOutput;
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 3 && port == 0; ++attempt) {
+            const quint16 candidate = freePort(addresses());
+            QVERIFY(candidate > 0);
+            host.start(hostProgram(), QStringList{QStringLiteral("--port"), QString::number(candidate),
+                                                  QStringLiteral("--packs"), QStringLiteral("Marrowdeep,Saltglass Coast,Marrowdeep"),
+                                                  QStringLiteral("--start-at"), QString::number(kSeats),
+                                                  QStringLiteral("--sets"), setsFolder(),
+                                                  QStringLiteral("--settings"), work.filePath(QStringLiteral("host.ini")),
+                                                  QStringLiteral("--listen"), listenList()}
+                                          + draftOptions);
+            QVERIFY(host.waitForStarted());
+            QVERIFY(host.waitForReadyRead(kDeadlineMs) || host.state() == QProcess::NotRunning);
+            hostOutput = lines(host);
+            if (hostOutput.value(0) == QStringLiteral("listening on port %1").arg(candidate))
+                port = candidate;
+            else
+                host.waitForFinished(kDeadlineMs);
+        }
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+        for (int i = 0; i < kSeats; ++i) {
+            names.append(QStringLiteral("Bot%1").arg(i + 1));
+            auto bot = std::make_unique<QProcess>();
+            bot->start(botProgram(), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
+                                      QStringLiteral("0"), QStringLiteral("--decks"), decks, QStringLiteral("--record"),
+                                      names.last() + QStringLiteral("@127.0.0.%1").arg(i + 2)});
+            QVERIFY(bot->waitForStarted());
+            bots.push_back(std::move(bot));
+        }
+
+        QVERIFY(host.waitForFinished(kDeadlineMs));
+        hostOutput += lines(host);
+        const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
+        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        QCOMPARE(hostOutput.last(), QStringLiteral("done"));
+
+        // Slots and codes as the host saw them.
+        QHash<QString, int> slotOf;
+        QMap<int, QString> hostCodes;
+        QStringList seatNames;
+        const QRegularExpression joined(QStringLiteral("^joined (\\d) (\\S+) "));
+        const QRegularExpression code(QStringLiteral("^code (\\d) (\\S+) (-?\\d+)$"));
+        const QRegularExpression seat(QStringLiteral("^seat (\\d) (\\S+)$"));
+        for (const QString& line : hostOutput) {
+            if (const auto m = joined.match(line); m.hasMatch())
+                slotOf.insert(m.captured(2), m.captured(1).toInt());
+            if (const auto m = code.match(line); m.hasMatch())
+                hostCodes.insert(m.captured(1).toInt(), m.captured(3));
+            if (const auto m = seat.match(line); m.hasMatch()) {
+                QCOMPARE(m.captured(1).toInt(), seatNames.size());
+                seatNames.append(m.captured(2));
+            }
+        }
+        QCOMPARE(slotOf.size(), kSeats);
+        QCOMPARE(hostCodes.size(), kSeats);
+        QCOMPARE(seatNames.size(), kSeats);
+        if (seatsBySlot) {
+            for (int s = 0; s < kSeats; ++s)
+                QCOMPARE(slotOf.value(seatNames.at(s)), s + 1);
+        }
+
+        // Each deck file's code, recomputed from the file.
+        QMap<int, QString> fileCodes;
+        for (const QString& name : names) {
+            QProcess deck;
+            deck.start(deckProgram(), {QStringLiteral("code"), QDir(decks).filePath(name + QStringLiteral(".dec"))});
+            QVERIFY(deck.waitForFinished(kDeadlineMs));
+            QCOMPARE(deck.exitCode(), 0);
+            fileCodes.insert(slotOf.value(name), QString::fromLatin1(deck.readAllStandardOutput()).trimmed());
+        }
+        QCOMPARE(hostCodes, fileCodes);
+
+        QStringList dealt;
+        QStringList picked;
+        QMap<QString, QStringList> rochesterPacks;
+        for (int i = 0; i < kSeats; ++i) {
+            QProcess& bot = *bots[size_t(i)];
+            QVERIFY(bot.waitForFinished(kDeadlineMs));
+            const QStringList output = lines(bot);
+            QVERIFY2(bot.exitCode() == 0, qPrintable(output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError())));
+            const BotRecord r = parseBot(names.at(i), output);
+            QCOMPARE(r.picks.size(), qsizetype(kPicks));
+            // Every player heard every deck's code, and each is the code of that slot's file.
+            QCOMPARE(r.codes, fileCodes);
+            picked += r.picks;
+            for (auto it = r.opened.cbegin(); it != r.opened.cend(); ++it) {
+                if (!rochester) {
+                    dealt += it.value();
+                } else if (rochesterPacks.contains(it.key())) {
+                    // The open pack lies before everybody: every player saw the same cards.
+                    QCOMPARE(it.value(), rochesterPacks.value(it.key()));
+                } else {
+                    rochesterPacks.insert(it.key(), it.value());
+                }
+            }
+        }
+        for (const QStringList& pack : std::as_const(rochesterPacks))
+            dealt += pack;
+        if (rochester)
+            QCOMPARE(rochesterPacks.size(), qsizetype(3 * kSeats));  // every pack number opened by every seat
+
+        // Every card dealt was taken exactly once.
+        std::sort(dealt.begin(), dealt.end());
+        std::sort(picked.begin(), picked.end());
+        QCOMPARE(picked.size(), qsizetype(kSeats * kPicks));
+        QCOMPARE(picked, dealt);
+    }
+
+    // Arguments the host cannot run with: a message naming the fault and a non-zero status.
+    void refusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString packs = QStringLiteral("Marrowdeep,Saltglass Coast,Marrowdeep");
+        QTest::newRow("port not a number") << QStringList{"--port", "abc", "--packs", packs} << "--port abc: Bad port";
+        QTest::newRow("port too low") << QStringList{"--port", "1000", "--packs", packs}
+                                      << "--port 1000: Use a port greater than 1000";
+        QTest::newRow("no packs") << QStringList{"--port", "5999"} << "--packs is required";
+        QTest::newRow("two packs") << QStringList{"--port", "5999", "--packs", "Marrowdeep,Marrowdeep"}
+                                   << "--packs takes 3 to 6 set names, got 2";
+        QTest::newRow("unknown set") << QStringList{"--port", "5999", "--packs", "Marrowdeep,Nowhere,Marrowdeep"}
+                                     << "--packs: no set data file";
+        QTest::newRow("seconds for a booster draft") << QStringList{"--port", "5999", "--packs", packs, "--seconds", "10"}
+                                                     << "--seconds and --untimed are for a Rochester draft";
+        QTest::newRow("seconds out of range")
+            << QStringList{"--port", "5999", "--packs", packs, "--rochester", "--seconds", "31"} << "--seconds takes 1 to 30, got 31";
+        QTest::newRow("start at nine") << QStringList{"--port", "5999", "--packs", packs, "--start-at", "9"}
+                                       << "--start-at takes 1 to 8 players, got 9";
+        QTest::newRow("listen on a name") << QStringList{"--port", "5999", "--packs", packs, "--listen", "localhost"}
+                                          << "--listen: \"localhost\" is not an IPv4 address";
+        QTest::newRow("unknown option") << QStringList{"--port", "5999", "--packs", packs, "--colour"} << "Unknown option 'colour'";
+    }
+    void refusesBadArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir work;
+        QProcess host;
+        host.start(hostProgram(), arguments + QStringList{"--sets", setsFolder(), "--settings", work.filePath("host.ini")});
+        QVERIFY(host.waitForFinished(kDeadlineMs));
+        QCOMPARE(host.exitCode(), 2);
+        const QString err = QString::fromLatin1(host.readAllStandardError());
+        QVERIFY2(err.startsWith("quillmoor-host: " + message), qPrintable(err));
+        QVERIFY(host.readAllStandardOutput().isEmpty());
+        // Nothing was stored.
+        QVERIFY(!QFile::exists(work.filePath("host.ini")));
+    }
+
+    // A port another program holds: the window's "Bad port", and status 1.
+    void refusesAPortInUse()
+    {
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost));
+        QTemporaryDir work;
+        QProcess host;
+        host.start(hostProgram(), {"--port", QString::number(holder.serverPort()), "--packs",
+                                   "Marrowdeep,Saltglass Coast,Marrowdeep", "--listen", "127.0.0.1", "--sets",
+                                   setsFolder(), "--settings", work.filePath("host.ini")});
+        QVERIFY(host.waitForFinished(kDeadlineMs));
+        QCOMPARE(host.exitCode(), 1);
+        QVERIFY(QString::fromLatin1(host.readAllStandardError()).startsWith("quillmoor-host: Bad port: port "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFullSizeDrafts)
+#include "tst_fullsize_drafts.moc"
