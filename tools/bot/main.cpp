@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char* argv[])
 {
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
                       QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
                       QStringLiteral("dir"), QStringLiteral(".")});
     parser.addOption({QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")});
+    parser.addOption({QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")});
     parser.addPositionalArgument(QStringLiteral("players"), QStringLiteral("NAME@ADDRESS ..."), QStringLiteral("[players...]"));
     parser.process(app);
 
@@ -101,5 +103,11 @@ int main(int argc, char* argv[])
         });
         bot->start();
     }
-    return app.exec();
+    const int status = app.exec();
+    if (parser.isSet(QStringLiteral("stats"))) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        err << "stats: peak memory " << usage.ru_maxrss << " kB\n";
+    }
+    return status;
 }

@@ -13,11 +13,24 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 const QString kStart = QStringLiteral("start");
 const QString kQuit = QStringLiteral("quit");
+
+struct Usage {
+    qint64 cpuUs;
+    long peakKb;
+};
+Usage usage()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto us = [](const timeval& t) { return qint64(t.tv_sec) * 1000000 + t.tv_usec; };
+    return {us(u.ru_utime) + us(u.ru_stime), u.ru_maxrss};
+}
 } // namespace
 
 Host::Host(HostOptions options, QObject* parent)
@@ -117,6 +130,8 @@ void Host::startDraft()
             .arg(players)
             .arg(setup.packSets.mid(0, setup.packCount).join(QStringLiteral(" - "))));
     started_ = true;
+    wall_.start();
+    cpuAtStartUs_ = usage().cpuUs;
     server.startDraft(setup);
 }
 
@@ -156,6 +171,8 @@ void Host::heard(const QString& text)
         break;
     }
     case Command::Over:
+        wallNs_ = wall_.nsecsElapsed();
+        cpuUs_ = usage().cpuUs - cpuAtStartUs_;
         over_ = true;
         say(QStringLiteral("over"));
         finishIfDone();
@@ -206,6 +223,11 @@ void Host::end(int status, const QString& why)
     ended_ = true;
     if (!why.isEmpty()) {
         err_ << "quillmoor-host: " << why << "\n";
+        err_.flush();
+    }
+    if (options_.stats) {
+        err_ << "stats: start to over " << wallNs_ / 1000 << " us wall, " << cpuUs_ << " us cpu; peak memory "
+             << usage().peakKb << " kB\n";
         err_.flush();
     }
     say(status == 0 ? QStringLiteral("done") : QStringLiteral("stopped"));

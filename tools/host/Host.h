@@ -2,6 +2,7 @@
 
 #include "HostOptions.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTextStream>
@@ -52,6 +53,10 @@ private:
     std::array<bool, 8> coded_{};
     std::array<bool, 8> gone_{};
     bool started_ = false;
+    QElapsedTimer wall_;
+    qint64 wallNs_ = 0;
+    qint64 cpuAtStartUs_ = 0;
+    qint64 cpuUs_ = 0;
     bool over_ = false;
     bool ended_ = false;
 };

@@ -67,7 +67,9 @@ HostOptions::Parsed HostOptions::parse(const QStringList& arguments)
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Listen only on these IPv4 addresses, comma-separated (default: every interface)."),
                                     QStringLiteral("addresses"));
-    parser.addOptions({help, port, packs, rochester, seconds, untimed, real, fixSeats, startAt, sets, settings, listen});
+    const QCommandLineOption stats(QStringLiteral("stats"),
+                                   QStringLiteral("At the end, print the draft's wall and CPU time and the peak memory on the error output."));
+    parser.addOptions({help, port, packs, rochester, seconds, untimed, real, fixSeats, startAt, sets, settings, listen, stats});
 
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
@@ -157,6 +159,8 @@ HostOptions::Parsed HostOptions::parse(const QStringList& arguments)
     } else {
         o.listenOn.append(QHostAddress(QHostAddress::AnyIPv4));
     }
+
+    o.stats = parser.isSet(stats);
 
     Parsed parsed;
     parsed.options = std::move(o);

@@ -20,6 +20,7 @@ struct HostOptions {
     QString setsDir;        // the folder of the set files; empty: the working directory
     QString settingsPath;   // the host's own store, never the desktop program's
     QList<QHostAddress> listenOn;
+    bool stats = false;     // time, CPU and memory on the error output, for benchmarks
 
     struct Parsed;
     // arguments as QCoreApplication::arguments() gives them, program name first.
