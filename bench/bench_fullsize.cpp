@@ -3,7 +3,7 @@
 // three 15-card packs, each run several times; beside them the same message pattern over bare
 // loopback sockets (bench_floor); and the desktop program's start and its memory as a player.
 //
-//   bench_fullsize [runs]      (default 10)
+//   bench_fullsize [runs] [booster] [rochester] [desktop]    (default: 10 runs of everything)
 //
 // One line per draft, for scripts:  booster 8 seats: 21.4 ms, floor 9.8 ms, ratio 2.18
 #include <QCoreApplication>
@@ -195,10 +195,17 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
+    QStringList parts;
+    for (int i = 2; i < argc; ++i)
+        parts.append(QString::fromLocal8Bit(argv[i]));
+    if (parts.isEmpty())
+        parts = {QStringLiteral("booster"), QStringLiteral("rochester"), QStringLiteral("desktop")};
 
     int status = 0;
     for (const bool rochester : {false, true}) {
         const QString kind = rochester ? QStringLiteral("rochester") : QStringLiteral("booster");
+        if (!parts.contains(kind))
+            continue;
         std::vector<double> walls, cpus, floors;
         long hostPeak = 0, botPeak = 0;
         bool failed = false;
@@ -230,6 +237,8 @@ int main(int argc, char* argv[])
         out.flush();
     }
 
+    if (!parts.contains(QStringLiteral("desktop")))
+        return status;
     std::vector<double> starts;
     for (int i = 0; i < runs; ++i) {
         const auto ms = launcherMs();

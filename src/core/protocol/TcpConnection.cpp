@@ -1,6 +1,7 @@
 #include "core/protocol/TcpConnection.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 TcpConnection::TcpConnection(QObject* parent) : Connection(parent)
@@ -25,6 +26,7 @@ TcpConnection::~TcpConnection()
 void TcpConnection::attach(QTcpSocket* socket)
 {
     socket_ = socket;
+    socket_->setProxy(QNetworkProxy::NoProxy);  // peers are reached directly; no lookup thread
     connect(socket_, &QTcpSocket::connected, this, [this] {
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         emit connected();

@@ -108,8 +108,7 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
-    for (const auto& [key, value] : DraftStart::settingsToStore(setup))
-        settings_.write(Sections::kServer, key, value);
+    settings_.write(Sections::kServer, DraftStart::settingsToStore(setup));
     Broadcast(DraftStart::draftInProgress());
     emit setupLocked();
     closeListener();

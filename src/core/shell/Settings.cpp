@@ -92,6 +92,13 @@ void Settings::write(const QString& section, const QString& key, const QString& 
     store_->sync();
 }
 
+void Settings::write(const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    for (const auto& [key, value] : values)
+        store_->setValue(fullKey(section, key), value);
+    store_->sync();
+}
+
 void Settings::remove(const QString& section, const QString& key)
 {
     store_->remove(fullKey(section, key));

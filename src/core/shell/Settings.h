@@ -58,6 +58,8 @@ public:
     QString read(const QString& section, const QString& key) const;  // default from the table
     QString read(const QString& section, const QString& key, const QString& fallback) const;
     void write(const QString& section, const QString& key, const QString& value);
+    // Several keys of one section, stored with a single trip to the disk.
+    void write(const QString& section, const QList<QPair<QString, QString>>& values);
 
     QString read(const SettingKey& key) const { return read(key.section, key.key); }
     void write(const SettingKey& key, const QString& value) { write(key.section, key.key, value); }

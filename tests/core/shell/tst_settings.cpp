@@ -11,6 +11,7 @@ private slots:
     void firstRunDefaults();
     void writeReadAndSectionOrder();
     void survivesReopen();
+    void severalKeysReachTheFileAtOnce();
     void placementParse_data();
     void placementParse();
 };
@@ -70,6 +71,22 @@ void TestSettings::survivesReopen()
     }
     Settings again(file.path());
     QCOMPARE(again.read("Server", "Port"), QStringLiteral("6000"));
+}
+
+// The draft's start stores its options in one go; they are on disk before anything else runs.
+void TestSettings::severalKeysReachTheFileAtOnce()
+{
+    TestSettingsFile file;
+    Settings settings(file.path());
+    settings.write("Server", "Port", "6000");
+    settings.write("Server", {{"DraftType", "R"}, {"PackCount", "4"}, {"Pack1", "Ice Age"}});
+
+    QFile ini(file.path());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    for (const char* line : {"DraftType=R", "PackCount=4", "Pack1=Ice Age", "Port=6000"})
+        QVERIFY2(text.contains(line), line);
+    QCOMPARE(Settings(file.path()).read("Server", "PackCount"), QStringLiteral("4"));
 }
 
 void TestSettings::placementParse_data()
