@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class RochesterPicking;
+
+// fraRoch: the Rochester table of the client window. Seats run clockwise around the frame,
+// each with its name label and, below it, the last card that seat picked; in the middle the
+// countdown and, along the bottom, the two latest events. cmdOK, which ends the look over the
+// picks after a finished pack, stands in the frame's top right corner. The picking's signals
+// fill it; the seat names and their enabling belong to the table and come through the slots.
+class RochesterTableView : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 5655;
+    static constexpr int kHeight = 3135;
+
+    explicit RochesterTableView(QWidget* parent = nullptr);
+
+    // Shows what the picking shows from now on, and hands cmdOK's press to it.
+    void follow(RochesterPicking& picking);
+
+    std::array<QLabel*, 8> lblNameR;
+    std::array<QLineEdit*, 8> txtLastPick;
+    QLabel* lblTick;
+    QListWidget* lstHistory;
+    QPushButton* cmdOK;
+
+public slots:
+    void setSeatName(int seat, const QString& name);
+    void setNameEnabled(int seat, bool enabled);
+    void showHistory(const QStringList& lines);
+    void showLastPick(int seat, const QString& name);
+};
