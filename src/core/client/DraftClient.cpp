@@ -1,5 +1,6 @@
 #include "core/client/DraftClient.h"
 
+#include "core/client/RochesterPicking.h"
 #include "core/protocol/Message.h"
 #include "core/protocol/Wire.h"
 #include "core/shell/Random.h"
@@ -38,6 +39,29 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
     tmrMisc_->setInterval(kMiscIntervalMs);
     connect(tmrMisc_, &QTimer::timeout, this, &DraftClient::miscTick);
     tmrMisc_->start();
+
+    rochester_ = new RochesterPicking(pack_, random_, {[this] { return mySeat_; }, [this] { return pickSeconds_; },
+                                                       [this](int seat) { return seatName(seat); }}, this);
+    connect(this, &DraftClient::turnAnnounced, rochester_, &RochesterPicking::onTurn);
+    connect(this, &DraftClient::rochesterPickAnnounced, rochester_, &RochesterPicking::onPick);
+    connect(this, &DraftClient::reviewStarted, rochester_, &RochesterPicking::onReview);
+    connect(this, &DraftClient::packFinished, rochester_, &RochesterPicking::onPause);
+    connect(rochester_, &RochesterPicking::sendRequested, this, &DraftClient::Send);
+    connect(rochester_, &RochesterPicking::nameEnabledChanged, this, &DraftClient::setRochesterNameEnabled);
+    connect(rochester_, &RochesterPicking::inkChanged, this, [this](bool black) { setInk(black ? Ink::Black : Ink::Grey); });
+    connect(rochester_, &RochesterPicking::pickEnabledChanged, this, &DraftClient::setPickEnabled);
+    connect(rochester_, &RochesterPicking::rowSelected, this, [this](int row) {
+        selectedRow_ = row;
+        emit selectedRowChanged(row);
+    });
+    connect(rochester_, &RochesterPicking::rowRemoved, this, [this](int row) {
+        selectedRow_ = -1;
+        emit packRowRemoved(row);
+    });
+    connect(rochester_, &RochesterPicking::cardDrafted, this, [this](const QString& entry) {
+        emit cardDrafted(entry);
+        picked_.AddPickedCard(entry);
+    });
 
     tmrClose_->setObjectName(QStringLiteral("tmrClose"));
     tmrClose_->setInterval(kCloseDelayMs);
@@ -398,6 +422,11 @@ void DraftClient::MakePick(bool automatic)
     // One pick per pack: the rows left after a pick stay on show but are not for taking.
     if (!pickEnabled_)
         return;
+    // A Rochester pick leaves the open pack only when the server announces it.
+    if (draftType_ == QLatin1String("R")) {
+        rochester_->MakePick(automatic, selectedRow_);
+        return;
+    }
     if (automatic && pack_.rowCount() > 0) {
         selectedRow_ = random_.below(pack_.rowCount());
         emit selectedRowChanged(selectedRow_);

@@ -15,6 +15,7 @@
 
 class QTimer;
 class Random;
+class RochesterPicking;
 
 // One player's side of the draft: the single connection to the draft server, the framing of
 // what arrives, the once-a-second ping, the status line and light, and HandleServerMessage
@@ -114,6 +115,9 @@ public:
     // Takes the selected card, or a random row when automatic, and reports it to the server.
     // Nothing happens unless a pick is expected and a row is selected.
     void MakePick(bool automatic);
+
+    // Turns, reviews, pauses and their countdowns of a Rochester draft.
+    RochesterPicking& rochester() { return *rochester_; }
 
     // The cards this player has picked, and the lines of their two views.
     PickedCards& picked() { return picked_; }
@@ -240,4 +244,5 @@ private:
     int selectedRow_ = -1;
     bool hasFocus_ = false;
     PickedCards picked_;
+    RochesterPicking* rochester_;
 };

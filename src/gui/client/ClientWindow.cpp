@@ -6,6 +6,8 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PickedCards.h"
 #include "gui/client/PickedCardsView.h"
+#include "gui/client/RochesterTableView.h"
+#include "core/client/RochesterPicking.h"
 #include "gui/client/Shapes.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/server/DraftInfoWindow.h"
@@ -69,16 +71,6 @@ constexpr BoosterSeat kBoosterSeats[8] = {
     {1200, 390, 120, 360, 975, true},   {1440, 150, 120, 120, 1215, true},
     {1680, 150, 1920, 120, 1335, false}, {1920, 390, 2160, 360, 1095, false},
     {1920, 630, 2160, 600, 1095, false}, {1680, 855, 1920, 840, 1335, false},
-};
-
-struct RochesterSeat {
-    int nameLeft, nameTop, boxLeft, boxTop;
-};
-// Clockwise around the frame: top, right side, bottom (right to left), left side.
-constexpr RochesterSeat kRochesterSeats[8] = {
-    {600, 120, 600, 360},     {3000, 120, 3000, 360},   {3360, 720, 3360, 960},
-    {3360, 1320, 3360, 1560}, {3000, 1920, 3000, 2160}, {600, 1920, 600, 2160},
-    {120, 1320, 120, 1560},   {120, 720, 120, 960},
 };
 
 QString indexed(const char* name, int i)
@@ -218,43 +210,23 @@ void ClientWindow::buildBooster()
 
 void ClientWindow::buildRochester()
 {
-    fraRoch = borderlessFrame("fraRoch", this);
-    fraRoch->setGeometry(Twips::rect(0, 3600, 5655, 3135));
-    fraRoch->hide();
-
-    for (int seat = 0; seat < 8; ++seat) {
-        const RochesterSeat& s = kRochesterSeats[seat];
-        auto* name = new QLabel(fraRoch);
-        name->setObjectName(indexed("lblNameR", seat));
-        name->setGeometry(Twips::rect(s.nameLeft, s.nameTop, 2295, 255));
-        lblNameR[seat] = name;
-
-        auto* box = new QLineEdit(fraRoch);
-        box->setObjectName(indexed("txtLastPick", seat));
-        box->setGeometry(Twips::rect(s.boxLeft, s.boxTop, 2295, 285));
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
-        QFont bold = box->font();
-        bold.setBold(true);
-        box->setFont(bold);
-        txtLastPick[seat] = box;
-    }
-
-    lblTick = new QLabel(QStringLiteral(":00"), fraRoch);
-    lblTick->setObjectName(QStringLiteral("lblTick"));
-    lblTick->setGeometry(Twips::rect(2640, 1200, 615, 375));
-    lblTick->setFont(QFont(QStringLiteral("Courier New"), 18, QFont::Bold));
-    lblTick->setEnabled(false);
-
-    lstHistory = new QListWidget(fraRoch);
-    lstHistory->setObjectName(QStringLiteral("lstHistory"));
-    lstHistory->setGeometry(Twips::rect(120, 2640, 5535, 450));
-    lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
-    lstHistory->setFocusPolicy(Qt::NoFocus);
-    QFont bold = lstHistory->font();
-    bold.setBold(true);
-    lstHistory->setFont(bold);
-    lstHistory->addItems({QStringLiteral(" "), QStringLiteral(" ")});
+    auto* table = Twips::place<RochesterTableView>(this, "fraRoch", 0, 3600, RochesterTableView::kWidth,
+                                                   RochesterTableView::kHeight);
+    table->hide();
+    fraRoch = table;
+    lblNameR = table->lblNameR;
+    txtLastPick = table->txtLastPick;
+    lblTick = table->lblTick;
+    lstHistory = table->lstHistory;
+    cmdOK = table->cmdOK;
+    RochesterPicking& picking = client_.rochester();
+    table->follow(picking);
+    connect(&picking, &RochesterPicking::pickedViewsVisibleChanged, this,
+            [this](bool visible) { pickedView->setViewsVisible(visible); });
+    connect(&picking, &RochesterPicking::cardWindowHideRequested, this, [this] {
+        if (CardWindow* card = desktop_.existing<CardWindow>())
+            card->hide();
+    });
 }
 
 void ClientWindow::buildPack()

@@ -75,11 +75,13 @@ public:
     ArrowImage* imgCCW;
     ArrowImage* imgCW;
 
+    // The Rochester table (a RochesterTableView) and its controls.
     QFrame* fraRoch;
     std::array<QLabel*, 8> lblNameR;
     std::array<QLineEdit*, 8> txtLastPick;
     QLabel* lblTick;
     QListWidget* lstHistory;
+    QPushButton* cmdOK;
 
     QListWidget* lstPack;
     std::array<CircleShape*, 16> shaDot;

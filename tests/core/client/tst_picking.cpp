@@ -1,5 +1,6 @@
 #include "ClientSession.h"
 
+#include "core/client/RochesterPicking.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/protocol/Wire.h"
 
@@ -172,6 +173,59 @@ private slots:
         s.client().setSelectedRow(0);
         s.client().MakePick(false);
         QCOMPARE(s.connection->written(), QString());
+    }
+
+    // Ann on slot 2 at seat 1 of a timed Rochester draft: a review, her turn running out, the
+    // server's word of the pick, then the pause after the pack.
+    void rochesterTurnThroughTheClient()
+    {
+        ClientSession s;
+        s.greetAs(2);
+        DraftClient& c = s.client();
+        s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~"));
+        QCOMPARE(s.connection->take(), QString());
+        QCOMPARE(c.packInk(), Ink::Grey);
+        for (int i = 0; i < 21; ++i)
+            c.rochester().reviewTick();
+        QCOMPARE(s.connection->take(), QStringLiteral("RROK~"));
+
+        s.deliver(QStringLiteral("RSTA0~RSTA1~TURN2~"));
+        QVERIFY(c.pickEnabled());
+        QCOMPARE(c.packInk(), Ink::Black);
+        QVERIFY(c.rochesterNameEnabled(1));
+        QVERIFY(!c.rochesterNameEnabled(0));
+        static_cast<ScriptedRandom&>(s.session->random()).script({0.5});
+        for (int i = 0; i < 26; ++i)
+            c.rochester().pickTick();
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDRShock~RAND~RPCK1~"));
+        QCOMPARE(c.packEntries(), (QStringList{"GElk", "RShock", "UTide"}));
+        QVERIFY(!c.pickEnabled());
+        QCOMPARE(c.packInk(), Ink::Grey);
+        QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
+        QCOMPARE(c.picked().pickOrderLines(), QStringList{"Shock"});
+
+        QSignalSpy removed(&c, &DraftClient::packRowRemoved);
+        s.deliver(QStringLiteral("RPCK11!~"));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(c.packEntries(), (QStringList{"GElk", "UTide"}));
+        QCOMPARE(c.pack().markerGroup(1), 1);
+        QCOMPARE(c.rochester().history().last(), QStringLiteral("Ann goofgrabbed Shock"));
+        QCOMPARE(c.selectedRow(), -1);
+
+        // Bob's turn: nothing here may be picked.
+        s.deliver(QStringLiteral("TURN1~"));
+        c.setSelectedRow(0);
+        c.MakePick(false);
+        QCOMPARE(s.connection->take(), QString());
+        s.deliver(QStringLiteral("RPCK00~TURN2~"));
+        c.setSelectedRow(0);
+        c.MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDUTide~RPCK0~"));
+        s.deliver(QStringLiteral("RPCK10~RPAU~"));
+        QCOMPARE(c.pack().rowCount(), 0);
+        QVERIFY(c.rochester().okVisible());
+        c.rochester().confirmPause();
+        QCOMPARE(s.connection->take(), QStringLiteral("RPOK~"));
     }
 
     void overHandsThePicksToTheDeckBuilder()
