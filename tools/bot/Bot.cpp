@@ -4,6 +4,7 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PackDisplay.h"
 #include "core/client/PickedCards.h"
+#include "core/client/RochesterPicking.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +22,11 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client, &DraftClient::pickEnabledChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
+    });
+    // In a Rochester draft a bot has seen a new pack at once and is content with each pack's picks.
+    connect(&client, &DraftClient::reviewStarted, this, [this] { QTimer::singleShot(delayMs_, this, &Bot::endReview); });
+    connect(&client, &DraftClient::packFinished, this, [this] {
+        QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
     });
     connect(&client, &DraftClient::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
     connect(&client, &DraftClient::statusChanged, this, [this](const QString& text) {
@@ -48,6 +54,13 @@ void Bot::pick()
     client.setSelectedRow(chooseRow());
     client.MakePick(false);
     ++picks_;
+}
+
+void Bot::endReview()
+{
+    RochesterPicking& rochester = session_->client().rochester();
+    while (rochester.tmrReview().isActive())
+        rochester.reviewTick();
 }
 
 int Bot::chooseRow() const

@@ -28,6 +28,7 @@ signals:
 private:
     void pickSoon();
     void pick();
+    void endReview();
     int chooseRow() const;
 
     QString name_;
