@@ -69,11 +69,13 @@ public:
     ArrowImage* imgCCW;
     ArrowImage* imgCW;
 
+    // The Rochester table (a RochesterTableView) and its controls.
     QFrame* fraRoch;
     std::array<QLabel*, Limits::kSeats> lblNameR;
     std::array<QLineEdit*, Limits::kSeats> txtLastPick;
     QLabel* lblTick;
     QListWidget* lstHistory;
+    QPushButton* cmdOK;
 
     QListWidget* lstPack;
     std::array<CircleShape*, Limits::kPackEntries> shaDot;

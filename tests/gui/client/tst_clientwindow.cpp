@@ -1,5 +1,6 @@
 #include "ClientDesktop.h"
 
+#include "core/client/RochesterPicking.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
 #include "gui/client/PickedCardsView.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -178,6 +180,55 @@ private slots:
         f.deliver(QStringLiteral("INFOR120~RSTA2~"));
         QVERIFY(w.lblNameR[2]->isEnabled());
         QVERIFY(!w.lblNameR[3]->isEnabled());
+    }
+
+    void rochesterPackThroughTheWindow()
+    {
+        Fixture f(2);
+        ClientWindow& w = f.window();
+        f.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lblTick->text(), QStringLiteral(":20"));
+        QCOMPARE(lines(w.lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
+        QCOMPARE(w.lblNameR[1]->text(), QStringLiteral("Ann"));
+        for (int i = 0; i < 21; ++i)
+            f.client().rochester().reviewTick();
+        QCOMPARE(f.connection->take(), QStringLiteral("RROK~"));
+
+        f.deliver(QStringLiteral("TURN2~"));
+        QVERIFY(w.cmdDraft->isEnabled());
+        QVERIFY(w.lblNameR[1]->isEnabled());
+        QVERIFY(!w.lblNameR[0]->isEnabled());
+        QCOMPARE(w.lblTick->text(), QStringLiteral(":25"));
+        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
+        CardWindow& card = w.cardWindow();
+        card.show();
+        w.lstPack->setCurrentRow(1);
+        w.cmdDraft->click();
+        QCOMPARE(f.connection->take(), QStringLiteral("CARDRShock~RPCK1~"));
+        // The row stays until the server's word; the card window goes.
+        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Shock", "Tide"}));
+        QVERIFY(!card.isVisible());
+        QVERIFY(!w.cmdDraft->isEnabled());
+        QCOMPARE(w.lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!w.pickedView->lstPickedNS->isVisible());
+
+        f.deliver(QStringLiteral("RPCK11~"));
+        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(markersDrawn(w), 2);
+        QCOMPARE(w.txtLastPick[1]->text(), QStringLiteral("Shock"));
+        QCOMPARE(lines(w.lstHistory), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
+
+        f.deliver(QStringLiteral("RPAU~"));
+        QVERIFY(w.cmdOK->isVisible());
+        QVERIFY(w.pickedView->lstPicked->isVisible());
+        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---RED---", "Shock", " "}));
+        card.show();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        QCOMPARE(f.connection->take(), QStringLiteral("RPOK~"));
+        QVERIFY(!w.cmdOK->isVisible());
+        QVERIFY(!w.pickedView->lstPicked->isVisible());
+        QVERIFY(!card.isVisible());
     }
 
     void leavingWhileConnected_data()
