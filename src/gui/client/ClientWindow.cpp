@@ -197,6 +197,9 @@ void ClientWindow::buildPack()
 {
     lstPack = Twips::place<QListWidget>(this, "lstPack", 960, 600, 2295, 2985);
     lstPack->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A long name is cut short rather than given a scroll bar: fifteen rows fit beside their
+    // markers only while no horizontal bar takes their room.
+    lstPack->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(lstPack, &QListWidget::itemSelectionChanged, this, &ClientWindow::packSelectionChanged);
     connect(lstPack, &QListWidget::itemPressed, this, &ClientWindow::packPressed);
     connect(lstPack, &QListWidget::itemDoubleClicked, this, &ClientWindow::packDoubleClicked);
@@ -243,7 +246,8 @@ void ClientWindow::showPack()
 void ClientWindow::removePackRow(int row)
 {
     delete lstPack->takeItem(row);
-    // What was picked is gone; no other row takes its selection.
+    // What was picked is gone; no other row takes its selection or its highlight.
+    lstPack->setCurrentRow(-1);
     lstPack->clearSelection();
     showMarkers();
 }

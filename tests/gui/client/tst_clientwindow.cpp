@@ -215,6 +215,10 @@ private slots:
 
         f.deliver(QStringLiteral("RPCK11~"));
         QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
+        // No other card looks chosen in its place.
+        QVERIFY(w.lstPack->selectedItems().isEmpty());
+        QCOMPARE(w.lstPack->currentRow(), -1);
+        QCOMPARE(f.client().booster().selectedRow(), -1);
         QCOMPARE(markersDrawn(w), 2);
         QCOMPARE(w.txtLastPick[1]->text(), QStringLiteral("Shock"));
         QCOMPARE(lines(w.lstHistory), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
