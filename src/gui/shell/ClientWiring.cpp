@@ -5,6 +5,7 @@
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
+#include "gui/client/ConnectDialog.h"
 #include "gui/server/DraftInfoWindow.h"
 
 // The draft client's window and the chat, information and card windows it drives.
@@ -17,6 +18,7 @@ void Desktop::wire(ClientWindow& client)
             chat->hide();
     });
     connect(&client, &ClientWindow::draftOver, this, [this] { get<DraftInfoWindow>().show(); });
+    connect(&client, &ClientWindow::reconnectWanted, this, [this] { get<ConnectDialog>().show(); });
 }
 
 void Desktop::wire(CardWindow& card)
@@ -24,11 +26,11 @@ void Desktop::wire(CardWindow& card)
     // The card never keeps the keyboard: the window the player was reading from gets it back,
     // the client window first, the deck builder last.
     connect(&card, &CardWindow::focusReturned, this, [this] {
+        // Activating the window hands the keyboard back to the control that had it (the pack
+        // list); focusing the window itself would take it from there.
         ClientWindow* client = existing<ClientWindow>();
-        if (client && client->isVisible()) {
+        if (client && client->isVisible())
             client->activateWindow();
-            client->setFocus();
-        }
     });
     connect(&card, &CardWindow::dismissed, this, [this] {
         if (ClientWindow* client = existing<ClientWindow>())
