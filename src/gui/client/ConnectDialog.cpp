@@ -122,5 +122,6 @@ bool ConnectDialog::eventFilter(QObject* watched, QEvent* event)
 void ConnectDialog::reject()
 {
     QDialog::reject();
-    desktop_.endProgram(false);
+    // Back here after a connection error, the player may have placed the client's windows.
+    desktop_.endProgram(desktop_.existing<ClientWindow>() != nullptr);
 }

@@ -195,6 +195,23 @@ private slots:
         QCOMPARE(d.connection->take(), QStringLiteral("VERS1.4~NAMEAnn~"));
     }
 
+    // Giving up at the dialog after a failed connection keeps the places of the windows used.
+    void closingAfterAnErrorSavesThePlaces()
+    {
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
+        dialog.cmdConnect->click();
+        ClientWindow& window = d.desktop.get<ClientWindow>();
+        window.move(20, 10);
+        d.connection->fail();
+        QVERIFY(dialog.isVisible());
+        dialog.close();
+        QVERIFY(d.desktop.hasEnded());
+        QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("Client")), QStringLiteral("150 300"));
+    }
+
     void connectsAndSavesTheSettings()
     {
         ClientDesktop d;
