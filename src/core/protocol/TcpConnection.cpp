@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -36,8 +37,9 @@ void TcpConnection::holdHandle()
 #ifdef Q_OS_LINUX
     releaseHandle();
     const qintptr descriptor = socket_->socketDescriptor();
+    // Not inherited: a program started from here (the browser) must not keep the link open.
     if (descriptor >= 0)
-        handle_ = ::dup(int(descriptor));
+        handle_ = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
 #endif
 }
 
