@@ -4,6 +4,8 @@
 #include "gui/shell/Prompter.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +19,7 @@ int main(int argc, char* argv[])
     MessageBoxPrompter prompter;
     Desktop desktop(session, prompter);
     QObject::connect(&desktop, &Desktop::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&desktop, &Desktop::urlOpenRequested, [](const QUrl& url) { QDesktopServices::openUrl(url); });
 
     desktop.get<LauncherWindow>().show();
     return app.exec();

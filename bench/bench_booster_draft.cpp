@@ -46,8 +46,8 @@ qint64 oneDraft(QTextStream& out)
     Session host(std::move(options));
     DraftServer& server = host.server();
 
-    const quint16 port = TcpListener::freePort(TcpListener::loopbackAddresses(kPlayers), 30000);
-    if (port == 0 || !server.listen(port)) {
+    const quint16 port = server.listen(0) ? server.port() : 0;
+    if (port == 0) {
         out << "no free port\n";
         return -1;
     }
@@ -75,7 +75,7 @@ qint64 oneDraft(QTextStream& out)
             int made = 0;
             for (const auto& bot : bots)
                 made += bot->picks();
-            return server.draftState() == 'O' && made == picks;
+            return server.draftState() == DraftPhase::Over && made == picks;
         },
         60000);
     const qint64 ms = clock.elapsed();

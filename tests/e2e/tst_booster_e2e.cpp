@@ -110,10 +110,9 @@ private slots:
         Program host(0.3), bea(0.6), cy(0.9);
         QList<Program*> players{&host, &bea, &cy};
         DraftServer& server = host.session->server();
-        const quint16 port =
-            TcpListener::freePort(loopbacks(), quint16(20000 + QCoreApplication::applicationPid() % 20000));
+        QVERIFY(server.listen(0));
+        const quint16 port = server.port();
         QVERIFY(port > 0);
-        QVERIFY(server.listen(port));
         server.setRealPacks(realPacks);
 
         const QStringList names{"Host", "Bea", "Cy"};
@@ -126,7 +125,7 @@ private slots:
             QTRY_COMPARE(p->client().table().playerCount(), 3);
 
         DraftSetup setup;
-        setup.booster = true;
+        setup.type = DraftType::Booster;
         setup.fixSeats = fixedSeats;
         setup.packCount = 3;
         setup.packSets = QStringList{"Marrowdeep", "Saltglass Coast", "Marrowdeep", "", "", ""};
@@ -140,7 +139,7 @@ private slots:
 
         for (Program* p : players)
             QTRY_VERIFY_WITH_TIMEOUT(p->over, 60000);
-        QCOMPARE(server.draftState(), 'O');
+        QCOMPARE(server.draftState(), DraftPhase::Over);
         QCOMPARE(server.realPacks(), realPacks);  // the sheets were there: no fallback
         if (fixedSeats) {
             QCOMPARE(cy.client().table().mySeat(), 0);

@@ -1,4 +1,5 @@
 #include "FakePrompter.h"
+#include "FreePort.h"
 #include "TestSettings.h"
 
 #include "core/Session.h"
@@ -50,13 +51,8 @@ class TestChatEndToEnd : public QObject {
         std::unique_ptr<Desktop> desktop;
     };
 
-    // The server window's port box holds four digits; start the search at a place of our
-    // own so that tests running side by side rarely meet.
-    static quint16 freePort()
-    {
-        const int start = 2000 + int(QCoreApplication::applicationPid() % 7000);
-        return TcpListener::freePort(loopbacks(), quint16(start), 9999);
-    }
+    // The server window's port box holds four digits.
+    static quint16 freePort() { return ::freePort(loopbacks()); }
     // The test's server listens on loopback only, on each address a player connects to.
     static QList<QHostAddress> loopbacks() { return TcpListener::loopbackAddresses(3); }
 

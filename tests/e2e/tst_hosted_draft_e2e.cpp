@@ -1,4 +1,5 @@
 #include "FakePrompter.h"
+#include "FreePort.h"
 #include "TestSettings.h"
 
 #include "Bot.h"
@@ -60,8 +61,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     ServerWindow& server = desktop.get<ServerWindow>();
     server.show();
     QCOMPARE(server.cboPack[1]->currentText(), QStringLiteral("Saltglass Coast"));
-    const quint16 port = TcpListener::freePort(TcpListener::loopbackAddresses(3),
-                                               quint16(2000 + QCoreApplication::applicationPid() % 7000), 9999);
+    const quint16 port = freePort(TcpListener::loopbackAddresses(3));
     QVERIFY(port > 1000);
     server.txtPort->setText(QString::number(port));
     server.txtName->setText(QStringLiteral("Host"));
@@ -101,7 +101,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QCOMPARE(picks, 45);
     QCOMPARE(client.pickedView->lstPickedNS->count(), 45);
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
-    QCOMPARE(server.server().draftState(), 'O');
+    QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
     QVERIFY(prompter.shown.isEmpty());
 

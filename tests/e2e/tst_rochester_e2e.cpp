@@ -105,9 +105,7 @@ private slots:
         DraftServer& server = host.session->server();
         // Port 0: the listener takes a free port on all three addresses and tells it.
         QVERIFY(server.listen(0));
-        auto* listener = qobject_cast<TcpListener*>(&server.listener());
-        QVERIFY(listener);
-        const quint16 port = listener->port();
+        const quint16 port = server.port();
         QVERIFY(port > 0);
 
         const QStringList names{"Host", "Bea", "Cy"};
@@ -120,7 +118,7 @@ private slots:
             QTRY_COMPARE(p->client().table().playerCount(), 3);
 
         DraftSetup setup;
-        setup.booster = false;
+        setup.type = DraftType::Rochester;
         setup.timed = true;
         setup.timeValue = 5;  // 30 - 5 = 25 seconds a pick
         setup.packCount = 3;
@@ -129,7 +127,7 @@ private slots:
 
         for (Program* p : players)
             QTRY_VERIFY_WITH_TIMEOUT(p->over, 60000);
-        QCOMPARE(server.draftState(), 'O');
+        QCOMPARE(server.draftState(), DraftPhase::Over);
 
         // Nine rounds, a pause after each but the last, and everybody saw the same packs and
         // the same history.

@@ -18,11 +18,12 @@ public:
         if (refusePort && wanted == *refusePort)
             return false;
         listening_ = true;
-        port = wanted;
+        port_ = wanted;
         return true;
     }
     void close() override { listening_ = false; }
     bool isListening() const override { return listening_; }
+    quint16 port() const override { return listening_ ? port_ : 0; }
     std::unique_ptr<Connection> accept() override
     {
         if (pending_.empty())
@@ -45,9 +46,9 @@ public:
 
     QList<QPointer<FakeConnection>> accepted;
     std::optional<quint16> refusePort;
-    quint16 port = 0;
 
 private:
     bool listening_ = false;
+    quint16 port_ = 0;
     std::deque<std::unique_ptr<FakeConnection>> pending_;
 };

@@ -90,7 +90,7 @@ private slots:
         Session host(std::move(options));
         DraftServer& server = host.server();
         QVERIFY(server.listen(0));
-        const quint16 port = qobject_cast<TcpListener*>(&server.listener())->port();
+        const quint16 port = server.port();
         QVERIFY(port > 0);
 
         std::vector<std::unique_ptr<Bot>> bots;
@@ -102,12 +102,12 @@ private slots:
         }
 
         DraftSetup setup;
-        setup.booster = false;
+        setup.type = DraftType::Rochester;
         setup.timed = timed;
         setup.packCount = 3;
         setup.packSets = QStringList{"Marrowdeep", "Saltglass Coast", "Marrowdeep", "", "", ""};
         QCOMPARE(server.startDraft(setup), DraftServer::StartResult::Started);
-        QTRY_COMPARE_WITH_TIMEOUT(server.draftState(), 'O', 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.draftState(), DraftPhase::Over, 60000);
 
         // Twenty-one packs, each picked to the last card.
         int picks = 0;

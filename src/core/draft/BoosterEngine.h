@@ -20,7 +20,7 @@ class BoosterEngine : public DraftEngine {
 public:
     using Hooks = DraftHooks;
 
-    static constexpr int kMaxPacks = 6;
+    static constexpr int kMaxPacks = Limits::kPacks;
 
     // packSets: the set of packs 1 to 6 (the texts of the pack choosers), packCount: 1..6.
     BoosterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets);

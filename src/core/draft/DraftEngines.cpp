@@ -6,7 +6,7 @@
 
 std::unique_ptr<DraftEngine> makeDraftEngine(const DraftSetup& setup, const Seating& seating, DraftHooks hooks)
 {
-    if (setup.booster)
+    if (setup.type == DraftType::Booster)
         return std::make_unique<BoosterEngine>(std::move(hooks), seating, setup.packCount, setup.packSets);
     return std::make_unique<RochesterEngine>(std::move(hooks), seating, setup.packCount, setup.packSets);
 }

@@ -1,6 +1,7 @@
 #include "core/draft/DraftStart.h"
 
 #include "core/protocol/Wire.h"
+#include "core/shell/Settings.h"
 
 #include <algorithm>
 
@@ -35,15 +36,35 @@ QString secondsText(int timeValue) { return QString::number(30 - timeValue); }
 QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup)
 {
     QList<QPair<QString, QString>> values{
-        {QStringLiteral("DraftType"), setup.booster ? QStringLiteral("B") : QStringLiteral("R")},
-        {QStringLiteral("Timed"), flag(setup.timed)},
-        {QStringLiteral("Time"), QString::number(setup.timeValue)},
-        {QStringLiteral("FixSeats"), flag(setup.fixSeats)},
-        {QStringLiteral("PackCount"), QString::number(setup.packCount)},
+        {Keys::kDraftType.key, QString(typeLetter(setup.type))},
+        {Keys::kTimed.key, flag(setup.timed)},
+        {Keys::kTime.key, QString::number(setup.timeValue)},
+        {Keys::kFixSeats.key, flag(setup.fixSeats)},
+        {Keys::kPackCount.key, QString::number(setup.packCount)},
     };
     for (int pack = 1; pack <= DraftSetup::kPackChoosers; ++pack)
-        values.append({QStringLiteral("Pack") + QString::number(pack), setup.packSet(pack)});
+        values.append({Keys::pack(pack).key, setup.packSet(pack)});
     return values;
+}
+
+DraftSetup storedSetup(const Settings& settings)
+{
+    DraftSetup setup;
+    // Only "B" means Booster; any other stored text is a Rochester draft.
+    setup.type = settings.read(Keys::kDraftType) == QString(typeLetter(DraftType::Booster)) ? DraftType::Booster
+                                                                                            : DraftType::Rochester;
+    setup.timed = settings.readFlag(Keys::kTimed);
+    if (const auto v = settings.readNumber(Keys::kTime); v && *v >= 0 && *v <= DraftSetup::kMaxTimeValue)
+        setup.timeValue = *v;
+    setup.fixSeats = settings.readFlag(Keys::kFixSeats);
+
+    const auto count = settings.readNumber(Keys::kPackCount);
+    if (!count || *count < DraftSetup::kMinPacks || *count > DraftSetup::kPackChoosers)
+        return setup;
+    setup.packCount = *count;
+    for (int pack = 1; pack <= DraftSetup::kPackChoosers; ++pack)
+        setup.packSets.append(settings.read(Keys::pack(pack)));
+    return setup;
 }
 
 QString draftInProgress() { return Wire::stat(kDraftInProgress); }
@@ -70,7 +91,7 @@ QStringList announcements(const Seating& seating, const DraftSetup& setup)
     QStringList messages = seatMessages(seating);
     messages.append(Wire::paksPieces(draftPackSets(setup)).join(QString()));
     messages.append(Wire::mesg(kDraftIs + draftPackSets(setup).mid(0, usablePackCount(setup)).join(kSetSeparator)));
-    messages.append(setup.booster ? Wire::infoBooster()
+    messages.append(setup.type == DraftType::Booster ? Wire::infoBooster()
                                   : Wire::infoRochester(setup.timed, secondsText(setup.timeValue)));
     return messages;
 }

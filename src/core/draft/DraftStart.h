@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/draft/DraftPhase.h"
 #include "core/draft/Seating.h"
+#include "core/protocol/Limits.h"
 #include "core/shell/Titles.h"
 
 #include <QList>
@@ -10,9 +12,11 @@
 
 // The draft options as the host set them on the server window when "Start Draft" was pressed.
 struct DraftSetup {
-    static constexpr int kPackChoosers = 6;
+    static constexpr int kPackChoosers = Limits::kPacks;
+    static constexpr int kMinPacks = 3;
+    static constexpr int kMaxTimeValue = 29;
 
-    bool booster = true;   // optBooster, else Rochester
+    DraftType type = DraftType::Booster;  // optBooster or optRochester
     bool timed = true;     // chkTimed
     int timeValue = 25;    // vsbSecs, 0..29: the pick limit is 30 - value seconds
     bool fixSeats = false; // chkFixSeats
@@ -22,6 +26,8 @@ struct DraftSetup {
     // The set of pack number 1..6, empty for a chooser that is missing.
     QString packSet(int packNumber) const;
 };
+
+class Settings;
 
 // The parts of starting a draft that need no window: what is counted, stored and announced.
 namespace DraftStart {
@@ -37,6 +43,11 @@ QString secondsText(int timeValue);
 
 // The "Server" keys written at the start, in order, with their values.
 QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup);
+// The options the server window opens with: what settingsToStore wrote, read back. A stored
+// value that is not usable leaves the designed option (Booster unless "B" is missing, three
+// packs, 5 seconds). packSets holds the six stored choices, or nothing at all when the stored
+// pack count is unusable: then no choice is restored either.
+DraftSetup storedSetup(const Settings& settings);
 
 // "STATDraft in progress~", to everyone as soon as the draft starts.
 QString draftInProgress();

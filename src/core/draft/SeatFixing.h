@@ -36,7 +36,6 @@ public:
     bool isEnabled(int seat) const;
     Look look(int seat) const;
     int selectedSeat() const { return selectedSeat_; }
-    bool isAwaitingConfirmation() const { return awaiting_; }
     // The player on label s sits at seat s.
     Seating seating() const;
 

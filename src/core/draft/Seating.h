@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -13,7 +15,7 @@ class Random;
 // Who sits where at the draft table. Seats run clockwise from 0 with no gaps; a slot index is
 // a player's row 0..7 in the server's player list, a slot its socket number 1..8.
 struct Seating {
-    static constexpr int kMaxPlayers = 8;
+    static constexpr int kMaxPlayers = Limits::kSeats;
 
     std::array<int, kMaxPlayers> seatOfSlot;  // by slot index: the seat, -1 when not seated
     std::array<int, kMaxPlayers> slotOfSeat;  // by seat: the slot 1..8, 0 when nobody sits there

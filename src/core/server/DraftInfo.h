@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@ class DraftInfo : public QObject {
     Q_OBJECT
 public:
     enum Column { Names = 0, Addresses = 1, Codes = 2 };
-    static constexpr int kRows = 8;
+    static constexpr int kRows = Limits::kSlots;
 
     explicit DraftInfo(QObject* parent = nullptr);
 

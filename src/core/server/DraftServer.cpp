@@ -13,8 +13,6 @@
 namespace {
 
 // What the server tells its players, in one place.
-const QString kServerFull = QStringLiteral("Server is full");
-const QString kDuplicateConnection = QStringLiteral("Duplicate connection");
 const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
 const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
 const QString kOldClientVersion = QStringLiteral("You are using version 1.3");
@@ -27,20 +25,7 @@ const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
 const QString kPoorConnection = QStringLiteral("Detected poor connection");
 
-const QString kServer = QStringLiteral("Server");
-
 constexpr int kTickMs = 1000;
-
-// A stored check box: "1" checked, "0" unchecked; anything that is not a number keeps the
-// fallback.
-bool storedFlag(const QString& value, bool fallback)
-{
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    return ok ? v != 0 : fallback;
-}
-
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
 
@@ -48,26 +33,16 @@ const QString DraftServer::kBlankRow = QStringLiteral(" ");
 
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          Random& random, QObject* parent)
-    : DraftServer(nullptr, &random, settings, draftInfo, std::move(listener), parent)
-{
-}
-
-DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
-                         QObject* parent)
-    : DraftServer(std::make_unique<Random>(), nullptr, settings, draftInfo, std::move(listener), parent)
-{
-}
-
-DraftServer::DraftServer(std::unique_ptr<Random> own, Random* random, Settings& settings, DraftInfo& draftInfo,
-                         std::unique_ptr<Listener> listener, QObject* parent)
-    : QObject(parent), ownRandom_(std::move(own)), settings_(settings), draftInfo_(draftInfo),
-      random_(random ? *random : *ownRandom_), packMaker_(random_), listener_(std::move(listener))
+    : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
+      table_(std::move(listener))
 {
     shownNames_.fill(kBlankRow);
-    silence_ = storedFlag(settings_.read(kServer, QStringLiteral("Silence")), false);
-    realPacks_ = storedFlag(settings_.read(kServer, QStringLiteral("Reality")), false);
+    silence_ = settings_.readFlag(Keys::kSilence);
+    realPacks_ = settings_.readFlag(Keys::kReality);
 
-    connect(listener_.get(), &Listener::connectionRequested, this, &DraftServer::admitRequests);
+    connect(&table_, &SlotTable::listeningChanged, this, &DraftServer::listeningChanged);
+    connect(&table_, &SlotTable::messageReceived, this, &DraftServer::ProcessMessage);
+    connect(&table_, &SlotTable::slotFreed, this, &DraftServer::slotFreed);
 
     tmrPing_.setInterval(kTickMs);
     connect(&tmrPing_, &QTimer::timeout, this, &DraftServer::pingTick);
@@ -77,186 +52,26 @@ DraftServer::DraftServer(std::unique_ptr<Random> own, Random* random, Settings& 
     tmrPoke_.start();
 }
 
-DraftServer::~DraftServer()
-{
-    for (Socket& s : sockets_) {
-        if (s.connection)
-            s.connection->disconnect(this);
-    }
-}
-
-// --- listener ---------------------------------------------------------------------------
-
-bool DraftServer::listen(quint16 port)
-{
-    if (!listener_->listen(port))
-        return false;
-    emit listeningChanged(true);
-    return true;
-}
-
-bool DraftServer::isListening() const { return listener_->isListening(); }
-
-void DraftServer::closeListener()
-{
-    const bool was = listener_->isListening();
-    listener_->close();
-    if (was)
-        emit listeningChanged(false);
-}
-
-void DraftServer::admitRequests()
-{
-    while (std::unique_ptr<Connection> connection = listener_->accept())
-        admit(std::move(connection));
-}
-
-void DraftServer::admit(std::unique_ptr<Connection> connection)
-{
-    int slot = 0;
-    for (int k = 1; k <= kSlots; ++k) {
-        if (!sockets_[k].open) {
-            slot = k;
-            break;
-        }
-    }
-
-    if (slot == 0) {
-        attach(kOverflow, std::move(connection));
-        Send(kOverflow, Wire::stat(kServerFull));
-        DropPlayer(kOverflow);
-        return;
-    }
-
-    attach(slot, std::move(connection));
-    const unsigned generation = sockets_[slot].generation;
-    Send(slot, Wire::helo(slot));
-    if (!still(slot, generation))
-        return;
-
-    // Only lower slots are compared: the older connection keeps its place.
-    const QString address = sockets_[slot].connection->peerAddress();
-    if (address.isEmpty())
-        return;
-    for (int k = 1; k < slot; ++k) {
-        if (sockets_[k].open && sockets_[k].connection->peerAddress() == address) {
-            // The client closes on CLOS; its close is then handled like any other.
-            Send(slot, Wire::mesg(kDuplicateConnection));
-            Send(slot, Wire::clos());
-            break;
-        }
-    }
-}
-
-void DraftServer::attach(int slot, std::unique_ptr<Connection> connection)
-{
-    Socket& s = sockets_[slot];
-    if (s.connection) {
-        // The previous occupant is closed already; it may still be on the call stack.
-        s.connection->disconnect(this);
-        s.connection.release()->deleteLater();
-    }
-    s.connection = std::move(connection);
-    s.open = true;
-    ++s.generation;
-    s.framer.clear();
-
-    const unsigned generation = s.generation;
-    Connection* c = s.connection.get();
-    if (slot != kOverflow) {
-        connect(c, &Connection::received, this,
-                [this, slot, generation](const QByteArray& bytes) { intake(slot, generation, bytes); });
-    }
-    connect(c, &Connection::peerClosed, this, [this, slot, generation] {
-        if (still(slot, generation))
-            DropPlayer(slot);
-    });
-}
-
-void DraftServer::release(int slot)
-{
-    Socket& s = sockets_[slot];
-    if (!s.connection)
-        return;
-    s.connection->disconnect(this);
-    s.connection->close();
-    s.open = false;
-    ++s.generation;
-    s.framer.clear();
-}
-
-bool DraftServer::still(int slot, unsigned generation) const
-{
-    return sockets_[slot].open && sockets_[slot].generation == generation;
-}
-
-void DraftServer::intake(int slot, unsigned generation, const QByteArray& bytes)
-{
-    if (!still(slot, generation))
-        return;
-    const Framer::Result result = sockets_[slot].framer.feed(bytes);
-    for (const QString& message : result.messages) {
-        // A message may drop its own slot; what followed it belonged to that connection.
-        if (!still(slot, generation))
-            return;
-        ProcessMessage(slot, message);
-    }
-    if (result.overflow && still(slot, generation))
-        DropPlayer(slot);
-}
+DraftServer::~DraftServer() { table_.disconnect(this); }
 
 // --- the connection table ----------------------------------------------------------------
 
-Connection::State DraftServer::slotState(int slot) const
-{
-    if (slot < 1 || slot > kOverflow || !sockets_[slot].open)
-        return Connection::State::Closed;
-    // A socket we still hold that reads closed went down without our close: not usable.
-    return sockets_[slot].connection->state() == Connection::State::Connected ? Connection::State::Connected
-                                                                               : Connection::State::Other;
-}
+bool DraftServer::listen(quint16 port) { return table_.listen(port); }
+bool DraftServer::isListening() const { return table_.isListening(); }
+void DraftServer::closeListener() { table_.closeListener(); }
+quint16 DraftServer::port() const { return table_.port(); }
 
-bool DraftServer::anyConnectionOpen() const
-{
-    for (int k = 1; k <= kOverflow; ++k) {
-        if (slotState(k) != Connection::State::Closed)
-            return true;
-    }
-    return false;
-}
+Connection::State DraftServer::slotState(int slot) const { return table_.slotState(slot); }
+bool DraftServer::anyConnectionOpen() const { return table_.anyConnectionOpen(); }
+void DraftServer::Send(int slot, const QString& text) { table_.Send(slot, text); }
+void DraftServer::Broadcast(const QString& text) { table_.Broadcast(text); }
+void DraftServer::DropPlayer(int slot) { table_.DropPlayer(slot); }
 
-void DraftServer::Send(int slot, const QString& text)
+void DraftServer::slotFreed(int slot)
 {
-    switch (slotState(slot)) {
-    case Connection::State::Connected:
-        sockets_[slot].connection->write(text);
-        break;
-    case Connection::State::Closed:
-        break;
-    case Connection::State::Other:
-        DropPlayer(slot);
-        break;
-    }
-}
-
-void DraftServer::Broadcast(const QString& text)
-{
-    // Each slot's state is read afresh: a drop can happen inside this very loop.
-    for (int slot = 1; slot <= kSlots; ++slot)
-        Send(slot, text);
-}
-
-void DraftServer::DropPlayer(int slot)
-{
-    if (slot < 1 || slot > kOverflow || !sockets_[slot].open)
-        return;  // already free: a departure is handled once
-    release(slot);
-    if (slot == kOverflow)
-        return;
-
     const int index = slot - 1;
     Broadcast(Wire::mesg(playerNames_[index] + kDisconnected));
-    if (draftState_ == 'N') {
+    if (draftState_ == DraftPhase::NotStarted) {
         Broadcast(Wire::drop(index));
         draftInfo_.setName(index, kBlankRow);
         draftInfo_.setAddress(index, kBlankRow);
@@ -265,40 +80,32 @@ void DraftServer::DropPlayer(int slot)
     playerNames_[index].clear();
     admitted_[index] = false;
     setLight(index, false);
-    if (draftState_ == 'D')
+    if (draftState_ == DraftPhase::Drafting)
         Broadcast(Wire::clos());  // the draft cannot go on without a player
 }
 
-void DraftServer::sendClosToConnected()
-{
-    for (int k = 1; k <= kOverflow; ++k) {
-        if (slotState(k) == Connection::State::Connected)
-            sockets_[k].connection->write(Wire::clos());
-    }
-}
+void DraftServer::sendClosToConnected() { table_.sendClosToConnected(); }
 
 void DraftServer::closeAll()
 {
     tmrPoke_.stop();
     tmrPing_.stop();
-    closeListener();
-    for (int k = 1; k <= kOverflow; ++k)
-        release(k);
+    table_.closeAll();
 }
 
 // --- the start of the draft --------------------------------------------------------------
 
 DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 {
-    if (draftState_ != 'N')
+    if (draftState_ != DraftPhase::NotStarted)
         return StartResult::AlreadyStarted;
     if (DraftStart::countPlayers(shownNames()) == 0)
         return StartResult::NoPlayers;
 
-    setDraftState('D');
+    setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
     for (const auto& [key, value] : DraftStart::settingsToStore(setup))
-        settings_.write(kServer, key, value);
+        settings_.write(Sections::kServer, key, value);
     Broadcast(DraftStart::draftInProgress());
     emit setupLocked();
     closeListener();
@@ -345,7 +152,7 @@ void DraftServer::startEngine(const Seating& seating)
     hooks.makePack = [this](const QString& set) { return packMaker_.MakePack(set); };
     hooks.makeRealPack = [this](const QString& set, bool& fellBack) { return packMaker_.MakeRealPack(set, fellBack); };
     hooks.packFailed = [this] { reportFatal(SetData::kErrorReadingFile); };
-    hooks.setDraftState = [this](DraftPhase phase) { setDraftState(phaseLetter(phase).toLatin1()); };
+    hooks.setDraftState = [this](DraftPhase phase) { setDraftState(phase); };
     hooks.bringsSnow = &SetData::bringsSnow;
 
     setEngine(makeDraftEngine(draftSetup_, seating, std::move(hooks)));
@@ -432,7 +239,7 @@ void DraftServer::onVers(int slot, const QString& payload)
 void DraftServer::onName(int slot, const QString& name)
 {
     const int index = slot - 1;
-    const unsigned generation = sockets_[slot].generation;
+    const unsigned generation = table_.generation(slot);
     if (!still(slot, generation))
         return;
 
@@ -466,7 +273,7 @@ void DraftServer::onName(int slot, const QString& name)
     Broadcast(Wire::nameOf(index, name));
     if (!still(slot, generation))
         return;
-    const QString address = sockets_[slot].connection->peerAddress();
+    const QString address = table_.peerAddress(slot);
     Broadcast(Wire::addr(index, address));
     if (!still(slot, generation))
         return;
@@ -551,14 +358,14 @@ void DraftServer::pokeTick() { Broadcast(Wire::poke()); }
 void DraftServer::setSilence(bool on)
 {
     silence_ = on;
-    settings_.write(kServer, QStringLiteral("Silence"), flagText(on));
+    settings_.writeFlag(Keys::kSilence, on);
     emit silenceChanged(on);
 }
 
 void DraftServer::setRealPacks(bool on)
 {
     realPacks_ = on;
-    settings_.write(kServer, QStringLiteral("Reality"), flagText(on));
+    settings_.writeFlag(Keys::kReality, on);
     emit realPacksChanged(on);
 }
 
@@ -578,12 +385,9 @@ bool DraftServer::lightBright(int index) const { return validIndex(index) && lig
 
 bool DraftServer::versionSeen(int index) const { return validIndex(index) && versionSeen_[index]; }
 
-QString DraftServer::pendingMessage(int index) const
-{
-    return validIndex(index) ? sockets_[index + 1].framer.pending() : QString();
-}
+QString DraftServer::pendingMessage(int index) const { return table_.pendingMessage(index); }
 
-void DraftServer::setDraftState(char state)
+void DraftServer::setDraftState(DraftPhase state)
 {
     if (state == draftState_)
         return;
@@ -593,19 +397,7 @@ void DraftServer::setDraftState(char state)
 
 int DraftServer::seatOfSlot(int index) const { return validIndex(index) ? seatOfSlot_[index] : 0; }
 
-void DraftServer::setSeatOfSlot(int index, int seat)
-{
-    if (validIndex(index))
-        seatOfSlot_[index] = seat;
-}
-
 int DraftServer::slotOfSeat(int seat) const { return validIndex(seat) ? slotOfSeat_[seat] : 0; }
-
-void DraftServer::setSlotOfSeat(int seat, int slot)
-{
-    if (validIndex(seat))
-        slotOfSeat_[seat] = slot;
-}
 
 void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine) { engine_ = std::move(engine); }
 

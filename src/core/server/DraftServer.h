@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
 #include "core/cards/PackMaker.h"
 #include "core/protocol/Connection.h"
-#include "core/protocol/Framer.h"
+#include "core/protocol/Limits.h"
+#include "core/server/SlotTable.h"
 
 #include <QObject>
 #include <QString>
@@ -19,19 +21,19 @@ class Listener;
 class Random;
 class Settings;
 
-// The host's side of the wire: the listener, the eight player slots and the overflow socket
-// that turns a ninth player away, the intake of each slot, Send / Broadcast / DropPlayer,
-// the dispatcher ProcessMessage with the handshake, chat relay, ping, kick and code relay,
-// the one-second keep-alive poke, and the start of the draft with its seating. Draft commands
-// go to the DraftEngine once one is set.
+// The host's lobby: the dispatcher ProcessMessage with the handshake, chat relay, ping, kick
+// and code relay, the per-slot names and lights, the notices of a departure, the one-second
+// keep-alive poke, and the start of the draft with its seating. The sockets themselves are
+// the SlotTable's; Send / Broadcast / DropPlayer pass through to it. Draft commands go to the
+// DraftEngine once one is set.
 //
 // Socket numbers follow the server's table: 0 the listener, 1..8 the slots, 9 the overflow.
 // Slot indexes (0..7) address the per-player rows.
 class DraftServer : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSlots = 8;
-    static constexpr int kOverflow = 9;
+    static constexpr int kSlots = Limits::kSlots;
+    static constexpr int kOverflow = SlotTable::kOverflow;
     static constexpr int kMaxPingTicks = 99;
     static constexpr int kPoorPingTicks = 10;
     // The text of a free row of the player list.
@@ -41,16 +43,14 @@ public:
     // directory.
     DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener, Random& random,
                 QObject* parent = nullptr);
-    // The same with a time-seeded source of its own.
-    DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
-                QObject* parent = nullptr);
     ~DraftServer() override;
 
     // --- listener ---
     bool listen(quint16 port);  // false when the port cannot be taken
     bool isListening() const;
     void closeListener();
-    Listener& listener() { return *listener_; }
+    // The port listened on (the one picked after listen(0)); 0 when not listening.
+    quint16 port() const;
 
     // --- the connection table ---
     // slot 0..9; anything else reads as closed and is ignored.
@@ -77,13 +77,11 @@ public:
     bool versionSeen(int index) const;
     QString pendingMessage(int index) const;
 
-    char draftState() const { return draftState_; }
-    void setDraftState(char state);
+    DraftPhase draftState() const { return draftState_; }
+    void setDraftState(DraftPhase state);
     // Seating, filled at draft start: seat 0..7 of a slot index, slot 1..8 of a seat.
     int seatOfSlot(int index) const;
-    void setSeatOfSlot(int index, int seat);
     int slotOfSeat(int seat) const;
-    void setSlotOfSeat(int seat, int slot);
 
     // --- the start of the draft ---
     enum class StartResult {
@@ -141,7 +139,7 @@ signals:
     void pingTextChanged(const QString& text);
     void pingEnabledChanged(bool enabled);
     void listeningChanged(bool listening);
-    void draftStateChanged(char state);
+    void draftStateChanged(DraftPhase state);
     void silenceChanged(bool on);
     void realPacksChanged(bool on);
     void fatal(const QString& text);
@@ -153,22 +151,8 @@ signals:
     void seatFixingRequested(const QStringList& rows);
 
 private:
-    DraftServer(std::unique_ptr<Random> own, Random* random, Settings& settings, DraftInfo& draftInfo,
-                std::unique_ptr<Listener> listener, QObject* parent);
-
-    struct Socket {
-        std::unique_ptr<Connection> connection;
-        bool open = false;       // accepted and not yet closed by us
-        unsigned generation = 0; // changes whenever the socket is taken or freed
-        Framer framer;
-    };
-
-    void admitRequests();
-    void admit(std::unique_ptr<Connection> connection);
-    void attach(int slot, std::unique_ptr<Connection> connection);
-    void release(int slot);
-    void intake(int slot, unsigned generation, const QByteArray& bytes);
-    bool still(int slot, unsigned generation) const;
+    void slotFreed(int slot);
+    bool still(int slot, unsigned generation) const { return table_.still(slot, generation); }
     bool validIndex(int index) const { return index >= 0 && index < kSlots; }
 
     void onVers(int slot, const QString& payload);
@@ -184,14 +168,12 @@ private:
     void setPingEnabled(bool enabled);
     void setPingText(const QString& text);
 
-    std::unique_ptr<Random> ownRandom_;
     Settings& settings_;
     DraftInfo& draftInfo_;
     Random& random_;
     PackMaker packMaker_;
-    std::unique_ptr<Listener> listener_;
+    SlotTable table_;
     std::unique_ptr<DraftEngine> engine_;
-    std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
 
     std::array<QString, kSlots> playerNames_;
     std::array<bool, kSlots> admitted_{};
@@ -202,7 +184,7 @@ private:
     std::array<int, kSlots> seatOfSlot_{};
     std::array<int, kSlots> slotOfSeat_{};
 
-    char draftState_ = 'N';
+    DraftPhase draftState_ = DraftPhase::NotStarted;
     DraftSetup draftSetup_;
     bool awaitingSeating_ = false;
     int playerCount_ = 0;

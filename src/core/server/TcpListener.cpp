@@ -20,16 +20,6 @@ QList<QHostAddress> TcpListener::loopbackAddresses(int count)
     return addresses;
 }
 
-quint16 TcpListener::freePort(const QList<QHostAddress>& addresses, quint16 from, quint16 to)
-{
-    for (int candidate = from; candidate > 0 && candidate <= to; ++candidate) {
-        TcpListener probe(addresses);
-        if (probe.listen(quint16(candidate)))
-            return quint16(candidate);
-    }
-    return 0;
-}
-
 bool TcpListener::listen(quint16 port)
 {
     close();

@@ -18,15 +18,13 @@ public:
 
     // 127.0.0.1 to 127.0.0.count: what several copies on one machine connect to.
     static QList<QHostAddress> loopbackAddresses(int count);
-    // A port that every address can take at the moment, searched from `from` upwards; 0 if none.
-    static quint16 freePort(const QList<QHostAddress>& addresses, quint16 from, quint16 to = 65535);
 
     // Port 0 picks a free port on the first address and uses it on the others.
     bool listen(quint16 port) override;
     void close() override;
     bool isListening() const override;
     std::unique_ptr<Connection> accept() override;
-    quint16 port() const;
+    quint16 port() const override;
 
 private:
     QList<QHostAddress> addresses_;

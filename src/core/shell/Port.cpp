@@ -16,9 +16,10 @@ Reading toListen(const QString& text)
     const double number = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(number))
         return refused(Refusal::NotANumber);
-    if (!(number > 1000))
-        return refused(Refusal::TooLow);
+    // The port actually listened on must be above 1000: 1000.4 would become 1000.
     const double rounded = std::nearbyint(number);
+    if (!(rounded > 1000))
+        return refused(Refusal::TooLow);
     if (rounded > 65535)
         return refused(Refusal::OutOfRange);
     return {static_cast<quint16>(rounded), Refusal::NotANumber};

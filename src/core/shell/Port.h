@@ -16,8 +16,8 @@ struct Reading {
     Refusal refusal = Refusal::NotANumber;
 };
 
-// A port to listen on: any finite number (fractions round to the nearest whole number) above
-// 1000 and at most 65535. Blanks around the number are allowed.
+// A port to listen on: any finite number that rounds to a whole number above 1000 and at most
+// 65535. Blanks around the number are allowed.
 Reading toListen(const QString& text);
 // A port to connect to: a whole decimal number from 1 to 65535.
 Reading toConnect(const QString& text);

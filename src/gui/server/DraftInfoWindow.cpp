@@ -3,7 +3,6 @@
 #include "core/Session.h"
 #include "core/server/DraftInfo.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/server/WindowsShowing.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Twips.h"
 #include "gui/shell/WindowPlacement.h"
@@ -17,6 +16,7 @@
 const QString DraftInfoWindow::kCaption = QStringLiteral("Draft Information");
 
 namespace {
+const QString kPlacementKey = QStringLiteral("Security");  // "Forms" "Security"
 constexpr int kLabelTop = 60;
 constexpr int kListTop = 300;
 constexpr int kListHeight = 1620;
@@ -28,16 +28,11 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
     setWindowTitle(kCaption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(5055, 1980));
-    deckBuilderShowing = [] { return isDeckBuilderShowing(); };
 
     auto makeColumn = [this](const char* labelName, const QString& caption, const char* listName, int left,
                              int width, QLabel*& label, QListWidget*& list) {
-        label = new QLabel(caption, this);
-        label->setObjectName(QLatin1String(labelName));
-        label->setGeometry(Twips::rect(left, kLabelTop, width, 240));
-        list = new QListWidget(this);
-        list->setObjectName(QLatin1String(listName));
-        list->setGeometry(Twips::rect(left, kListTop, width, kListHeight));
+        label = Twips::place<QLabel>(this, labelName, left, kLabelTop, width, 240, caption);
+        list = Twips::place<QListWidget>(this, listName, left, kListTop, width, kListHeight);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -66,7 +61,7 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
         connect(list, &QListWidget::currentRowChanged, this, [this, list](int row) { keepInStep(list, row); });
     connect(lstIP, &QListWidget::itemDoubleClicked, this, &DraftInfoWindow::copyAddress);
 
-    WindowPlacement::restorePosition(*this, desktop_.session().settings(), QStringLiteral("Security"));
+    WindowPlacement::restorePosition(*this, desktop_.session().settings(), kPlacementKey);
 }
 
 DraftInfoWindow::~DraftInfoWindow()
@@ -116,7 +111,7 @@ void DraftInfoWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (desktop_.isShowing<ServerWindow>() || (deckBuilderShowing && deckBuilderShowing())) {
+    if (desktop_.isShowing<ServerWindow>() || desktop_.isShowing(WindowNames::kDeckBuilder)) {
         event->ignore();
         return;
     }
@@ -127,5 +122,5 @@ void DraftInfoWindow::closeEvent(QCloseEvent* event)
 
 void DraftInfoWindow::savePlacement()
 {
-    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Security"));
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <array>
-#include <functional>
 
 class Desktop;
 class QLabel;
@@ -21,10 +19,6 @@ public:
     ~DraftInfoWindow() override;
 
     void savePlacement();
-
-    // Whether the deck builder is on screen (the close rule asks); by default its window
-    // name is looked up among the program's windows.
-    std::function<bool()> deckBuilderShowing;
 
     QLabel* lblName;
     QListWidget* lstNames;

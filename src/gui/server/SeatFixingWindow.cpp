@@ -38,25 +38,21 @@ SeatFixingWindow::SeatFixingWindow(Desktop& desktop) : QWidget(nullptr), desktop
     setFixedSize(Twips::size(3255, 2430));
 
     for (int seat = 0; seat < SeatFixing::kSeats; ++seat) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("lblSeat(%1)").arg(seat));
-        label->setGeometry(Twips::rect(kSeatPlaces[seat][0], kSeatPlaces[seat][1], kSeatWidth, kSeatHeight));
+        auto* label = Twips::place<QLabel>(this, QStringLiteral("lblSeat(%1)").arg(seat), kSeatPlaces[seat][0],
+                                           kSeatPlaces[seat][1], kSeatWidth, kSeatHeight);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
         label->installEventFilter(this);
         lblSeat.append(label);
     }
 
-    Label1 = new QLabel(QStringLiteral("Click on a name to select, then click on another name to exchange their positions."),
-                        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(Twips::rect(120, 1560, 3015, 390));
+    Label1 = Twips::place<QLabel>(
+        this, "Label1", 120, 1560, 3015, 390,
+        QStringLiteral("Click on a name to select, then click on another name to exchange their positions."));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::rect(1200, 2010, 855, 315));
+    cmdOK = Twips::place<QPushButton>(this, "cmdOK", 1200, 2010, 855, 315, QStringLiteral("OK"));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         hide();
         confirm();

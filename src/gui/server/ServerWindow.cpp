@@ -1,13 +1,11 @@
 #include "gui/server/ServerWindow.h"
 
 #include "core/Session.h"
-#include "gui/client/ClientWindow.h"
-#include "core/client/DraftClient.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
-#include "gui/server/WindowsShowing.h"
+#include "core/server/HostRequest.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Prompter.h"
 #include "core/shell/Settings.h"
@@ -23,28 +21,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include <cmath>
-#include <optional>
 
 const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
-const QString ServerWindow::kTitle = Titles::kProgram;
-const QString ServerWindow::kErrorTitle = Titles::kError;
-const QString ServerWindow::kNameBlank = QStringLiteral("Name is blank.");
-const QString ServerWindow::kTildeReserved = Titles::kTildeReserved;
-const QString ServerWindow::kBadPort = QStringLiteral("Bad port");
-const QString ServerWindow::kPortTooLow = QStringLiteral("Use a port greater than 1000");
 const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections are still open.");
 
 namespace {
 
-const QString kServer = QStringLiteral("Server");
-const QString kClient = QStringLiteral("Client");
+const QString kPlacementKey = QStringLiteral("Server");  // "Forms" "Server"
 
 // Layout, in twips.
 constexpr int kRowTwips = 195;       // one row of the player list
@@ -54,7 +42,6 @@ constexpr int kLightSize = 135;
 constexpr int kLightLeft = 150;
 constexpr int kPackRowTop = 255;
 constexpr int kPackRowStep = 300;
-constexpr int kDesignedSecs = 25;    // 5 seconds
 
 const QColor kCardFace(250, 246, 232);
 const QColor kCardEdge(96, 72, 40);
@@ -83,20 +70,6 @@ QPixmap cardFan(QSize size)
     return pixmap;
 }
 
-// A stored check box or scroll value: a whole number, or nothing for anything else.
-std::optional<int> storedNumber(const QString& value)
-{
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-void loadCheck(QCheckBox* box, const QString& value)
-{
-    if (const auto v = storedNumber(value))
-        box->setChecked(*v != 0);
-}
-
 } // namespace
 
 ServerWindow::ServerWindow(Desktop& desktop)
@@ -106,11 +79,6 @@ ServerWindow::ServerWindow(Desktop& desktop)
     setWindowTitle(kCaption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(7230, 2895));
-    deckBuilderShowing = [] { return isDeckBuilderShowing(); };
-    // The host's own player is an ordinary client of this server, through 127.0.0.1.
-    startLocalClient = [&desktop](const QString& name, quint16 port) {
-        desktop.get<ClientWindow>().startConnection(name, DraftClient::kLoopback, port);
-    };
 
     buildConnectionSide();
     buildDraftOptions();
@@ -127,34 +95,22 @@ void ServerWindow::buildConnectionSide()
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    lblPortQ = new QLabel(QStringLiteral("Port"), this);
-    lblPortQ->setObjectName(QStringLiteral("lblPortQ"));
-    lblPortQ->setGeometry(Twips::rect(120, 165, 375, 255));
+    lblPortQ = Twips::place<QLabel>(this, "lblPortQ", 120, 165, 375, 255, QStringLiteral("Port"));
 
-    txtPort = new QLineEdit(QStringLiteral("5252"), this);
-    txtPort->setObjectName(QStringLiteral("txtPort"));
-    txtPort->setGeometry(Twips::rect(540, 120, 735, 315));
+    txtPort = Twips::place<QLineEdit>(this, "txtPort", 540, 120, 735, 315, QStringLiteral("5252"));
     txtPort->setMaxLength(4);
     txtPort->setFont(fixed);
     lblPortQ->setBuddy(txtPort);
 
-    cmdOpenPort = new QPushButton(QStringLiteral("&Listen"), this);
-    cmdOpenPort->setObjectName(QStringLiteral("cmdOpenPort"));
-    cmdOpenPort->setGeometry(Twips::rect(1380, 105, 1095, 345));
+    cmdOpenPort = Twips::place<QPushButton>(this, "cmdOpenPort", 1380, 105, 1095, 345, QStringLiteral("&Listen"));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(Twips::rect(2640, 45, 540, 450));
+    Image1 = Twips::place<QLabel>(this, "Image1", 2640, 45, 540, 450);
     Image1->setPixmap(cardFan(Image1->size()));
 
-    chkClient = new QCheckBox(QStringLiteral("Run &Client :"), this);
-    chkClient->setObjectName(QStringLiteral("chkClient"));
-    chkClient->setGeometry(Twips::rect(120, 570, 1335, 285));
+    chkClient = Twips::place<QCheckBox>(this, "chkClient", 120, 570, 1335, 285, QStringLiteral("Run &Client :"));
     chkClient->setChecked(true);
 
-    txtName = new QLineEdit(this);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setGeometry(Twips::rect(1500, 555, 1680, 315));
+    txtName = Twips::place<QLineEdit>(this, "txtName", 1500, 555, 1680, 315);
     txtName->setMaxLength(12);
     txtName->setFont(fixed);
 
@@ -182,24 +138,16 @@ void ServerWindow::buildConnectionSide()
         shaLight[i]->hide();
     }
 
-    cmdPing = new QPushButton(QStringLiteral("&Ping"), this);
-    cmdPing->setObjectName(QStringLiteral("cmdPing"));
-    cmdPing->setGeometry(Twips::rect(2400, 1005, 780, 345));
+    cmdPing = Twips::place<QPushButton>(this, "cmdPing", 2400, 1005, 780, 345, QStringLiteral("&Ping"));
     cmdPing->setEnabled(false);
 
-    txtPing = new QLineEdit(this);
-    txtPing->setObjectName(QStringLiteral("txtPing"));
-    txtPing->setGeometry(Twips::rect(2400, 1410, 780, 315));
+    txtPing = Twips::place<QLineEdit>(this, "txtPing", 2400, 1410, 780, 315);
     txtPing->setFont(fixed);
     txtPing->setEnabled(false);
 
-    cmdKick = new QPushButton(QStringLiteral("&Kick"), this);
-    cmdKick->setObjectName(QStringLiteral("cmdKick"));
-    cmdKick->setGeometry(Twips::rect(2400, 1815, 780, 345));
+    cmdKick = Twips::place<QPushButton>(this, "cmdKick", 2400, 1815, 780, 345, QStringLiteral("&Kick"));
 
-    chkSilence = new QCheckBox(QStringLiteral("&Silence"), this);
-    chkSilence->setObjectName(QStringLiteral("chkSilence"));
-    chkSilence->setGeometry(Twips::rect(2400, 2280, 960, 285));
+    chkSilence = Twips::place<QCheckBox>(this, "chkSilence", 2400, 2280, 960, 285, QStringLiteral("&Silence"));
 
     connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
     connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
@@ -212,62 +160,42 @@ void ServerWindow::buildConnectionSide()
 
 void ServerWindow::buildDraftOptions()
 {
-    fraDraft = new QGroupBox(QStringLiteral("Draft Info"), this);
-    fraDraft->setObjectName(QStringLiteral("fraDraft"));
-    fraDraft->setGeometry(Twips::rect(3420, 60, 1710, 2115));
+    fraDraft = Twips::place<QGroupBox>(this, "fraDraft", 3420, 60, 1710, 2115, QStringLiteral("Draft Info"));
 
-    optBooster = new QRadioButton(QStringLiteral("&Booster"), fraDraft);
-    optBooster->setObjectName(QStringLiteral("optBooster"));
-    optBooster->setGeometry(Twips::rect(120, 270, 1140, 255));
-    optRochester = new QRadioButton(QStringLiteral("&Rochester"), fraDraft);
-    optRochester->setObjectName(QStringLiteral("optRochester"));
-    optRochester->setGeometry(Twips::rect(120, 555, 1140, 255));
+    optBooster = Twips::place<QRadioButton>(fraDraft, "optBooster", 120, 270, 1140, 255, QStringLiteral("&Booster"));
+    optRochester =
+        Twips::place<QRadioButton>(fraDraft, "optRochester", 120, 555, 1140, 255, QStringLiteral("&Rochester"));
 
-    chkTimed = new QCheckBox(QStringLiteral("&Timed"), fraDraft);
-    chkTimed->setObjectName(QStringLiteral("chkTimed"));
-    chkTimed->setGeometry(Twips::rect(120, 840, 900, 255));
+    chkTimed = Twips::place<QCheckBox>(fraDraft, "chkTimed", 120, 840, 900, 255, QStringLiteral("&Timed"));
     chkTimed->setChecked(true);
 
-    lblSecs = new QLabel(fraDraft);
-    lblSecs->setObjectName(QStringLiteral("lblSecs"));
-    lblSecs->setGeometry(Twips::rect(1020, 840, 330, 255));
+    lblSecs = Twips::place<QLabel>(fraDraft, "lblSecs", 1020, 840, 330, 255);
     lblSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The top of the bar is 30 seconds, the bottom 1 second.
-    vsbSecs = new QScrollBar(Qt::Vertical, fraDraft);
-    vsbSecs->setObjectName(QStringLiteral("vsbSecs"));
-    vsbSecs->setGeometry(Twips::rect(1395, 270, 240, 1080));
+    vsbSecs = Twips::place<QScrollBar>(fraDraft, "vsbSecs", 1395, 270, 240, 1080, Qt::Vertical);
     vsbSecs->setRange(0, kSecsMax);
     vsbSecs->setPageStep(5);
     connect(vsbSecs, &QScrollBar::valueChanged, this, &ServerWindow::showSecs);
-    vsbSecs->setValue(kDesignedSecs);
+    vsbSecs->setValue(DraftSetup().timeValue);  // 5 seconds
     showSecs(vsbSecs->value());
 
-    chkFixSeats = new QCheckBox(QStringLiteral("&Fix Seats"), fraDraft);
-    chkFixSeats->setObjectName(QStringLiteral("chkFixSeats"));
-    chkFixSeats->setGeometry(Twips::rect(120, 1410, 1515, 255));
+    chkFixSeats = Twips::place<QCheckBox>(fraDraft, "chkFixSeats", 120, 1410, 1515, 255, QStringLiteral("&Fix Seats"));
 
-    chkReal = new QCheckBox(QStringLiteral("Try &real packs"), fraDraft);
-    chkReal->setObjectName(QStringLiteral("chkReal"));
-    chkReal->setGeometry(Twips::rect(120, 1725, 1515, 255));
+    chkReal = Twips::place<QCheckBox>(fraDraft, "chkReal", 120, 1725, 1515, 255, QStringLiteral("Try &real packs"));
 
     connect(optBooster, &QRadioButton::toggled, this, &ServerWindow::draftTypeChosen);
     optBooster->setChecked(true);
     draftTypeChosen();
     connect(chkReal, &QCheckBox::clicked, this, [this](bool on) { server_.setRealPacks(on); });
 
-    fraPacks = new QGroupBox(QStringLiteral("Packs"), this);
-    fraPacks->setObjectName(QStringLiteral("fraPacks"));
-    fraPacks->setGeometry(Twips::rect(5220, 60, 1890, 2115));
+    fraPacks = Twips::place<QGroupBox>(this, "fraPacks", 5220, 60, 1890, 2115, QStringLiteral("Packs"));
     for (int i = 0; i < kPackLists; ++i) {
         const int top = kPackRowTop + i * kPackRowStep;
-        cboPack[i] = new QComboBox(fraPacks);
-        cboPack[i]->setObjectName(QStringLiteral("cboPack(%1)").arg(i));
-        cboPack[i]->setGeometry(Twips::rect(390, top, 1380, 300));
+        cboPack[i] = Twips::place<QComboBox>(fraPacks, QStringLiteral("cboPack(%1)").arg(i), 390, top, 1380, 300);
         if (i >= kFirstPackOption) {
-            optPack[i] = new QRadioButton(fraPacks);
-            optPack[i]->setObjectName(QStringLiteral("optPack(%1)").arg(i));
-            optPack[i]->setGeometry(Twips::rect(105, top + 45, 255, 225));
+            optPack[i] =
+                Twips::place<QRadioButton>(fraPacks, QStringLiteral("optPack(%1)").arg(i), 105, top + 45, 255, 225);
             connect(optPack[i], &QRadioButton::toggled, this, [this, i](bool on) {
                 if (on)
                     packOptionChosen(i);
@@ -276,9 +204,7 @@ void ServerWindow::buildDraftOptions()
     }
     optPack[kFirstPackOption]->setChecked(true);
 
-    cmdStart = new QPushButton(QStringLiteral("Start Draft"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdStart->setGeometry(Twips::rect(3420, 2280, 3690, 495));
+    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, QStringLiteral("Start Draft"));
     cmdStart->setEnabled(false);
     connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
 }
@@ -318,52 +244,44 @@ void ServerWindow::load()
 {
     Settings& settings = desktop_.session().settings();
 
-    txtPort->setText(settings.read(kServer, QStringLiteral("Port")));
+    const HostRequest::Typed typed = HostRequest::stored(settings);
+    txtPort->setText(typed.portText);
 
-    if (settings.read(kServer, QStringLiteral("DraftType")) == QLatin1String("B"))
-        optBooster->setChecked(true);
-    else
-        optRochester->setChecked(true);
-
-    loadCheck(chkTimed, settings.read(kServer, QStringLiteral("Timed")));
-    if (const auto v = storedNumber(settings.read(kServer, QStringLiteral("Time"))); v && *v >= 0 && *v <= kSecsMax)
-        vsbSecs->setValue(*v);
-    loadCheck(chkFixSeats, settings.read(kServer, QStringLiteral("FixSeats")));
+    const DraftSetup stored = DraftStart::storedSetup(settings);
+    (stored.type == DraftType::Booster ? optBooster : optRochester)->setChecked(true);
+    chkTimed->setChecked(stored.timed);
+    vsbSecs->setValue(stored.timeValue);
+    chkFixSeats->setChecked(stored.fixSeats);
     // Silence and real packs live in the server, which read the same keys when it was made.
     chkSilence->setChecked(server_.silence());
     chkReal->setChecked(server_.realPacks());
-    loadCheck(chkClient, settings.read(kServer, QStringLiteral("RunClient")));
+    chkClient->setChecked(typed.runClient);
     txtName->setEnabled(chkClient->isChecked());
 
-    txtName->setText(settings.read(kClient, QStringLiteral("Name")));
+    txtName->setText(typed.name);
 
-    loadPackGroup();
+    loadPackGroup(stored);
 
-    WindowPlacement::restorePosition(*this, settings, QStringLiteral("Server"));
+    WindowPlacement::restorePosition(*this, settings, kPlacementKey);
 
     // The draw source was seeded from the time of day when the session made it; draftState
-    // is "N" from the server's creation.
+    // is NotStarted from the server's creation.
 }
 
-void ServerWindow::loadPackGroup()
+void ServerWindow::loadPackGroup(const DraftSetup& stored)
 {
     // One unit: an unusable pack count leaves the count and the six choices as designed.
-    const Settings& settings = desktop_.session().settings();
-    const auto sets = settings.readAll(QStringLiteral("Sets"));
+    const auto sets = desktop_.session().settings().readAll(Sections::kSets);
     for (QComboBox* list : cboPack) {
         for (const auto& entry : sets)
             list->addItem(entry.second);
         list->setCurrentIndex(-1);
     }
-
-    const auto count = storedNumber(settings.read(kServer, QStringLiteral("PackCount")));
-    if (!count || *count <= kFirstPackOption || *count > kPackLists)
+    if (stored.packSets.isEmpty())
         return;
-    optPack[*count - 1]->setChecked(true);
-
+    optPack[stored.packCount - 1]->setChecked(true);
     for (int i = 0; i < kPackLists; ++i) {
-        const QString wanted = settings.read(kServer, QStringLiteral("Pack%1").arg(i + 1));
-        const int found = cboPack[i]->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int found = cboPack[i]->findText(stored.packSet(i + 1), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0)
             cboPack[i]->setCurrentIndex(found);
     }
@@ -395,7 +313,7 @@ int ServerWindow::selectedPackCount() const
 DraftSetup ServerWindow::draftSetup() const
 {
     DraftSetup setup;
-    setup.booster = optBooster->isChecked();
+    setup.type = optBooster->isChecked() ? DraftType::Booster : DraftType::Rochester;
     setup.timed = chkTimed->isChecked();
     setup.timeValue = vsbSecs->value();
     setup.fixSeats = chkFixSeats->isChecked();
@@ -408,7 +326,7 @@ DraftSetup ServerWindow::draftSetup() const
 void ServerWindow::startDraft()
 {
     if (server_.startDraft(draftSetup()) == DraftServer::StartResult::NoPlayers)
-        desktop_.prompter().warn(this, kTitle, DraftStart::kNoPlayers);
+        desktop_.prompter().warn(this, DraftStart::kTitle, DraftStart::kNoPlayers);
 }
 
 void ServerWindow::lockSetup()
@@ -430,7 +348,7 @@ void ServerWindow::lockSetup()
 void ServerWindow::connectionHoleFound()
 {
     chkFixSeats->setChecked(false);
-    desktop_.prompter().inform(this, kTitle, DraftStart::kConnectionHole);
+    desktop_.prompter().inform(this, DraftStart::kTitle, DraftStart::kConnectionHole);
 }
 
 void ServerWindow::fixSeats(const QStringList& rows)
@@ -461,41 +379,20 @@ void ServerWindow::namesClicked()
 
 void ServerWindow::openPort()
 {
-    Prompter& prompter = desktop_.prompter();
-    const bool runClient = chkClient->isChecked();
-    const QString name = txtName->text();
-    if (runClient && name.isEmpty()) {
-        prompter.inform(this, kTitle, kNameBlank);
+    const HostRequest::Typed typed{txtPort->text(), chkClient->isChecked(), txtName->text()};
+    const HostRequest::Outcome outcome = HostRequest::check(typed.runClient, typed.name, typed.portText);
+    if (!outcome.port) {
+        refuse(outcome.refusal);
         return;
     }
-    // "~" ends a message on the wire; a name holding it could not travel.
-    if (runClient && name.contains(QLatin1Char('~'))) {
-        prompter.warn(this, kErrorTitle, kTildeReserved);
+    if (!server_.listen(*outcome.port)) {
+        refuse(HostRequest::listenRefused());
         return;
     }
-
-    bool ok = false;
-    const double number = QLocale::c().toDouble(txtPort->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(number)) {
-        prompter.warn(this, kErrorTitle, kBadPort);
-        return;
-    }
-    if (!(number > 1000)) {
-        prompter.warn(this, kErrorTitle, kPortTooLow);
-        return;
-    }
-    const double rounded = std::nearbyint(number);
-    if (rounded > 65535 || !server_.listen(static_cast<quint16>(rounded))) {
-        prompter.warn(this, kErrorTitle, kBadPort);
-        return;
-    }
-    const quint16 port = static_cast<quint16>(rounded);
-
-    Settings& settings = desktop_.session().settings();
-    settings.write(kServer, QStringLiteral("Port"), txtPort->text());
-    settings.write(kServer, QStringLiteral("RunClient"), runClient ? QStringLiteral("1") : QStringLiteral("0"));
-    if (runClient)
-        settings.write(kClient, QStringLiteral("Name"), name);
+    const quint16 port = *outcome.port;
+    HostRequest::store(desktop_.session().settings(), typed);
+    const bool runClient = typed.runClient;
+    const QString& name = typed.name;
 
     for (QWidget* w : {static_cast<QWidget*>(cmdOpenPort), static_cast<QWidget*>(chkClient),
                        static_cast<QWidget*>(txtName), static_cast<QWidget*>(lblPortQ), static_cast<QWidget*>(txtPort)})
@@ -504,10 +401,18 @@ void ServerWindow::openPort()
 
     desktop_.get<DraftInfoWindow>().show();
 
-    if (runClient && !name.isEmpty() && startLocalClient)
-        startLocalClient(name, port);
+    if (runClient && !name.isEmpty())
+        emit localClientRequested(name, port);
 
     cmdStart->setFocus();
+}
+
+void ServerWindow::refuse(const HostRequest::Refusal& refusal)
+{
+    if (refusal.kind == HostRequest::Refusal::Kind::Notice)
+        desktop_.prompter().inform(this, refusal.title, refusal.text);
+    else
+        desktop_.prompter().warn(this, refusal.title, refusal.text);
 }
 
 void ServerWindow::closeEvent(QCloseEvent* event)
@@ -525,7 +430,7 @@ void ServerWindow::closeEvent(QCloseEvent* event)
 
     if (!server_.anyConnectionOpen()) {
         server_.closeListener();
-        if (deckBuilderShowing && deckBuilderShowing()) {
+        if (desktop_.isShowing(WindowNames::kDeckBuilder)) {
             event->accept();  // only this window goes; the deck builder carries on
             return;
         }
@@ -534,12 +439,12 @@ void ServerWindow::closeEvent(QCloseEvent* event)
         return;
     }
 
-    if (!desktop_.prompter().ask(this, kTitle, kQuitOpen)) {
+    if (!desktop_.prompter().ask(this, Titles::kProgram, kQuitOpen)) {
         event->ignore();
         return;
     }
     server_.sendClosToConnected();
-    if (desktop_.isShowing<DraftInfoWindow>() || (deckBuilderShowing && deckBuilderShowing())) {
+    if (desktop_.isShowing<DraftInfoWindow>() || desktop_.isShowing(WindowNames::kDeckBuilder)) {
         // The server keeps running behind the windows that are still in use.
         event->accept();
         return;
@@ -550,11 +455,11 @@ void ServerWindow::closeEvent(QCloseEvent* event)
 
 void ServerWindow::fatal(const QString& text)
 {
-    desktop_.prompter().warn(this, kErrorTitle, text);
+    desktop_.prompter().warn(this, Titles::kError, text);
     desktop_.endProgram(false);
 }
 
 void ServerWindow::savePlacement()
 {
-    WindowPlacement::savePosition(*this, desktop_.session().settings(), QStringLiteral("Server"));
+    WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }

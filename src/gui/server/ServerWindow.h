@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/draft/DraftStart.h"
+#include "core/server/HostRequest.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class ActivityLight;
 class Desktop;
@@ -29,30 +29,17 @@ class ServerWindow : public QWidget {
     Q_OBJECT
 public:
     static const QString kCaption;      // "Quillmoor Server"
-    static const QString kTitle;        // "Quillmoor 1.4"
-    static const QString kErrorTitle;   // "Error"
-    static const QString kNameBlank;    // "Name is blank."
-    static const QString kTildeReserved;  // "Character ~ reserved"
-    static const QString kBadPort;      // "Bad port"
-    static const QString kPortTooLow;   // "Use a port greater than 1000"
     static const QString kQuitOpen;     // "Quit? Some connections are still open."
 
-    static constexpr int kSecsMax = 29;
-    static constexpr int kFirstPackOption = 2;  // optPack(2..5): 3 to 6 packs
-    static constexpr int kPackLists = 6;
+    static constexpr int kSecsMax = DraftSetup::kMaxTimeValue;
+    static constexpr int kFirstPackOption = DraftSetup::kMinPacks - 1;  // optPack(2..5): 3 to 6 packs
+    static constexpr int kPackLists = DraftSetup::kPackChoosers;
 
     explicit ServerWindow(Desktop& desktop);
     ~ServerWindow() override;
 
     DraftServer& server() { return server_; }
     void savePlacement();
-
-    // After a successful Listen with Run Client: start the host's own client as `name` at
-    // 127.0.0.1 on `port`. By default the client window connects; tests record the call.
-    std::function<void(const QString& name, quint16 port)> startLocalClient;
-    // Whether the deck builder is on screen (the close rule asks); by default its window
-    // name is looked up among the program's windows.
-    std::function<bool()> deckBuilderShowing;
 
     // The pack count of the selected optPack(k), k + 1; 3 when none is selected.
     int selectedPackCount() const;
@@ -66,7 +53,7 @@ public:
     QCheckBox* chkClient;
     QLineEdit* txtName;
     QListWidget* lstNames;
-    std::array<ActivityLight*, 8> shaLight;
+    std::array<ActivityLight*, Limits::kSlots> shaLight;
     QPushButton* cmdPing;
     QLineEdit* txtPing;
     QPushButton* cmdKick;
@@ -88,6 +75,11 @@ public:
     std::array<QComboBox*, kPackLists> cboPack{};
     QPushButton* cmdStart;
 
+signals:
+    // After a successful Listen with Run Client: the host's own client is to play as `name`,
+    // connected to this server on `port` through 127.0.0.1.
+    void localClientRequested(const QString& name, quint16 port);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -96,8 +88,9 @@ private:
     void buildDraftOptions();
     void wireServer();
     void load();
-    void loadPackGroup();
+    void loadPackGroup(const DraftSetup& stored);
     void openPort();
+    void refuse(const HostRequest::Refusal& refusal);
     void namesClicked();
     void draftTypeChosen();
     void packOptionChosen(int k);

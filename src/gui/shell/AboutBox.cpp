@@ -31,17 +31,15 @@ AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint 
     setPalette(pal);
     setAutoFillBackground(true);
 
-    auto makeLabel = [this](const char* name, const QString& text, QRect place, Qt::Alignment align) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(QLatin1String(name));
-        label->setGeometry(place);
+    auto makeLabel = [this](const char* name, const QString& text, QRect twips, Qt::Alignment align) {
+        auto* label = Twips::place<QLabel>(this, name, twips.left(), twips.top(), twips.width(), twips.height(), text);
         label->setAlignment(align);
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->installEventFilter(this);
         return label;
     };
 
-    lblQuillmoor = makeLabel("lblQuillmoor", QStringLiteral("Quillmoor"), Twips::rect(120, 0, 1935, 495),
+    lblQuillmoor = makeLabel("lblQuillmoor", QStringLiteral("Quillmoor"), QRect(120, 0, 1935, 495),
                              Qt::AlignLeft | Qt::AlignTop);
     QFont title(QStringLiteral("Arial"));
     title.setPointSizeF(21.75);
@@ -50,7 +48,7 @@ AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint 
     // A substitute for Arial may run wider; the title must not be cut.
     lblQuillmoor->resize(qMax(lblQuillmoor->width(), lblQuillmoor->sizeHint().width()), lblQuillmoor->height());
 
-    lblVersion = makeLabel("lblVersion", QStringLiteral("Version 1.4"), Twips::rect(2400, 240, 1215, 255),
+    lblVersion = makeLabel("lblVersion", QStringLiteral("Version 1.4"), QRect(2400, 240, 1215, 255),
                            Qt::AlignRight | Qt::AlignTop);
     QFont version = font();
     version.setPointSizeF(8.25);
@@ -61,23 +59,23 @@ AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint 
     Label1 = makeLabel("Label1",
                        QStringLiteral("Magic: the Gathering, all Magic artwork, and all card edition names and text "
                                       "are property of Wizards of the Coast, Inc. All copyrights and trademarks apply."),
-                       Twips::rect(120, 600, 3495, 855), Qt::AlignHCenter | Qt::AlignTop);
+                       QRect(120, 600, 3495, 855), Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
 
-    lblStuff = makeLabel("lblStuff", QStringLiteral("hold on, stay inside."), Twips::rect(120, 1680, 3495, 255),
+    lblStuff = makeLabel("lblStuff", QStringLiteral("hold on, stay inside."), QRect(120, 1680, 3495, 255),
                          Qt::AlignHCenter | Qt::AlignTop);
     QFont courier(QStringLiteral("Courier"));
     courier.setStyleHint(QFont::TypeWriter);
     courier.setPointSizeF(9.75);
     lblStuff->setFont(courier);
 
-    lblHomePage = makeLabel("lblHomePage", homePage(), Twips::rect(720, 2040, 2295, 255),
+    lblHomePage = makeLabel("lblHomePage", homePage(), QRect(720, 2040, 2295, 255),
                             Qt::AlignHCenter | Qt::AlignTop);
     lblHomePage->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     lblHomePage->setCursor(Qt::PointingHandCursor);
 
     Label2 = makeLabel("Label2", QStringLiteral("Quillmoor, by the Quillmoor developers"),
-                       Twips::rect(120, 2520, 3495, 255), Qt::AlignRight | Qt::AlignTop);
+                       QRect(120, 2520, 3495, 255), Qt::AlignRight | Qt::AlignTop);
 }
 
 void AboutBox::showEvent(QShowEvent* event)
@@ -91,7 +89,7 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lblHomePage) {
         if (event->type() == QEvent::MouseButtonPress) {
-            desktop_.openUrl(QUrl(homePage()));
+            emit homePageRequested(QUrl(homePage()));
             return true;
         }
         return false;

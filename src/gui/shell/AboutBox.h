@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 class Desktop;
 class QLabel;
@@ -20,6 +21,10 @@ public:
     QLabel* lblStuff;
     QLabel* lblHomePage;
     QLabel* Label2;
+
+signals:
+    // The address was pressed: the desktop shows the page.
+    void homePageRequested(const QUrl& url);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

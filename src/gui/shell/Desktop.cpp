@@ -1,13 +1,12 @@
 #include "gui/shell/Desktop.h"
 
 #include "core/Session.h"
+#include "gui/shell/AboutBox.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFont>
 
-Desktop::Desktop(Session& session, Prompter& prompter)
-    : openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }), session_(session), prompter_(prompter)
+Desktop::Desktop(Session& session, Prompter& prompter) : session_(session), prompter_(prompter)
 {
     // Every window is laid out in twips for a small sans-serif face; the desktop's larger
     // default would cut captions short.
@@ -36,3 +35,5 @@ void Desktop::endProgram(bool savePlacements)
         entry.second->hide();
     emit programEnded();
 }
+
+void Desktop::wire(AboutBox& box) { connect(&box, &AboutBox::homePageRequested, this, &Desktop::urlOpenRequested); }

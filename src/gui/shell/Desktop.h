@@ -5,20 +5,28 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+class AboutBox;
 class CardWindow;
 class ClientWindow;
 class Prompter;
+class ServerWindow;
 class Session;
+
+// The names of windows that another part's close rule asks about.
+namespace WindowNames {
+inline const QString kDeckBuilder = QStringLiteral("frmDeckBuild");
+} // namespace WindowNames
 
 // The one-per-process window registry. Every window exists at most once: it is created the
 // first time anything asks for it (its constructor takes the Desktop), kept while hidden, and
-// owned here until the program ends. The program ends only through endProgram().
+// owned here until the program ends. The program ends only through endProgram(). The signals
+// between windows of different parts are wired here, as each window is made, so that no two
+// parts of the gui include each other.
 class Desktop : public QObject {
     Q_OBJECT
 public:
@@ -57,7 +65,6 @@ public:
         const W* w = existing<W>();
         return w && w->isVisible();
     }
-
     // The same, for a window known by its name (frmServer, frmClient, ...): for the close
     // rules of windows that live in another part of the gui.
     bool isShowing(QStringView windowName) const
@@ -76,17 +83,19 @@ public:
     void endProgram(bool savePlacements);
     bool hasEnded() const { return ended_; }
 
-    // The desktop's "open" action for a web address; tests replace it.
-    std::function<void(const QUrl&)> openUrl;
-
 signals:
     void programEnded();
+    // A web address to show in the desktop's browser; the program connects the desktop's
+    // "open" action, tests listen instead.
+    void urlOpenRequested(const QUrl& url);
 
 private:
     // The signals between windows of different parts, connected once as each is made.
     void wire(QWidget&) {}
     void wire(ClientWindow& client);
     void wire(CardWindow& card);
+    void wire(ServerWindow& window);
+    void wire(AboutBox& box);
 
     Session& session_;
     Prompter& prompter_;

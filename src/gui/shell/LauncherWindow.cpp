@@ -19,14 +19,10 @@ LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(de
 
     // Invisible and first in the tab order: it holds the focus so Enter or Space on a fresh
     // launcher presses nothing.
-    cmdDummy = new QPushButton(this);
-    cmdDummy->setObjectName(QStringLiteral("cmdDummy"));
-    cmdDummy->setGeometry(Twips::rect(2520, 0, 255, 255));
+    cmdDummy = Twips::place<QPushButton>(this, "cmdDummy", 2520, 0, 255, 255);
 
     auto makeButton = [this](const char* name, const QString& caption, int top) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QLatin1String(name));
-        button->setGeometry(Twips::rect(0, top, 2400, 495));
+        auto* button = Twips::place<QPushButton>(this, name, 0, top, 2400, 495, caption);
         button->setAutoDefault(false);
         return button;
     };

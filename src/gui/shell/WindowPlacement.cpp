@@ -10,7 +10,6 @@
 namespace WindowPlacement {
 
 namespace {
-const QString kForms = QStringLiteral("Forms");
 
 // What a restore set for one value: per part the stored twips and the pixels they became.
 // Pixels are coarser than twips, so a window still standing where it was put writes the
@@ -58,7 +57,7 @@ QSize clientSizeOf(int outerWidthTwips, int outerHeightTwips)
 
 void restorePosition(QWidget& window, const Settings& settings, const QString& key)
 {
-    const Placement p = Placement::parse(settings.read(kForms, key));
+    const Placement p = Placement::parse(settings.read(Keys::placement(key)));
     if (p.first)
         window.move(window.x(), Twips::px(*p.first));
     if (p.second)
@@ -68,7 +67,7 @@ void restorePosition(QWidget& window, const Settings& settings, const QString& k
 
 void restoreSize(QWidget& window, const Settings& settings, const QString& key)
 {
-    const Placement p = Placement::parse(settings.read(kForms, key));
+    const Placement p = Placement::parse(settings.read(Keys::placement(key)));
     if (p.first)
         window.resize(Twips::px(*p.first - kFrameWidth), window.height());
     if (p.second)
@@ -78,13 +77,13 @@ void restoreSize(QWidget& window, const Settings& settings, const QString& key)
 
 void savePosition(const QWidget& window, Settings& settings, const QString& key)
 {
-    settings.write(kForms, key,
+    settings.write(Keys::placement(key),
                    Placement::format(twipsOf(window, key, 0, window.y()), twipsOf(window, key, 1, window.x())));
 }
 
 void saveSize(const QWidget& window, Settings& settings, const QString& key)
 {
-    settings.write(kForms, key,
+    settings.write(Keys::placement(key),
                    Placement::format(twipsOf(window, key, 0, window.width(), kFrameWidth),
                                      twipsOf(window, key, 1, window.height(), kFrameHeight)));
 }

@@ -1,6 +1,9 @@
 #include "core/draft/DraftStart.h"
 
 #include "ScriptedRandom.h"
+#include "TestSettings.h"
+
+#include "core/shell/Settings.h"
 
 #include <QtTest>
 
@@ -120,7 +123,7 @@ private slots:
         QFETCH(int, timeValue);
         QFETCH(QString, info);
         DraftSetup setup = booster({"Mirage", "Mirage", "Mirage"});
-        setup.booster = isBooster;
+        setup.type = isBooster ? DraftType::Booster : DraftType::Rochester;
         setup.timed = timed;
         setup.timeValue = timeValue;
         QCOMPARE(DraftStart::announcements(Seating::fromOrder({0}), setup).last(), info);
@@ -129,7 +132,7 @@ private slots:
     void storedSettings()
     {
         DraftSetup setup;
-        setup.booster = false;
+        setup.type = DraftType::Rochester;
         setup.timed = false;
         setup.timeValue = 0;  // 30 seconds chosen
         setup.fixSeats = true;
@@ -142,6 +145,67 @@ private slots:
         };
         QCOMPARE(DraftStart::settingsToStore(setup), expected);
         QCOMPARE(DraftStart::secondsText(0), QStringLiteral("30"));
+    }
+
+    // What the start stores is what the next server window opens with.
+    void storedSetupReadsBackWhatWasStored()
+    {
+        TestSettingsFile file;
+        Settings settings(file.path());
+        const DraftSetup designed = DraftStart::storedSetup(settings);
+        QCOMPARE(designed.type, DraftType::Booster);
+        QVERIFY(designed.timed);
+        QCOMPARE(designed.timeValue, 25);
+        QVERIFY(!designed.fixSeats);
+        QCOMPARE(designed.packCount, 3);
+        QCOMPARE(designed.packSets, QStringList(6, QString()));
+
+        DraftSetup setup;
+        setup.type = DraftType::Rochester;
+        setup.timed = false;
+        setup.timeValue = 0;
+        setup.fixSeats = true;
+        setup.packCount = 5;
+        setup.packSets = {"Ice Age", "Alliances", "Alliances", "Mirage", "Visions", ""};
+        for (const auto& [key, value] : DraftStart::settingsToStore(setup))
+            settings.write(Sections::kServer, key, value);
+        const DraftSetup back = DraftStart::storedSetup(settings);
+        QCOMPARE(back.type, DraftType::Rochester);
+        QVERIFY(!back.timed);
+        QCOMPARE(back.timeValue, 0);
+        QVERIFY(back.fixSeats);
+        QCOMPARE(back.packCount, 5);
+        QCOMPARE(back.packSets, setup.packSets);
+    }
+
+    void storedSetupKeepsTheDesignedOptions_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("any type but B is Rochester") << "DraftType" << "b";
+        QTest::newRow("Timed not a number") << "Timed" << "yes";
+        QTest::newRow("Time above the bar") << "Time" << "30";
+        QTest::newRow("Time below the bar") << "Time" << "-1";
+        QTest::newRow("PackCount too few") << "PackCount" << "2";
+        QTest::newRow("PackCount too many") << "PackCount" << "7";
+        QTest::newRow("PackCount not a number") << "PackCount" << "four";
+    }
+    void storedSetupKeepsTheDesignedOptions()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestSettingsFile file;
+        Settings settings(file.path());
+        settings.write(Keys::pack(1), QStringLiteral("Mirage"));
+        settings.write(Sections::kServer, key, value);
+        const DraftSetup s = DraftStart::storedSetup(settings);
+        QCOMPARE(s.type, key == QLatin1String("DraftType") ? DraftType::Rochester : DraftType::Booster);
+        QVERIFY(s.timed);
+        QCOMPARE(s.timeValue, 25);
+        QCOMPARE(s.packCount, 3);
+        // An unusable pack count restores no pack choice either.
+        QCOMPARE(s.packSets.value(0), key == QLatin1String("PackCount") ? QString() : QStringLiteral("Mirage"));
+        QCOMPARE(s.packSets.isEmpty(), key == QLatin1String("PackCount"));
     }
 
     void notices()

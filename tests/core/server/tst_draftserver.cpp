@@ -1,5 +1,4 @@
-#include "FakeListener.h"
-#include "TestSettings.h"
+#include "ServerTable.h"
 
 #include "core/draft/DraftEngine.h"
 #include "core/server/DraftInfo.h"
@@ -11,43 +10,7 @@
 
 namespace {
 
-// A server with a fake listener, listening, its poke stopped so that only the test ticks.
-struct Table {
-    TestSettingsFile file;
-    Settings settings{file.path()};
-    DraftInfo info;
-    FakeListener* listener = new FakeListener;
-    DraftServer server{settings, info, std::unique_ptr<Listener>(listener)};
-    QList<FakeConnection*> players;
-
-    Table()
-    {
-        server.tmrPoke().stop();
-        server.listen(5252);
-    }
-
-    FakeConnection* connect(const QString& address)
-    {
-        FakeConnection* c = listener->knock(address);
-        players.append(c);
-        return c;
-    }
-
-    // A player that has joined by name; everything written so far is forgotten.
-    FakeConnection* join(const QString& name, const QString& address)
-    {
-        FakeConnection* c = connect(address);
-        c->deliver(QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'));
-        forget();
-        return c;
-    }
-
-    void forget()
-    {
-        for (FakeConnection* c : players)
-            c->take();
-    }
-};
+using Table = ServerTable;
 
 QString eightNames(const QStringList& names)
 {
@@ -173,23 +136,23 @@ void TestDraftServer::duplicateAddressIsComparedWithLowerSlotsOnly()
 
 void TestDraftServer::departure_data()
 {
-    QTest::addColumn<char>("state");
+    QTest::addColumn<DraftPhase>("state");
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("infoName");
     QTest::addColumn<QString>("infoAddress");
 
     // Before the draft the information rows are blanked; afterwards they keep the player.
-    QTest::newRow("before the draft") << 'N' << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
+    QTest::newRow("before the draft") << DraftPhase::NotStarted << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
                                       << QStringLiteral(" ");
-    QTest::newRow("during the draft") << 'D' << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
+    QTest::newRow("during the draft") << DraftPhase::Drafting << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
                                       << QStringLiteral("10.0.0.1");
-    QTest::newRow("after the draft") << 'O' << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
+    QTest::newRow("after the draft") << DraftPhase::Over << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
                                      << QStringLiteral("10.0.0.1");
 }
 
 void TestDraftServer::departure()
 {
-    QFETCH(char, state);
+    QFETCH(DraftPhase, state);
     QFETCH(QString, heard);
     QFETCH(QString, infoName);
     QFETCH(QString, infoAddress);
@@ -295,7 +258,7 @@ void TestDraftServer::joining_data()
     const QString names = eightNames({"Zed", "Bob"});
     const QString versionLines = QStringLiteral("MESGThis server is version 1.4~");
 
-    QTest::newRow("VERS 1.4") << QStringLiteral("VERS1.4~NAMEBob~") << join + names << join;
+    QTest::newRow("VERS 1.4") << joinAs(QStringLiteral("Bob")) << join + names << join;
     QTest::newRow("VERS 1.3") << QStringLiteral("VERS1.3~NAMEBob~")
                               << QStringLiteral("MESGYou are using version 1.3~") + versionLines
                                      + QStringLiteral("MESG2 is using an old version.~") + join + names
@@ -343,7 +306,7 @@ void TestDraftServer::takenName()
     twin->take();
 
     // The chat line after the refused name belongs to a connection that is gone.
-    twin->deliver(QStringLiteral("VERS1.4~NAME") + name + QStringLiteral("~MESG<") + name + QStringLiteral("> hi~"));
+    twin->deliver(joinAs(name) + QStringLiteral("MESG<") + name + QStringLiteral("> hi~"));
     QCOMPARE(ann->take(), QStringLiteral("MESG disconnected~DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
     QCOMPARE(twin->written(), QString());
     QCOMPARE(twin->closes, 1);
@@ -561,7 +524,7 @@ void TestDraftServer::lightTogglesOnEveryMessage()
     ann->deliver(QByteArray("XYZW~"));  // unknown, hidden light: toggled all the same
     QVERIFY(t.server.lightBright(0));
     QVERIFY(!t.server.lightVisible(0));
-    ann->deliver(QByteArray("VERS1.4~NAMEAnn~"));
+    ann->deliver(joinAs(QStringLiteral("Ann")));
     QVERIFY(t.server.lightBright(0));  // two more toggles
     QVERIFY(t.server.lightVisible(0));
     ann->deliver(QByteArray("PING~"));
@@ -586,7 +549,7 @@ void TestDraftServer::realPacksAreStoredAndAnnounced()
     // The next server of this store starts from what was stored.
     t.settings.write(QStringLiteral("Server"), QStringLiteral("Reality"), QStringLiteral("1"));
     t.settings.write(QStringLiteral("Server"), QStringLiteral("Silence"), QStringLiteral("1"));
-    DraftServer again(t.settings, t.info, std::make_unique<FakeListener>());
+    DraftServer again(t.settings, t.info, std::make_unique<FakeListener>(), t.random);
     QVERIFY(again.realPacks());
     QVERIFY(again.silence());
 }

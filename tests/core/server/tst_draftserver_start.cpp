@@ -1,7 +1,5 @@
-#include "FakeListener.h"
-#include "ScriptedRandom.h"
+#include "ServerTable.h"
 #include "SetFolder.h"
-#include "TestSettings.h"
 
 #include "core/protocol/Wire.h"
 #include "core/server/DraftInfo.h"
@@ -44,51 +42,10 @@ std::optional<QString> lastPack(const QStringList& messages)
     return std::nullopt;
 }
 
-// A listening server with a fake listener, its poke stopped, its draws scripted, and a
-// working directory holding the set "Mirage".
-struct Table {
-    TestSettingsFile file;
-    Settings settings{file.path()};
-    DraftInfo info;
-    ScriptedRandom random;
+// The table with a working directory holding the set "Mirage".
+struct Table : ServerTable {
     SetFolder sets;
-    FakeListener* listener = new FakeListener;
-    DraftServer server{settings, info, std::unique_ptr<Listener>(listener), random};
-    QList<FakeConnection*> players;
-
-    Table()
-    {
-        server.tmrPoke().stop();
-        server.listen(5252);
-        sets.addSet(kMirage);
-    }
-
-    FakeConnection* join(const QString& name)
-    {
-        FakeConnection* c = listener->knock(QStringLiteral("10.0.0.%1").arg(players.size() + 1));
-        players.append(c);
-        c->deliver(QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'));
-        forget();
-        return c;
-    }
-
-    // Players in the rows given (0..7); the rows between them are left free.
-    void seatRows(const QList<int>& rows)
-    {
-        for (int row = 0; row <= rows.last(); ++row)
-            join(QStringLiteral("P%1").arg(row));
-        for (int row = 0; row <= rows.last(); ++row) {
-            if (!rows.contains(row))
-                players.at(row)->closeFromPeer();
-        }
-        forget();
-    }
-
-    void forget()
-    {
-        for (FakeConnection* c : players)
-            c->take();
-    }
+    Table() { sets.addSet(kMirage); }
 };
 
 } // namespace
@@ -100,6 +57,7 @@ private slots:
     void withoutPlayersNothingStarts();
     void randomSeating_data();
     void randomSeating();
+    void holeOverrulesFixedSeats_data();
     void holeOverrulesFixedSeats();
     void fixedSeatsWaitForTheHost();
     void packSetsAreAnnounced();
@@ -119,7 +77,7 @@ void TestDraftServerStart::withoutPlayersNothingStarts()
     QSignalSpy locked(&t.server, &DraftServer::setupLocked);
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::NoPlayers);
-    QCOMPARE(t.server.draftState(), 'N');
+    QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
     QVERIFY(t.server.isListening());
     QCOMPARE(nameless->take(), QString());
     QCOMPARE(locked.count(), 0);
@@ -147,7 +105,7 @@ void TestDraftServerStart::randomSeating()
     t.random.script({draw});
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
-    QCOMPARE(t.server.draftState(), 'D');
+    QCOMPARE(t.server.draftState(), DraftPhase::Drafting);
     QVERIFY(!t.server.isListening());
     QCOMPARE(t.server.playerCount(), int(rows.size()));
 
@@ -167,13 +125,23 @@ void TestDraftServerStart::randomSeating()
     }
 }
 
+void TestDraftServerStart::holeOverrulesFixedSeats_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<QString>("seats");
+    QTest::newRow("r = 5 of the 3! orders of rows 0, 2, 3") << 0.9 << QStringLiteral("SEAT30~SEAT21~SEAT02~");
+    QTest::newRow("r = 0: the rows in order") << 0.0 << QStringLiteral("SEAT00~SEAT21~SEAT32~");
+}
+
 void TestDraftServerStart::holeOverrulesFixedSeats()
 {
+    QFETCH(double, draw);
+    QFETCH(QString, seats);
     Table t;
     t.seatRows({0, 2, 3});
     QSignalSpy hole(&t.server, &DraftServer::connectionHoleFound);
     QSignalSpy fixing(&t.server, &DraftServer::seatFixingRequested);
-    t.random.script({0.9});  // r = 5 of the 3! orders of rows 0, 2, 3
+    t.random.script({draw});
 
     DraftSetup setup = booster();
     setup.fixSeats = true;
@@ -185,7 +153,7 @@ void TestDraftServerStart::holeOverrulesFixedSeats()
     // Stored as the host asked, before the hole was found.
     QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("FixSeats")), QStringLiteral("1"));
     const QString got = t.players.at(0)->take();
-    QVERIFY2(got.startsWith(kDraftInProgress + QStringLiteral("SEAT30~SEAT21~SEAT02~PAKS")), qPrintable(got));
+    QVERIFY2(got.startsWith(kDraftInProgress + seats + QStringLiteral("PAKS")), qPrintable(got));
     QVERIFY(!got.contains(QLatin1String("fixing seat order")));
 }
 
@@ -241,7 +209,7 @@ void TestDraftServerStart::rochesterDealsTheFirstOpenPack()
     t.seatRows({0, 1});
     t.random.script({0.0, 0.0, 0.5, 0.9});  // seats in row order; the pack's rare 1, uncommon 2, common 3
     DraftSetup setup = booster();
-    setup.booster = false;
+    setup.type = DraftType::Rochester;
 
     t.server.startDraft(setup);
     for (FakeConnection* c : t.players)
@@ -293,7 +261,7 @@ void TestDraftServerStart::boosterDraftRunsToTheEnd()
     QCOMPARE(heard, (QStringList{"STATDraft in progress", "INFOB", "ROUN1", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "BSTA1",
                                  "BSTA0", "ROUN2", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "ROUN3", "BSTA1",
                                  "BSTA0", "BSTA1", "BSTA0", "BSTA1", "BSTA0", "OVER"}));
-    QCOMPARE(t.server.draftState(), 'O');
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
     QCOMPARE(states.count(), 2);
     QCOMPARE(dealt.size(), 18);
     QCOMPARE(picked.size(), 18);

@@ -1,3 +1,5 @@
+#include "JoinAs.h"
+#include "ScriptedRandom.h"
 #include "TestSettings.h"
 
 #include "core/server/DraftInfo.h"
@@ -70,15 +72,16 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     Settings settings(file.path());
     DraftInfo info;
     auto* listener = new TcpListener(TcpListener::loopbackAddresses(9));
-    DraftServer server(settings, info, std::unique_ptr<Listener>(listener));
+    ScriptedRandom random;
+    DraftServer server(settings, info, std::unique_ptr<Listener>(listener), random);
     server.tmrPoke().stop();  // the keep-alive would interleave "~" with what the test reads
     QVERIFY(server.listen(0));
-    const quint16 port = listener->port();
+    const quint16 port = server.port();
     QVERIFY(port != 0);
 
     Client ann(loopback(1), port);
     QVERIFY(ann.hears("HELO1~"));
-    ann.say("VERS1.4~NAMEAnn~");
+    ann.say(joinAs(QStringLiteral("Ann")).toLatin1());
     QVERIFY(ann.hears("MESGAnn has joined~NAME0Ann~ADDR0127.0.0.1~" + eightNames({"Ann"})));
 
     Client bob(loopback(2), port);

@@ -1,3 +1,4 @@
+#include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 
 #include "core/server/DraftInfo.h"
@@ -138,8 +139,7 @@ void TestDraftInfoWindow::closeIsRefusedWhileTheServerWindowIsShown()
 void TestDraftInfoWindow::closeIsRefusedWhileTheDeckBuilderIsShown()
 {
     HostDesktop h;
-    QWidget deckBuilder;
-    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
+    FakeDeckBuilder& deckBuilder = h.desktop->get<FakeDeckBuilder>();
     deckBuilder.show();
     DraftInfoWindow& w = shown(h);
     w.close();

@@ -1,4 +1,6 @@
+#include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
+#include "JoinAs.h"
 
 #include "gui/server/ActivityLight.h"
 #include "gui/server/DraftInfoWindow.h"
@@ -34,7 +36,8 @@ struct Host : HostDesktop {
         if (!hooked_) {
             hooked_ = true;
             w.server().tmrPoke().stop();
-            w.startLocalClient = [this](const QString& name, quint16 port) { localClients.append({name, port}); };
+            QObject::connect(&w, &ServerWindow::localClientRequested,
+                             [this](const QString& name, quint16 port) { localClients.append({name, port}); });
         }
         return w;
     }
@@ -51,7 +54,7 @@ struct Host : HostDesktop {
     FakeConnection* player(const QString& name, const QString& address)
     {
         FakeConnection* c = listener->knock(address);
-        c->deliver(QStringLiteral("VERS1.4~NAME") + name + QLatin1Char('~'));
+        c->deliver(joinAs(name));
         c->take();
         return c;
     }
@@ -79,11 +82,8 @@ private slots:
     void unusablePackCountKeepsTheDesignedPackGroup_data();
     void unusablePackCountKeepsTheDesignedPackGroup();
     void draftOptionsFollowEachOther();
-    void listenChecksThePort_data();
-    void listenChecksThePort();
-    void portInUseLeavesListenAvailable();
-    void blankNameWithRunClientStoresNothing();
-    void nameWithTildeIsRefused();
+    void listen_data();
+    void listen();
     void listenWithoutLocalClient();
     void listenWithLocalClient();
     void playersShowInTheList();
@@ -138,7 +138,7 @@ void TestServerWindow::firstRunShowsTheDesignedState()
         QCOMPARE(w.cboPack[i]->count(), 0);
         QCOMPARE(w.cboPack[i]->isEnabled(), i < 3);
     }
-    QCOMPARE(w.server().draftState(), 'N');
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
     QVERIFY(!h.listener->isListening());
 }
 
@@ -237,90 +237,84 @@ void TestServerWindow::draftOptionsFollowEachOther()
         QCOMPARE(w.cboPack[i]->isEnabled(), i <= 3);
 }
 
-void TestServerWindow::listenChecksThePort_data()
+void TestServerWindow::listen_data()
 {
     QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("name");   // with Run Client checked
+    QTest::addColumn<bool>("portInUse");
+    QTest::addColumn<QString>("shown");  // what the port box holds: at most four characters
+    QTest::addColumn<int>("listensOn");  // 0: refused
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("Bad port");
-    QTest::newRow("empty") << QString() << QStringLiteral("Bad port");
-    QTest::newRow("999") << QStringLiteral("999") << QStringLiteral("Use a port greater than 1000");
-    QTest::newRow("1000") << QStringLiteral("1000") << QStringLiteral("Use a port greater than 1000");
-    QTest::newRow("1001") << QStringLiteral("1001") << QString();
+
+    const QString host = QStringLiteral("Host");
+    const QString badPort = QStringLiteral("Bad port");
+    const QString tooLow = QStringLiteral("Use a port greater than 1000");
+    QTest::newRow("abc") << "abc" << host << false << "abc" << 0 << Kind::Warn << "Error" << badPort;
+    QTest::newRow("empty") << "" << host << false << "" << 0 << Kind::Warn << "Error" << badPort;
+    QTest::newRow("inf") << "inf" << host << false << "inf" << 0 << Kind::Warn << "Error" << badPort;
+    QTest::newRow("999") << "999" << host << false << "999" << 0 << Kind::Warn << "Error" << tooLow;
+    QTest::newRow("1000") << "1000" << host << false << "1000" << 0 << Kind::Warn << "Error" << tooLow;
+    QTest::newRow("1000.4: the box keeps 1000") << "1000.4" << host << false << "1000" << 0 << Kind::Warn << "Error"
+                                                << tooLow;
+    QTest::newRow("\" 1001 \": the box keeps \" 100\"") << " 1001 " << host << false << " 100" << 0 << Kind::Warn
+                                                         << "Error" << tooLow;
+    QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error" << badPort;
+    QTest::newRow("blank name with Run Client") << "5252" << "" << false << "5252" << 0 << Kind::Inform
+                                                << "Quillmoor 1.4" << "Name is blank.";
+    QTest::newRow("name with ~") << "5252" << "A~B" << false << "5252" << 0 << Kind::Warn << "Error"
+                                 << "Character ~ reserved";
+    QTest::newRow("1001") << "1001" << host << false << "1001" << 1001 << Kind::Warn << "" << "";
+    QTest::newRow("1e4") << "1e4" << host << false << "1e4" << 10000 << Kind::Warn << "" << "";
+    QTest::newRow("65536: the box keeps 6553") << "65536" << host << false << "6553" << 6553 << Kind::Warn << ""
+                                               << "";
 }
 
-void TestServerWindow::listenChecksThePort()
+void TestServerWindow::listen()
 {
     QFETCH(QString, port);
+    QFETCH(QString, name);
+    QFETCH(bool, portInUse);
+    QFETCH(QString, shown);
+    QFETCH(int, listensOn);
+    QFETCH(Kind, kind);
+    QFETCH(QString, title);
     QFETCH(QString, message);
     Host h;
-    h.listen(port, true, QStringLiteral("Host"));
     ServerWindow& w = h.window();
+    if (portInUse)
+        h.listener->refusePort = 5252;
+    h.listen(port, true, name);
+    QCOMPARE(w.txtPort->text(), shown);
 
-    if (!message.isEmpty()) {
-        QCOMPARE(h.prompter.shown.size(), 1);
-        QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
-        QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
-        QCOMPARE(h.prompter.shown[0].text, message);
-        QVERIFY(!h.listener->isListening());
-        QVERIFY(w.cmdOpenPort->isEnabled());
-        QVERIFY(!h.stored("Server", "Port"));
-        QVERIFY(!h.desktop->isShowing<DraftInfoWindow>());
-        QVERIFY(h.localClients.isEmpty());
+    if (listensOn) {
+        QVERIFY(h.prompter.shown.isEmpty());
+        QVERIFY(h.listener->isListening());
+        QCOMPARE(h.listener->port(), quint16(listensOn));
+        QCOMPARE(h.settings().read("Server", "Port"), shown);
         return;
     }
-    QVERIFY(h.prompter.shown.isEmpty());
-    QVERIFY(h.listener->isListening());
-    QCOMPARE(h.listener->port, quint16(1001));
-    QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("1001"));
-}
-
-void TestServerWindow::portInUseLeavesListenAvailable()
-{
-    Host h;
-    h.window();
-    h.listener->refusePort = 5252;
-    h.listen(QStringLiteral("5252"), true, QStringLiteral("Host"));
-    QCOMPARE(h.prompter.texts(), QStringList({"Bad port"}));
-    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
-    ServerWindow& w = h.window();
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, kind);
+    QCOMPARE(h.prompter.shown[0].title, title);
+    QCOMPARE(h.prompter.shown[0].text, message);
+    // The window stays as it was and nothing is stored or opened.
+    QVERIFY(!h.listener->isListening());
     QVERIFY(w.cmdOpenPort->isEnabled());
     QVERIFY(w.txtPort->isEnabled());
     QVERIFY(!w.cmdStart->isEnabled());
-    QVERIFY(!h.stored("Server", "Port"));
-    QVERIFY(h.localClients.isEmpty());
-
-    h.listener->refusePort.reset();
-    w.cmdOpenPort->click();  // the host tries again
-    QVERIFY(h.listener->isListening());
-}
-
-void TestServerWindow::blankNameWithRunClientStoresNothing()
-{
-    Host h;
-    h.listen(QStringLiteral("5252"), true, QString());
-    QCOMPARE(h.prompter.shown.size(), 1);
-    QCOMPARE(h.prompter.shown[0].kind, Kind::Inform);
-    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
-    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Name is blank."));
-    QVERIFY(!h.listener->isListening());
     for (const char* key : {"Port", "RunClient"})
         QVERIFY(!h.stored("Server", key));
     QVERIFY(!h.stored("Client", "Name"));
     QVERIFY(!h.desktop->isShowing<DraftInfoWindow>());
     QVERIFY(h.localClients.isEmpty());
-    QVERIFY(h.window().cmdOpenPort->isEnabled());
-}
 
-void TestServerWindow::nameWithTildeIsRefused()
-{
-    Host h;
-    h.listen(QStringLiteral("5252"), true, QStringLiteral("A~B"));
+    // The host corrects the input and tries again.
+    h.listener->refusePort.reset();
+    h.listen(QStringLiteral("5252"), true, QStringLiteral("Host"));
     QCOMPARE(h.prompter.shown.size(), 1);
-    QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
-    QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
-    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Character ~ reserved"));
-    QVERIFY(!h.listener->isListening());
-    QVERIFY(!h.stored("Client", "Name"));
+    QVERIFY(h.listener->isListening());
 }
 
 void TestServerWindow::listenWithoutLocalClient()
@@ -344,7 +338,7 @@ void TestServerWindow::listenWithLocalClient()
     h.listen(QStringLiteral("5253"), true, QStringLiteral("Hosty"));
 
     QVERIFY(h.prompter.shown.isEmpty());
-    QCOMPARE(h.listener->port, quint16(5253));
+    QCOMPARE(h.listener->port(), quint16(5253));
     QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("5253"));
     QCOMPARE(h.settings().read("Server", "RunClient"), QStringLiteral("1"));
     QCOMPARE(h.settings().read("Client", "Name"), QStringLiteral("Hosty"));
@@ -386,19 +380,19 @@ void TestServerWindow::playersShowInTheList()
     QVERIFY(w.cmdPing->isEnabled());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdPing));
 
+    QCOMPARE(w.server().selectedRow(), 1);
     w.cmdPing->click();
-    QCOMPARE(bob->take(), QStringLiteral("PING~"));
     QVERIFY(!w.cmdPing->isEnabled());
+    QCOMPARE(w.txtPing->text(), QString());
     w.server().pingTick();
     w.server().pingTick();
     bob->deliver(QByteArray("PONG~"));
     QCOMPARE(w.txtPing->text(), QStringLiteral("2"));
     QVERIFY(w.cmdPing->isEnabled());
 
-    ann->take();
     w.cmdKick->click();
-    QCOMPARE(ann->take(), QStringLiteral("MESGBob disconnected~DROP1~MESGKicked Bob~"));
     QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral(" "));
+    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("Ann"));
     QVERIFY(!w.shaLight[1]->isVisible());
 }
 
@@ -437,9 +431,7 @@ void TestServerWindow::closeWithoutConnections()
     w.show();
     if (listened)
         h.listen(QStringLiteral("5252"), false, QString());
-    QWidget deckBuilder;
-    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
-    deckBuilder.setVisible(deckBuilderShown);
+    h.desktop->get<FakeDeckBuilder>().setVisible(deckBuilderShown);
     w.move(Twips::px(300), Twips::px(450));
 
     w.close();
@@ -483,9 +475,7 @@ void TestServerWindow::closeWithConnections()
     anon->take();
     if (!infoShown)
         h.desktop->get<DraftInfoWindow>().hide();
-    QWidget deckBuilder;
-    deckBuilder.setObjectName(QStringLiteral("frmDeckBuild"));
-    deckBuilder.setVisible(deckBuilderShown);
+    h.desktop->get<FakeDeckBuilder>().setVisible(deckBuilderShown);
     h.prompter.answers = {yes};
 
     w.close();

@@ -1,4 +1,5 @@
 #include "HostDesktop.h"
+#include "JoinAs.h"
 #include "SetFolder.h"
 
 #include "gui/server/SeatFixingWindow.h"
@@ -18,9 +19,6 @@
 namespace {
 
 using Kind = FakePrompter::Kind;
-
-const QString kDraftInProgress = QStringLiteral("STATDraft in progress~");
-const QString kFixingSeats = QStringLiteral("MESG*Server is fixing seat order.*~");
 
 // A host whose server window listens without a local client, with the set "Mirage" chosen
 // for every pack and its file in the working directory.
@@ -58,7 +56,7 @@ struct Host : HostDesktop {
         window();
         for (int row = 0; row <= rows.last(); ++row) {
             FakeConnection* c = listener->knock(QStringLiteral("10.0.0.%1").arg(row + 1));
-            c->deliver(QStringLiteral("VERS1.4~NAMEP%1~").arg(row));
+            c->deliver(joinAs(QStringLiteral("P%1").arg(row)));
             players.append(c);
         }
         for (int row = 0; row <= rows.last(); ++row) {
@@ -68,8 +66,6 @@ struct Host : HostDesktop {
         for (FakeConnection* c : players)
             c->take();
     }
-
-    QString heard(int row) { return players.at(row)->take(); }
 
 private:
     bool opened_ = false;
@@ -107,7 +103,7 @@ void TestServerWindowStart::noPlayersIsRefused()
     QVERIFY(w.optRochester->isEnabled());
     QVERIFY(w.cboPack[0]->isEnabled());
     QVERIFY(h.listener->isListening());
-    QCOMPARE(w.server().draftState(), 'N');
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
     QVERIFY(!h.stored("Server", "DraftType"));
 }
 
@@ -134,8 +130,7 @@ void TestServerWindowStart::startLocksTheOptions()
     QVERIFY(w.chkReal->isEnabled());
     QVERIFY(w.isEnabled());
     QVERIFY(!h.listener->isListening());
-    QCOMPARE(w.server().draftState(), 'D');
-    QVERIFY(h.heard(0).startsWith(kDraftInProgress));
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
 }
 
 void TestServerWindowStart::optionsAreAnnouncedAndStored_data()
@@ -143,12 +138,12 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored_data()
     QTest::addColumn<bool>("rochester");
     QTest::addColumn<bool>("timed");
     QTest::addColumn<int>("scroll");
-    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("secs");
     QTest::addColumn<QStringList>("stored");  // DraftType, Timed, Time
-    QTest::newRow("Booster, whatever Timed shows") << false << true << 25 << "INFOB~ROUN1~" << QStringList{"B", "1", "25"};
-    QTest::newRow("timed Rochester") << true << true << 25 << "INFOR15~ROUN1:1~BOOS" << QStringList{"R", "1", "25"};
-    QTest::newRow("untimed Rochester") << true << false << 25 << "INFOR05~ROUN1:1~BOOS" << QStringList{"R", "0", "25"};
-    QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "INFOR130~ROUN1:1~BOOS" << QStringList{"R", "1", "0"};
+    QTest::newRow("Booster, whatever Timed shows") << false << true << 25 << "5" << QStringList{"B", "1", "25"};
+    QTest::newRow("timed Rochester") << true << true << 25 << "5" << QStringList{"R", "1", "25"};
+    QTest::newRow("untimed Rochester") << true << false << 25 << "5" << QStringList{"R", "0", "25"};
+    QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "30" << QStringList{"R", "1", "0"};
 }
 
 void TestServerWindowStart::optionsAreAnnouncedAndStored()
@@ -156,7 +151,7 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored()
     QFETCH(bool, rochester);
     QFETCH(bool, timed);
     QFETCH(int, scroll);
-    QFETCH(QString, info);
+    QFETCH(QString, secs);
     QFETCH(QStringList, stored);
     Host h;
     h.seatRows({0});
@@ -164,12 +159,17 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored()
     (rochester ? w.optRochester : w.optBooster)->click();
     w.chkTimed->setChecked(timed);
     w.vsbSecs->setValue(scroll);
+    QCOMPARE(w.lblSecs->text(), secs);
     w.cmdStart->click();
 
-    const QString opening = kDraftInProgress
-                            + QStringLiteral("SEAT00~PAKSMirage|Mirage|Mirage||||~MESGDraft is Mirage - Mirage - Mirage~");
-    const QString got = h.heard(0);
-    QVERIFY2(got.startsWith(opening + info), qPrintable(got));
+    // What the server started with is what the controls showed; the core's tests hold the
+    // announcements each setup makes.
+    const DraftSetup& setup = w.server().draftSetup();
+    QCOMPARE(setup.type, rochester ? DraftType::Rochester : DraftType::Booster);
+    QCOMPARE(setup.timed, timed);
+    QCOMPARE(setup.timeValue, scroll);
+    QCOMPARE(setup.packCount, 3);
+    QCOMPARE(setup.packSets, QStringList(6, QStringLiteral("Mirage")));
     QCOMPARE(h.settings().read("Server", "DraftType"), stored.at(0));
     QCOMPARE(h.settings().read("Server", "Timed"), stored.at(1));
     QCOMPARE(h.settings().read("Server", "Time"), stored.at(2));
@@ -193,7 +193,10 @@ void TestServerWindowStart::holeOverrulesFixedSeats()
     QVERIFY(!w.chkFixSeats->isChecked());
     QVERIFY(!h.desktop->isShowing<SeatFixingWindow>());
     QVERIFY(w.isEnabled());
-    QVERIFY(h.heard(0).startsWith(kDraftInProgress + QStringLiteral("SEAT00~SEAT21~SEAT32~PAKS")));
+    QCOMPARE(w.server().playerCount(), 3);
+    QCOMPARE(w.server().seatOfSlot(0), 0);  // r = 0: the rows in order
+    QCOMPARE(w.server().seatOfSlot(2), 1);
+    QCOMPARE(w.server().seatOfSlot(3), 2);
     QCOMPARE(h.settings().read("Server", "FixSeats"), QStringLiteral("1"));
 }
 
@@ -201,18 +204,22 @@ void TestServerWindowStart::seatFixing_data()
 {
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<bool>("closeWindow");
-    QTest::addColumn<QString>("seats");
-    QTest::newRow("OK without swaps") << QList<int>{} << false << "SEAT00~SEAT11~SEAT22~";
-    QTest::newRow("window closed") << QList<int>{} << true << "SEAT00~SEAT11~SEAT22~";
-    QTest::newRow("seats 0 and 2 swapped") << QList<int>{0, 2} << false << "SEAT20~SEAT11~SEAT02~";
-    QTest::newRow("a free seat cannot be clicked") << QList<int>{1, 5} << false << "SEAT00~SEAT11~SEAT22~";
+    QTest::addColumn<QStringList>("captions");  // seats 0, 1, 2 after the clicks
+    QTest::addColumn<QList<int>>("order");      // the row seated at seats 0, 1, 2
+    const QStringList rows{"P0", "P1", "P2"};
+    QTest::newRow("OK without swaps") << QList<int>{} << false << rows << QList<int>{0, 1, 2};
+    QTest::newRow("window closed") << QList<int>{} << true << rows << QList<int>{0, 1, 2};
+    QTest::newRow("seats 0 and 2 swapped") << QList<int>{0, 2} << false << QStringList{"P2", "P1", "P0"}
+                                           << QList<int>{2, 1, 0};
+    QTest::newRow("a free seat cannot be clicked") << QList<int>{1, 5} << false << rows << QList<int>{0, 1, 2};
 }
 
 void TestServerWindowStart::seatFixing()
 {
     QFETCH(QList<int>, clicks);
     QFETCH(bool, closeWindow);
-    QFETCH(QString, seats);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, order);
     Host h;
     h.seatRows({0, 1, 2});
     ServerWindow& w = h.window();
@@ -224,16 +231,14 @@ void TestServerWindowStart::seatFixing()
     SeatFixingWindow* fix = h.desktop->existing<SeatFixingWindow>();
     QVERIFY(fix && fix->isVisible());
     QVERIFY(!w.isEnabled());
-    const QStringList captions{"P0", "P1", "P2", "-", "-", "-", "-", "-"};
+    const QStringList filled{"P0", "P1", "P2", "-", "-", "-", "-", "-"};
     for (int seat = 0; seat < 8; ++seat)
-        QCOMPARE(fix->lblSeat.at(seat)->text(), captions.at(seat));
-    for (int row = 0; row < 3; ++row)
-        QCOMPARE(h.heard(row), kDraftInProgress + kFixingSeats);
-
+        QCOMPARE(fix->lblSeat.at(seat)->text(), filled.at(seat));
     for (const int seat : clicks)
         QTest::mouseClick(fix->lblSeat.at(seat), Qt::LeftButton);
-    for (int row = 0; row < 3; ++row)
-        QCOMPARE(h.heard(row), QString());  // nothing while the host arranges the table
+    for (int seat = 0; seat < 3; ++seat)
+        QCOMPARE(fix->lblSeat.at(seat)->text(), captions.at(seat));
+    QCOMPARE(w.server().playerCount(), 0);  // nothing is seated while the host arranges the table
     if (closeWindow)
         fix->close();
     else
@@ -241,7 +246,9 @@ void TestServerWindowStart::seatFixing()
 
     QVERIFY(!fix->isVisible());
     QVERIFY(w.isEnabled());
-    QVERIFY2(h.heard(1).startsWith(seats + QStringLiteral("PAKS")), qPrintable(seats));
+    QCOMPARE(w.server().playerCount(), 3);
+    for (int seat = 0; seat < 3; ++seat)
+        QCOMPARE(w.server().slotOfSeat(seat), order.at(seat) + 1);
 }
 
 void TestServerWindowStart::realPacksFallbackUnchecksTheBox()
@@ -256,7 +263,6 @@ void TestServerWindowStart::realPacksFallbackUnchecksTheBox()
     QVERIFY(!w.chkReal->isChecked());
     QVERIFY(w.chkReal->isEnabled());
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
-    QVERIFY(h.heard(0).contains(QLatin1String("BOOSBMirage R")));
 }
 
 // The disabled window does not react to its close button; the draft waits for the seating.
@@ -269,17 +275,18 @@ void TestServerWindowStart::closeIsIgnoredWhileSeatsAreFixed()
     w.cmdStart->click();
     SeatFixingWindow* fix = h.desktop->existing<SeatFixingWindow>();
     QVERIFY(fix && fix->isVisible());
-    h.heard(0);
 
     QVERIFY(!w.close());
     QVERIFY(h.prompter.shown.isEmpty());
     QVERIFY(w.isVisible());
     QVERIFY(!h.desktop->hasEnded());
-    QCOMPARE(h.heard(0), QString());
+    QCOMPARE(w.server().playerCount(), 0);  // the draft still waits for the seating
 
     fix->cmdOK->click();
     QVERIFY(w.isEnabled());
-    QVERIFY(h.heard(0).startsWith(QStringLiteral("SEAT00~SEAT11~PAKS")));
+    QCOMPARE(w.server().playerCount(), 2);
+    QCOMPARE(w.server().slotOfSeat(0), 1);
+    QCOMPARE(w.server().slotOfSeat(1), 2);
 }
 
 void TestServerWindowStart::unreadableSetEndsTheProgram()
@@ -296,8 +303,6 @@ void TestServerWindowStart::unreadableSetEndsTheProgram()
     QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Error reading file"));
     QVERIFY(h.desktop->hasEnded());
     QVERIFY(!w.isVisible());
-    const QString got = h.heard(0);
-    QVERIFY2(got.endsWith(QLatin1String("INFOB~ROUN1~")), qPrintable(got));  // no pack was dealt
     QCOMPARE(h.players.at(0)->closes, 1);
     QVERIFY(!h.stored("Forms", "Server"));
 }

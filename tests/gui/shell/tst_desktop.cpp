@@ -1,3 +1,4 @@
+#include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 
 #include "core/Session.h"
@@ -11,6 +12,8 @@
 #include "gui/shell/LauncherWindow.h"
 #include "core/shell/Settings.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -49,6 +52,8 @@ private slots:
     void endClosesEveryWindowAndSocket();
     void launcherHidesForGoodAfterEitherBigButton_data();
     void launcherHidesForGoodAfterEitherBigButton();
+    void listenWithRunClientStartsTheHostsClient();
+    void windowsAreKnownByName();
 };
 
 void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement_data()
@@ -164,6 +169,36 @@ void TestDesktop::launcherHidesForGoodAfterEitherBigButton()
     QVERIFY(f.desktop->hasEnded());
     QVERIFY(!launcher.isVisible());
     QCOMPARE(f.stored().isEmpty(), button == "cmdClient");
+}
+
+// The server window asks for the host's own client; the desktop hands it to the client window.
+void TestDesktop::listenWithRunClientStartsTheHostsClient()
+{
+    Fixture f;
+    ServerWindow& server = f.desktop->get<ServerWindow>();
+    server.txtPort->setText(QStringLiteral("5301"));
+    server.chkClient->setChecked(true);
+    server.txtName->setText(QStringLiteral("Hosty"));
+    server.cmdOpenPort->click();
+
+    QVERIFY(f.desktop->isShowing<ClientWindow>());
+    QVERIFY(f.connection);
+    QCOMPARE(f.connection->connectHost, QStringLiteral("127.0.0.1"));
+    QCOMPARE(f.connection->connectPort, quint16(5301));
+    QCOMPARE(f.session->client().clientName(), QStringLiteral("Hosty"));
+}
+
+void TestDesktop::windowsAreKnownByName()
+{
+    Fixture f;
+    QVERIFY(!f.desktop->isShowing(QStringLiteral("frmDeckBuild")));  // not made yet
+    FakeDeckBuilder& deck = f.desktop->get<FakeDeckBuilder>();
+    QVERIFY(!f.desktop->isShowing(QStringLiteral("frmDeckBuild")));  // made, hidden
+    deck.show();
+    QVERIFY(f.desktop->isShowing(QStringLiteral("frmDeckBuild")));
+    QVERIFY(!f.desktop->isShowing(QStringLiteral("frmServer")));
+    f.desktop->get<ServerWindow>().show();
+    QVERIFY(f.desktop->isShowing(QStringLiteral("frmServer")));
 }
 
 QTEST_MAIN(TestDesktop)

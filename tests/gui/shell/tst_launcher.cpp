@@ -45,7 +45,7 @@ void TestLauncher::init()
     session_ = std::make_unique<Session>(Session::Options{file_->path(), {}, {}, {}});
     desktop_ = std::make_unique<Desktop>(*session_, prompter_);
     opened_.clear();
-    desktop_->openUrl = [this](const QUrl& url) { opened_.append(url); };
+    connect(desktop_.get(), &Desktop::urlOpenRequested, this, [this](const QUrl& url) { opened_.append(url); });
 }
 
 void TestLauncher::cleanup()

@@ -1,0 +1,48 @@
+#include "core/server/HostRequest.h"
+
+#include "core/shell/Port.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Titles.h"
+
+namespace HostRequest {
+
+namespace {
+Outcome refused(Refusal::Kind kind, const QString& title, const QString& text)
+{
+    return {std::nullopt, Refusal{kind, title, text}};
+}
+} // namespace
+
+Outcome check(bool runClient, const QString& name, const QString& portText)
+{
+    if (runClient && name.isEmpty())
+        return refused(Refusal::Kind::Notice, Titles::kProgram, kNameBlank);
+    // "~" ends a message on the wire; a name holding it could not travel.
+    if (runClient && name.contains(QLatin1Char('~')))
+        return refused(Refusal::Kind::Error, Titles::kError, Titles::kTildeReserved);
+
+    const Port::Reading reading = Port::toListen(portText);
+    if (reading.port)
+        return {reading.port, Refusal{}};
+    if (reading.refusal == Port::Refusal::TooLow)
+        return refused(Refusal::Kind::Error, Titles::kError, kPortTooLow);
+    return refused(Refusal::Kind::Error, Titles::kError, kBadPort);
+}
+
+Refusal listenRefused() { return Refusal{Refusal::Kind::Error, Titles::kError, kBadPort}; }
+
+Typed stored(const Settings& settings)
+{
+    return Typed{settings.read(Keys::kServerPort), settings.readFlag(Keys::kRunClient),
+                 settings.read(Keys::kClientName)};
+}
+
+void store(Settings& settings, const Typed& typed)
+{
+    settings.write(Keys::kServerPort, typed.portText);
+    settings.writeFlag(Keys::kRunClient, typed.runClient);
+    if (typed.runClient)
+        settings.write(Keys::kClientName, typed.name);
+}
+
+} // namespace HostRequest

@@ -1,0 +1,224 @@
+#include "core/server/SlotTable.h"
+
+#include "core/protocol/Wire.h"
+#include "core/server/Listener.h"
+
+namespace {
+const QString kServerFull = QStringLiteral("Server is full");
+const QString kDuplicateConnection = QStringLiteral("Duplicate connection");
+} // namespace
+
+SlotTable::SlotTable(std::unique_ptr<Listener> listener, QObject* parent)
+    : QObject(parent), listener_(std::move(listener))
+{
+    connect(listener_.get(), &Listener::connectionRequested, this, &SlotTable::admitRequests);
+}
+
+SlotTable::~SlotTable()
+{
+    for (Socket& s : sockets_) {
+        if (s.connection)
+            s.connection->disconnect(this);
+    }
+}
+
+// --- listener ---------------------------------------------------------------------------
+
+bool SlotTable::listen(quint16 port)
+{
+    if (!listener_->listen(port))
+        return false;
+    emit listeningChanged(true);
+    return true;
+}
+
+bool SlotTable::isListening() const { return listener_->isListening(); }
+
+quint16 SlotTable::port() const { return listener_->port(); }
+
+void SlotTable::closeListener()
+{
+    const bool was = listener_->isListening();
+    listener_->close();
+    if (was)
+        emit listeningChanged(false);
+}
+
+// --- admission ----------------------------------------------------------------------------
+
+void SlotTable::admitRequests()
+{
+    while (std::unique_ptr<Connection> connection = listener_->accept())
+        admit(std::move(connection));
+}
+
+void SlotTable::admit(std::unique_ptr<Connection> connection)
+{
+    int slot = 0;
+    for (int k = 1; k <= Limits::kSlots; ++k) {
+        if (!sockets_[k].open) {
+            slot = k;
+            break;
+        }
+    }
+
+    if (slot == 0) {
+        attach(kOverflow, std::move(connection));
+        Send(kOverflow, Wire::stat(kServerFull));
+        DropPlayer(kOverflow);
+        return;
+    }
+
+    attach(slot, std::move(connection));
+    const unsigned generation = sockets_[slot].generation;
+    Send(slot, Wire::helo(slot));
+    if (!still(slot, generation))
+        return;
+
+    // Only lower slots are compared: the older connection keeps its place.
+    const QString address = sockets_[slot].connection->peerAddress();
+    if (address.isEmpty())
+        return;
+    for (int k = 1; k < slot; ++k) {
+        if (sockets_[k].open && sockets_[k].connection->peerAddress() == address) {
+            // The client closes on CLOS; its close is then handled like any other.
+            Send(slot, Wire::mesg(kDuplicateConnection));
+            Send(slot, Wire::clos());
+            break;
+        }
+    }
+}
+
+void SlotTable::attach(int slot, std::unique_ptr<Connection> connection)
+{
+    Socket& s = sockets_[slot];
+    if (s.connection) {
+        // The previous occupant is closed already; it may still be on the call stack.
+        s.connection->disconnect(this);
+        s.connection.release()->deleteLater();
+    }
+    s.connection = std::move(connection);
+    s.open = true;
+    ++s.generation;
+    s.framer.clear();
+
+    const unsigned generation = s.generation;
+    Connection* c = s.connection.get();
+    if (slot != kOverflow) {
+        connect(c, &Connection::received, this,
+                [this, slot, generation](const QByteArray& bytes) { intake(slot, generation, bytes); });
+    }
+    connect(c, &Connection::peerClosed, this, [this, slot, generation] {
+        if (still(slot, generation))
+            DropPlayer(slot);
+    });
+}
+
+void SlotTable::release(int slot)
+{
+    Socket& s = sockets_[slot];
+    if (!s.connection)
+        return;
+    s.connection->disconnect(this);
+    s.connection->close();
+    s.open = false;
+    ++s.generation;
+    s.framer.clear();
+}
+
+unsigned SlotTable::generation(int slot) const { return validSocket(slot) ? sockets_[slot].generation : 0; }
+
+bool SlotTable::still(int slot, unsigned generation) const
+{
+    return validSocket(slot) && sockets_[slot].open && sockets_[slot].generation == generation;
+}
+
+void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
+{
+    if (!still(slot, generation))
+        return;
+    const Framer::Result result = sockets_[slot].framer.feed(bytes);
+    for (const QString& message : result.messages) {
+        // A message may drop its own slot; what followed it belonged to that connection.
+        if (!still(slot, generation))
+            return;
+        emit messageReceived(slot, message);
+    }
+    if (result.overflow && still(slot, generation))
+        DropPlayer(slot);
+}
+
+// --- the primitives -------------------------------------------------------------------------
+
+Connection::State SlotTable::slotState(int slot) const
+{
+    if (!validSocket(slot) || !sockets_[slot].open)
+        return Connection::State::Closed;
+    // A socket we still hold that reads closed went down without our close: not usable.
+    return sockets_[slot].connection->state() == Connection::State::Connected ? Connection::State::Connected
+                                                                               : Connection::State::Other;
+}
+
+bool SlotTable::anyConnectionOpen() const
+{
+    for (int k = 1; k <= kOverflow; ++k) {
+        if (slotState(k) != Connection::State::Closed)
+            return true;
+    }
+    return false;
+}
+
+void SlotTable::Send(int slot, const QString& text)
+{
+    switch (slotState(slot)) {
+    case Connection::State::Connected:
+        sockets_[slot].connection->write(text);
+        break;
+    case Connection::State::Closed:
+        break;
+    case Connection::State::Other:
+        DropPlayer(slot);
+        break;
+    }
+}
+
+void SlotTable::Broadcast(const QString& text)
+{
+    // Each slot's state is read afresh: a drop can happen inside this very loop.
+    for (int slot = 1; slot <= Limits::kSlots; ++slot)
+        Send(slot, text);
+}
+
+void SlotTable::DropPlayer(int slot)
+{
+    if (!validSocket(slot) || !sockets_[slot].open)
+        return;  // already free: a departure is handled once
+    release(slot);
+    if (slot != kOverflow)
+        emit slotFreed(slot);
+}
+
+void SlotTable::sendClosToConnected()
+{
+    for (int k = 1; k <= kOverflow; ++k) {
+        if (slotState(k) == Connection::State::Connected)
+            sockets_[k].connection->write(Wire::clos());
+    }
+}
+
+void SlotTable::closeAll()
+{
+    closeListener();
+    for (int k = 1; k <= kOverflow; ++k)
+        release(k);
+}
+
+QString SlotTable::peerAddress(int slot) const
+{
+    return validSocket(slot) && sockets_[slot].open ? sockets_[slot].connection->peerAddress() : QString();
+}
+
+QString SlotTable::pendingMessage(int index) const
+{
+    return index >= 0 && index < Limits::kSlots ? sockets_[index + 1].framer.pending() : QString();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/protocol/Connection.h"
+#include "core/protocol/Framer.h"
+#include "core/protocol/Limits.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class Listener;
+
+// The server's ten sockets: 0 the listener (held apart), 1..8 the player slots, 9 the overflow
+// socket that only turns a ninth player away. It admits connections into the lowest free
+// slot, cuts each slot's bytes into messages, and offers Send / Broadcast / DropPlayer. What a
+// message or a departure means is the lobby's business: it hears of both through signals,
+// synchronously, in the order they happen.
+class SlotTable : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kOverflow = Limits::kSlots + 1;
+
+    explicit SlotTable(std::unique_ptr<Listener> listener, QObject* parent = nullptr);
+    ~SlotTable() override;
+
+    // --- listener ---
+    bool listen(quint16 port);  // false when the port cannot be taken
+    bool isListening() const;
+    void closeListener();
+    // The port listened on (the one picked, after listening on port 0); 0 when not listening.
+    quint16 port() const;
+
+    // --- sockets 0..9; anything else reads as closed and is ignored ---
+    // Writes to a connected socket; a socket in any other state than closed is dropped.
+    void Send(int slot, const QString& text);
+    // Send to slots 1..8 in order; each slot's state is read afresh.
+    void Broadcast(const QString& text);
+    // Closes the socket and, for slots 1..8, emits slotFreed. A free slot is left alone, so
+    // a departure is handled once.
+    void DropPlayer(int slot);
+
+    Connection::State slotState(int slot) const;
+    // Any of the sockets 1..9 not closed.
+    bool anyConnectionOpen() const;
+    // "CLOS~" on every connected socket, as the host quits with players still on.
+    void sendClosToConnected();
+    // Closes the listener and every socket without a word: the program is ending.
+    void closeAll();
+
+    // The dotted address of the slot's peer; empty for a free slot.
+    QString peerAddress(int slot) const;
+    // Characters received on slot index 0..7 since its last "~".
+    QString pendingMessage(int index) const;
+    // Changes whenever the slot is taken or freed: a handler that sends may find that its
+    // slot now belongs to somebody else, or to nobody.
+    unsigned generation(int slot) const;
+    bool still(int slot, unsigned generation) const;
+
+signals:
+    void listeningChanged(bool listening);
+    // A complete message of four or more characters from slot 1..8.
+    void messageReceived(int slot, const QString& message);
+    // Slot 1..8 has just been emptied (peer close, a failed send, DropPlayer).
+    void slotFreed(int slot);
+
+private:
+    struct Socket {
+        std::unique_ptr<Connection> connection;
+        bool open = false;       // accepted and not yet closed by us
+        unsigned generation = 0; // changes whenever the socket is taken or freed
+        Framer framer;
+    };
+
+    void admitRequests();
+    void admit(std::unique_ptr<Connection> connection);
+    void attach(int slot, std::unique_ptr<Connection> connection);
+    void release(int slot);
+    void intake(int slot, unsigned generation, const QByteArray& bytes);
+    static bool validSocket(int slot) { return slot >= 1 && slot <= kOverflow; }
+
+    std::unique_ptr<Listener> listener_;
+    std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
+};
