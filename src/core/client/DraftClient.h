@@ -21,8 +21,9 @@ class Random;
 // One player's side of the draft. It owns the link to the server (ClientLink), what the
 // server says about the table (TableModel), the pack on display with the Booster pick
 // (BoosterPicking), the Rochester turns, reviews and pauses (RochesterPicking) and the picked
-// cards, and HandleServerMessage hands each command to the part it concerns. It knows no window: the client window shows the parts' state and the
-// session hands the chat, information-row and deck-builder signals to those objects.
+// cards, and HandleServerMessage hands each command to the part it concerns. It knows no
+// window: the client window shows the parts' state and the session hands the chat,
+// information-row and deck-builder signals to those objects.
 class DraftClient : public QObject {
     Q_OBJECT
 public:

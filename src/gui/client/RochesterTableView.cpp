@@ -120,6 +120,9 @@ void RochesterTableView::showHistory(const QStringList& lines)
 
 void RochesterTableView::showLastPick(int seat, const QString& name)
 {
-    if (seat >= 0 && seat < Limits::kSeats)
-        txtLastPick[seat]->setText(name);
+    if (seat < 0 || seat >= Limits::kSeats)
+        return;
+    txtLastPick[seat]->setText(name);
+    // A name longer than the box shows its start, not its end.
+    txtLastPick[seat]->setCursorPosition(0);
 }

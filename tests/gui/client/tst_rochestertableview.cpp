@@ -44,7 +44,7 @@ class TestRochesterTableView : public QObject {
                 table.onSeat(QStringLiteral("%1%1").arg(i));
             }
             table.onInfo(seconds > 0 ? QStringLiteral("R1%1").arg(seconds) : QStringLiteral("R025"));
-            booster.receivePack(QStringLiteral("GElk|RShock|UTide|"), false);
+            booster.receivePack(QStringLiteral("GElk|RShock|UTide|AReliquary of Hollow Names and Echoes|"), false);
             window.resize(Twips::size(5865, 7200));
             view = Twips::place<RochesterTableView>(&window, "fraRoch", 0, 3600, 5655, 3135);
             view->follow(picking, table);
@@ -152,6 +152,14 @@ private slots:
         f.picking.onPick(QStringLiteral("11"));
         QCOMPARE(v.txtLastPick[1]->text(), QStringLiteral("Tide"));
         QCOMPARE(lines(v.lstHistory), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
+
+        // A name wider than its box is read from its start.
+        f.picking.onTurn(QStringLiteral("3"));
+        f.picking.onPick(QStringLiteral("21"));
+        QLineEdit* cy = v.txtLastPick[2];
+        QCOMPARE(cy->text(), QStringLiteral("Reliquary of Hollow Names and Echoes"));
+        QVERIFY(cy->fontMetrics().horizontalAdvance(cy->text()) > cy->width());
+        QCOMPARE(cy->cursorPosition(), 0);
 
         f.picking.onPause();
         QVERIFY(v.cmdOK->isVisible());
