@@ -13,7 +13,7 @@ install(FILES ${QUILLMOOR_DEMO_SET_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/q
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/quillmoor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quillmoor.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmoor)
 
 if(QUILLMOOR_TESTS)
   # Installs this build into a prefix of its own and checks every file's place.
@@ -37,12 +37,15 @@ set(CPACK_PACKAGE_VENDOR Quillmoor)
 set(CPACK_PACKAGE_CONTACT "Quillmoor developers <developers@quillmoor.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${QUILLMOOR_HOME_PAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card draft for up to eight players over the network")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quillmoor runs a Booster or Rochester card draft among up to eight players over TCP.\n"
-    "One player hosts; every player drafts in a client window with a shared chat, then\n"
-    "builds a deck and saves it with a security code every player can check. Comes with\n"
-    "two demo card sets, a headless player (bot) and host, a set installer and a deck tool.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(QUILLMOOR_HEADLESS "a headless player (bot)")
+if(TARGET quillmoor-host)
+  set(QUILLMOOR_HEADLESS "a headless player (bot) and host")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION "Quillmoor runs a Booster or Rochester card draft among up to eight players\n\
+over TCP. One player hosts, and every player drafts in a client window with a\n\
+shared chat, then builds a deck and saves it with a security code every player\n\
+can check. Comes with two demo card sets, ${QUILLMOOR_HEADLESS},\n\
+a card-set installer and a deck tool.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
