@@ -418,16 +418,31 @@ void ClientWindow::onDraftOver()
 
 void ClientWindow::onQuitFinished()
 {
+    // The usual way out keeps the places the player gave the windows.
+    if (!serverWindowShowing()) {
+        desktop_.endProgram(true);
+        return;
+    }
     hide();
     emit chatHideWanted();
-    if (!serverWindowShowing())
-        desktop_.endProgram(false);
 }
 
 void ClientWindow::onConnectionError()
 {
+    if (desktop_.hasEnded())
+        return;
+    // After the draft the window is already gone and the deck builder carries on.
+    const bool inUse = isVisible();
     desktop_.prompter().inform(this, kTitle, kConnectionError);
-    desktop_.endProgram(false);
+    if (!inUse)
+        return;
+    if (CardWindow* card = desktop_.existing<CardWindow>())
+        card->hide();
+    hide();
+    emit chatHideWanted();
+    // The host's server carries on; a joining player may try again.
+    if (!serverWindowShowing())
+        emit reconnectWanted();
 }
 
 void ClientWindow::changeEvent(QEvent* event)

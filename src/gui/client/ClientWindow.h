@@ -89,6 +89,8 @@ signals:
     void draftOver();
     // The player left, or the server dropped the connection: the chat window goes too.
     void chatHideWanted();
+    // A joining player's connection failed: the connect dialog returns with what they typed.
+    void reconnectWanted();
     // A pack arrived while the window lacked the focus: its caption and task-bar button flash.
     void flashRequested();
 

@@ -1,7 +1,9 @@
 #include "ClientDesktop.h"
+#include "HostDesktop.h"
 
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
+#include "gui/client/ConnectDialog.h"
 #include "gui/client/PickedCardsView.h"
 #include "gui/client/Shapes.h"
 #include "gui/cards/CardWindow.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -191,6 +194,7 @@ private slots:
         QFETCH(bool, answer);
         Fixture f;
         ClientWindow& w = f.window();
+        w.move(20, 10);
         f.prompter.answers = {answer};
         w.close();
         QCOMPARE(f.prompter.texts(), QStringList{"Are you sure?"});
@@ -208,7 +212,10 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
         QVERIFY(f.desktop.hasEnded());
-        QCOMPARE(f.session->settings().readAll(QStringLiteral("Forms")).size(), 0);
+        // The usual way out keeps where the player put the windows.
+        QCOMPARE(f.session->settings().read(QStringLiteral("Forms"), QStringLiteral("Client"), QString()),
+                 QStringLiteral("150 300"));
+        QVERIFY(!f.session->settings().read(QStringLiteral("Forms"), QStringLiteral("MessageSize"), QString()).isEmpty());
     }
 
     void hostLeavingKeepsTheServer()
@@ -246,14 +253,57 @@ private slots:
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
     }
 
-    void socketErrorEndsTheProgram()
+    // The host's own client fails, at the connect or later: its window goes, the server stays.
+    void hostsClientErrorKeepsTheServer_data()
     {
-        ClientDesktop d;
-        d.desktop.get<ClientWindow>().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
-        d.connection->fail();
-        QCOMPARE(d.prompter.texts(), QStringList{"Connection error!"});
-        QCOMPARE(d.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
-        QVERIFY(d.desktop.hasEnded());
+        QTest::addColumn<bool>("greeted");
+        QTest::newRow("at the connect") << false;
+        QTest::newRow("after the greeting") << true;
+    }
+    void hostsClientErrorKeepsTheServer()
+    {
+        QFETCH(bool, greeted);
+        HostDesktop h;
+        ServerWindow& server = h.desktop->get<ServerWindow>();
+        server.show();
+        server.txtPort->setText(QStringLiteral("5252"));
+        server.chkClient->setChecked(true);
+        server.txtName->setText(QStringLiteral("Host"));
+        server.cmdOpenPort->click();
+        ClientWindow& w = h.desktop->get<ClientWindow>();
+        QVERIFY(w.isVisible());
+        QCOMPARE(h.connection->connectHost, QStringLiteral("127.0.0.1"));
+        if (greeted) {
+            h.connection->open();
+            h.connection->deliver(QStringLiteral("HELO1~MESGHost joined~"));
+            QVERIFY(h.desktop->isShowing<ChatWindow>());
+        }
+        h.connection->fail();
+        QCOMPARE(h.prompter.texts(), QStringList{"Connection error!"});
+        QCOMPARE(h.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
+        QCOMPARE(h.prompter.shown.first().kind, FakePrompter::Kind::Inform);
+        QVERIFY(!h.desktop->hasEnded());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!h.desktop->isShowing<ChatWindow>());
+        QVERIFY(server.isVisible());
+        QVERIFY(h.listener->isListening());
+        QVERIFY(!h.desktop->existing<ConnectDialog>());
+        // Players still find the table the host keeps.
+        FakeConnection* bea = h.listener->knock(QStringLiteral("10.0.0.2"));
+        QVERIFY(bea->take().startsWith(QStringLiteral("HELO")));
+    }
+
+    // After the draft the deck builder has the player; a lost link only says so.
+    void errorAfterTheDraftLeavesTheWindowsAlone()
+    {
+        Fixture f;
+        f.deliver(QStringLiteral("INFOB~OVER~"));
+        f.connection->fail();
+        QCOMPARE(f.prompter.texts(), QStringList{"Connection error!"});
+        QVERIFY(!f.desktop.hasEnded());
+        QVERIFY(!f.window().isVisible());
+        QVERIFY(f.desktop.isShowing<DraftInfoWindow>());
+        QVERIFY(!f.desktop.existing<ConnectDialog>());
     }
 
     void draftOverHandsOver()
@@ -415,6 +465,23 @@ private slots:
         w.cardWindow().Card(QStringLiteral("Elk"), {});
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         QVERIFY(w.cardWindow().isVisible());
+    }
+
+    // A press on a card with Info ticked shows the card; the arrow keys still walk the pack.
+    void cardLeavesTheKeyboardWithThePack()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
+        w.lstPack->setFocus();
+        QTest::mouseClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 0));
+        QVERIFY(w.cardWindow().isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lstPack));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w.lstPack->currentRow(), 1);
     }
 
     void infoBoxFromTheStore()
