@@ -42,7 +42,7 @@ const char* const kHelp =
     "      Builds the set, with its print sheets, into your sets folder and registers it.\n"
     "  install-demo\n"
     "      Copies the demo sets that come with Quillmoor into your sets folder and\n"
-    "      registers them (again, after an update: the copies are replaced).\n"
+    "      registers them; run it again after an update to replace the copies.\n"
     "  folder\n"
     "      Prints your sets folder: the folder the installed program runs in, where\n"
     "      install and install-demo put the set files (~/.local/share/Quillmoor/sets,\n"
