@@ -23,6 +23,8 @@ qint16 SetRecordReader::readInt16()
     for (int i = 0; i < 2; ++i) {
         if (pos_ < bytes_.size())
             value |= quint16(quint8(bytes_.at(pos_))) << (8 * i);
+        else
+            ranShort_ = true;
         pos_ = qMin<qsizetype>(pos_ + 1, bytes_.size());
     }
     return qint16(value);
@@ -33,6 +35,8 @@ QString SetRecordReader::readString()
     // The byte count is unsigned: a rules text may be longer than 32767 bytes.
     const quint16 length = quint16(readInt16());
     const qsizetype available = qMin<qsizetype>(length, bytes_.size() - pos_);
+    if (available < length)
+        ranShort_ = true;
     const QString text = QString::fromLatin1(bytes_.constData() + pos_, available);
     pos_ += available;
     return text;
@@ -134,7 +138,6 @@ std::optional<SetPools> SetData::parsePools(const QByteArray& bytes, QString* pr
     for (;;) {
         // Past the end every record reads empty, whose marker is no marker: a file without
         // END always stops here.
-        const bool wasAtEnd = reader.atEnd();
         const CardRecord r = reader.readRecord();
         QStringList* pool = nullptr;
         if (r.marker == QLatin1String("+"))
@@ -144,7 +147,7 @@ std::optional<SetPools> SetData::parsePools(const QByteArray& bytes, QString* pr
         else if (r.marker == QLatin1String("-"))
             pool = &pools.commons;
         else if (r.marker != QLatin1String("."))
-            return fail(wasAtEnd ? kNoEnd : kUnknownMarker.arg(shown(r.marker)));
+            return fail(reader.ranShort() ? kNoEnd : kUnknownMarker.arg(shown(r.marker)));
         if (pool) {
             if (pool->size() >= kMaxPoolSize)
                 return fail(kPoolTooLarge.arg(kMaxPoolSize));

@@ -44,11 +44,13 @@ public:
     QString readString();
     CardRecord readRecord();
     void skip(int count) { pos_ = qMin<qsizetype>(pos_ + count, bytes_.size()); }
-    bool atEnd() const { return pos_ >= bytes_.size(); }
+    // Whether a read has wanted bytes past the end of the file.
+    bool ranShort() const { return ranShort_; }
 
 private:
     QByteArray bytes_;
     qsizetype pos_ = 0;
+    bool ranShort_ = false;
 };
 
 // Set names, the file stems they map to, and the loader of set pools. Nothing is cached:
