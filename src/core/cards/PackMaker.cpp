@@ -64,39 +64,50 @@ struct Draw {
     int count;
 };
 
-// Whether every pack drawn this way can be completed, whatever the draws. An entry is kept
-// out of a pack only by an entry already in it that contains it; an entry that stands in no
-// other group and inside no other entry is kept out only by itself. A group with at least as
-// many such entries as it gives cards therefore always has one left to draw. Returns the
-// first group without enough of them, or -1 when every pack can be completed.
+// Whether every pack drawn this way can be completed, whatever the draws: returns the first
+// group that might run out of entries that fit, or -1 when none can. An entry is kept out of
+// a pack only by an entry already in it that contains it (itself included). A group is safe
+// when either
+// - it has at least as many "free" entries as it gives cards, free being in no other group
+//   and inside no other entry, so that only itself keeps it out; or
+// - even if every card already in the pack kept out as many of its entries as any one entry
+//   can, one would be left for its last card.
 int firstShortGroup(const QList<Draw>& draws)
 {
-    QHash<QString, int> groupOf;  // every distinct entry, and its group (-1: in several)
+    QList<QSet<QString>> groups(draws.size());
+    QSet<QString> all;
     for (int g = 0; g < draws.size(); ++g) {
         for (const QString& e : *draws[g].entries) {
-            if (e.isEmpty())
-                continue;
-            const auto found = groupOf.constFind(e);
-            if (found == groupOf.cend())
-                groupOf.insert(e, g);
-            else if (*found != g)
-                groupOf[e] = -1;
+            if (!e.isEmpty()) {
+                groups[g].insert(e);
+                all.insert(e);
+            }
         }
     }
-    const QStringList all = groupOf.keys();
-    QList<int> free(draws.size(), 0);
-    for (auto it = groupOf.cbegin(); it != groupOf.cend(); ++it) {
-        if (it.value() < 0)
-            continue;
-        const bool inside = std::any_of(all.cbegin(), all.cend(), [&](const QString& other) {
-            return other != it.key() && other.contains(it.key());
-        });
-        if (!inside)
-            ++free[it.value()];
-    }
+    int before = 0;  // the cards the groups drawn earlier put into a pack
     for (int g = 0; g < draws.size(); ++g) {
-        if (draws[g].count > free[g])
+        const int count = std::max(draws[g].count, 0);
+        int free = 0;
+        for (const QString& e : std::as_const(groups[g])) {
+            bool elsewhere = false;
+            for (int other = 0; other < draws.size() && !elsewhere; ++other)
+                elsewhere = other != g && groups[other].contains(e);
+            const bool inside = std::any_of(all.cbegin(), all.cend(),
+                                            [&](const QString& f) { return f != e && f.contains(e); });
+            if (!elsewhere && !inside)
+                ++free;
+        }
+        int mostKeptOut = 1;
+        for (const QString& f : std::as_const(all)) {
+            const auto keptOut = std::count_if(groups[g].cbegin(), groups[g].cend(),
+                                               [&](const QString& e) { return f.contains(e); });
+            mostKeptOut = std::max(mostKeptOut, int(keptOut));
+        }
+        const bool safe = count == 0 || free >= count
+                          || qsizetype(groups[g].size()) > qsizetype(before + count - 1) * mostKeptOut;
+        if (!safe)
             return g;
+        before += count;
     }
     return -1;
 }
