@@ -646,6 +646,8 @@ void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
 
         ScriptedRandom random;
         PackMaker maker(random, dir_->path());
+        // What Start Draft checks; the packs below are then made from memory, real ones too.
+        QCOMPARE(maker.load(set->name), std::nullopt);
         for (int pack = 0; pack < 8 * 6; ++pack) {
             bool fellBack = true;
             for (const std::optional<QString>& made : {maker.MakePack(set->name), maker.MakeRealPack(set->name, fellBack)}) {
