@@ -110,8 +110,6 @@ public:
     // Why the last startDraft gave UnusableSets: one line per pack at fault, such as
     // "Pack 2: no set chosen" or "Pack 3: Ice Age — IceAge.nd cannot be read".
     QString startRefusal() const { return startRefusal_; }
-    // The lines of that refusal for the given options; empty when the draft can start.
-    QStringList checkSets(const DraftSetup& setup);
     // The second half of the start once the seating is settled: the seating tables, the
     // announcements, and the first pack of a Booster draft. Runs once, after startDraft.
     void StartUp2(const Seating& seating);
@@ -179,6 +177,9 @@ private:
     void onPong(int slot);
     void onMesg(int slot, const QString& line);
 
+    // The lines of a refusal for the given options, loading each set in use; empty when the
+    // draft can start.
+    QStringList checkSets(const DraftSetup& setup);
     void startEngine(const Seating& seating);
     void dropSilent();
 
