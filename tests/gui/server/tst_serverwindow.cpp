@@ -285,6 +285,8 @@ void TestServerWindow::listen_data()
     QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error" << badPort;
     QTest::newRow("blank name with Run Client") << "5252" << "" << false << "5252" << 0 << Kind::Inform
                                                 << "Quillmoor 1.4" << "Name is blank.";
+    QTest::newRow("a name of spaces with Run Client") << "5252" << "  " << false << "5252" << 0 << Kind::Inform
+                                                      << "Quillmoor 1.4" << "Name is blank.";
     QTest::newRow("name with ~") << "5252" << "A~B" << false << "5252" << 0 << Kind::Warn << "Error"
                                  << "Character ~ reserved";
     QTest::newRow("1001") << "1001" << host << false << "1001" << 1001 << Kind::Warn << "" << "";
