@@ -35,6 +35,10 @@ int main(int argc, char* argv[])
                       QStringLiteral("dir"), QStringLiteral(".")});
     parser.addOption({QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")});
     parser.addOption({QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")});
+    parser.addOption({QStringLiteral("pace"),
+                      QStringLiteral("fast (default): answer each Rochester review at once; human: wait out its "
+                                     "countdown, 20 seconds timed, 5 untimed."),
+                      QStringLiteral("pace"), QStringLiteral("fast")});
     parser.addPositionalArgument(QStringLiteral("players"), QStringLiteral("NAME@ADDRESS ..."), QStringLiteral("[players...]"));
     parser.process(app);
 
@@ -48,6 +52,11 @@ int main(int argc, char* argv[])
     const int delay = parser.value(QStringLiteral("delay")).toInt(&ok);
     if (!ok || delay < 0) {
         err << "quillmoor-bot: bad delay " << parser.value(QStringLiteral("delay")) << "\n";
+        return 2;
+    }
+    const QString pace = parser.value(QStringLiteral("pace"));
+    if (pace != QLatin1String("fast") && pace != QLatin1String("human")) {
+        err << "quillmoor-bot: --pace takes fast or human, got " << pace << "\n";
         return 2;
     }
 
@@ -83,6 +92,7 @@ int main(int argc, char* argv[])
     int failures = 0;
     for (const auto& [name, address] : players) {
         auto* bot = new Bot(name, address, quint16(port), delay, &app);
+        bot->setHumanPace(pace == QLatin1String("human"));
         bots.append(bot);
         bot->setDeckFolder(decks);
         bot->setRecording(parser.isSet(QStringLiteral("record")));

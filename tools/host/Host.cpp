@@ -132,7 +132,21 @@ void Host::startDraft()
     started_ = true;
     wall_.start();
     cpuAtStartUs_ = usage().cpuUs;
-    server.startDraft(setup);
+    switch (server.startDraft(setup)) {
+    case DraftServer::StartResult::NoPlayers:
+        // Everybody left between the count and the start: wait for players again.
+        started_ = false;
+        say(DraftStart::kNoPlayers);
+        break;
+    case DraftServer::StartResult::UnusableSets:
+        // The window lets the host choose other sets; here they came from the command line.
+        end(1, server.startRefusal());
+        break;
+    case DraftServer::StartResult::AlreadyStarted:
+    case DraftServer::StartResult::FixingSeats:
+    case DraftServer::StartResult::Started:
+        break;
+    }
 }
 
 void Host::heard(const QString& text)
