@@ -1,4 +1,5 @@
 #include "FreePort.h"
+#include "SetFixtures.h"
 
 #include <QDir>
 #include <QHash>
@@ -258,6 +259,33 @@ private slots:
         QVERIFY(host.readAllStandardOutput().isEmpty());
         // Nothing was stored.
         QVERIFY(!QFile::exists(work.filePath("host.ini")));
+    }
+
+    // The start check refuses a set that cannot fill a pack: its reason, and status 1.
+    void stopsWhenTheStartCheckRefuses()
+    {
+        QTemporaryDir work;
+        const QString sets = work.filePath("sets");
+        QVERIFY(QDir().mkpath(sets));
+        // One rare a pack, and no rare to be had.
+        SetFixtures::write(sets, "Hollow.nd",
+                           SetFixtures::dataFile(1, 1, 1, SetFixtures::pool("Hollow C", 3, "-", "G")
+                                                              + SetFixtures::pool("Hollow U", 3, "=", "U")));
+        const quint16 port = freePort(addresses());
+        QProcess host;
+        host.start(hostProgram(), {"--port", QString::number(port), "--packs", "Hollow,Hollow,Hollow", "--start-at", "1",
+                                   "--listen", "127.0.0.1,127.0.0.2", "--sets", sets, "--settings", work.filePath("host.ini")});
+        QVERIFY(host.waitForStarted());
+        QProcess bot;
+        QVERIFY(host.waitForReadyRead(kDeadlineMs));
+        bot.start(botProgram(), {"--port", QString::number(port), "--delay", "0", "--decks", work.path(), "Ann@127.0.0.2"});
+        QVERIFY(host.waitForFinished(kDeadlineMs));
+        const QString err = QString::fromLatin1(host.readAllStandardError());
+        QCOMPARE(host.exitCode(), 1);
+        QVERIFY2(err.startsWith("quillmoor-host: Pack 1: Hollow"), qPrintable(err));
+        // The player was told the table is closed and left on its own.
+        QVERIFY(bot.waitForFinished(kDeadlineMs));
+        QCOMPARE(bot.exitCode(), 0);
     }
 
     // A port another program holds: the window's "Bad port", and status 1.
