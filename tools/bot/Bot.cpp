@@ -4,6 +4,7 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PackDisplay.h"
 #include "core/client/PickedCards.h"
+#include "core/draft/PickChoice.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +33,8 @@ Bot::~Bot() = default;
 
 void Bot::start() { session_->client().startConnection(name_, host_, port_); }
 
+DraftClient& Bot::client() { return session_->client(); }
+
 void Bot::pickSoon()
 {
     // Never pick from inside the message handler that dealt the pack.
@@ -43,29 +46,7 @@ void Bot::pick()
     DraftClient& client = session_->client();
     if (!client.booster().pickEnabled() || client.booster().pack().rowCount() == 0)
         return;
-    client.booster().setSelectedRow(chooseRow());
+    client.booster().setSelectedRow(PickChoice::chooseByGroups(client.booster().packEntries(), client.picked().pickedGroups()));
     client.MakePick(false);
     ++picks_;
-}
-
-int Bot::chooseRow() const
-{
-    const DraftClient& client = session_->client();
-    const PackDisplay& pack = client.booster().pack();
-    const QStringList groups = client.picked().pickedGroups();
-    // Rares come first in a pack; among the rest, the colour already picked most wins.
-    int best = 0;
-    int bestScore = -1;
-    for (int row = 0; row < pack.rowCount(); ++row) {
-        // An entry the server sent without its colour letter has no colour to prefer.
-        const QString entry = pack.entry(row);
-        const int group = entry.isEmpty() ? -1 : PackDisplay::colourGroup(entry.at(0));
-        const int already = group >= 0 && group < groups.size() ? int(groups.at(group).count(QLatin1Char('|'))) : 0;
-        const int score = already * 2 + (row == 0 ? 3 : 0);
-        if (score > bestScore) {
-            best = row;
-            bestScore = score;
-        }
-    }
-    return best;
 }

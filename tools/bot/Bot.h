@@ -8,9 +8,11 @@
 class QTemporaryDir;
 class Session;
 
+class DraftClient;
+
 // One headless player: a session of its own whose client connects like any other and takes a
-// card whenever a pick is expected. It prefers the colours it has picked most so far, so its
-// picks look like a player's rather than noise.
+// card whenever a pick is expected. Its choice is the one the server makes for a seat whose
+// player is away (PickChoice): the rare, then the colours it holds most.
 class Bot : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +22,8 @@ public:
     void start();
     QString name() const { return name_; }
     int picks() const { return picks_; }
+    // The bot's own client, for tests that cut its connection or bring it back.
+    DraftClient& client();
 
 signals:
     // The connection is gone (closed by the server, or failed); ok is false on a failure.
@@ -28,7 +32,6 @@ signals:
 private:
     void pickSoon();
     void pick();
-    int chooseRow() const;
 
     QString name_;
     QString host_;

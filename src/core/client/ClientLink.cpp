@@ -43,6 +43,8 @@ void ClientLink::setClientName(const QString& name)
 void ClientLink::startConnection(const QString& name, const QString& host, quint16 port)
 {
     setClientName(name);
+    host_ = host;
+    port_ = port;
     if (!isClosed())
         connection_->close();
     // Characters left from an earlier connection belong to no message of this one.

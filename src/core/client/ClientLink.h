@@ -35,6 +35,9 @@ public:
     // Sets the name, points the socket at host and port and connects (asynchronously); the
     // outcome arrives as the server's greeting, a close or an error.
     void startConnection(const QString& name, const QString& host, quint16 port);
+    // Where the last connection was pointed: a player coming back goes there again.
+    QString host() const { return host_; }
+    quint16 port() const { return port_; }
     // Writes text unchanged, only while connected; otherwise it is dropped without notice.
     void Send(const QString& text);
     Connection::State state() const { return connection_->state(); }
@@ -91,6 +94,8 @@ private:
     QTimer* tmrMisc_;
     QTimer* tmrClose_;
     QString clientName_;
+    QString host_;
+    quint16 port_ = 0;
     QString status_;
     Light light_ = Light::Red;
 };

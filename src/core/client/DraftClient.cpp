@@ -14,6 +14,15 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
 {
     connect(&link_, &ClientLink::messageReceived, this, &DraftClient::HandleServerMessage);
     connect(&link_, &ClientLink::closedOnCommand, this, &DraftClient::chatInputDisabled);
+    connect(&link_, &ClientLink::serverClosed, this, &DraftClient::connectionLost);
+    connect(&link_, &ClientLink::connectionError, this, &DraftClient::connectionLost);
+    connect(&link_, &ClientLink::closedOnCommand, this, [this] {
+        // A refused return ends it; the offer stays for another try.
+        if (return_ != Return::None) {
+            return_ = Return::None;
+            setCanRejoin(inDraft_);
+        }
+    });
 
     connect(&table_, &TableModel::playerNamed, this, [this](int i, const QString& name) {
         emit chatNameRow(i, name);
@@ -50,7 +59,10 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Addr: onAddr(p); break;
     case Command::Test: Send(Wire::test()); break;
     case Command::Seat: table_.onSeat(p); break;
-    case Command::Info: table_.onInfo(p); break;
+    case Command::Info:
+        table_.onInfo(p);
+        inDraft_ = inDraft_ || table_.draftType().has_value();
+        break;
     case Command::Paks: table_.onPaks(p); break;
     case Command::Roun: table_.onRoun(p); break;
     case Command::Boos: onBoos(p); break;
@@ -65,8 +77,10 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Over: onOver(); break;
     case Command::Snow: emit snowAnnounced(); break;
     case Command::Code: onCode(p); break;
+    case Command::Pick: onPick(p); break;
     // What only a client sends, or no peer of ours: ignored.
     case Command::Unknown:
+    case Command::Back:
     case Command::Bpck:
     case Command::Card:
     case Command::Pong:
@@ -85,8 +99,56 @@ void DraftClient::onHelo(const QString& payload)
         return;
     link_.greeted(payload);
     table_.setMySlot(*slot);
-    Send(Wire::vers());
-    Send(Wire::name(clientName()));
+    switch (return_) {
+    case Return::None:
+        Send(Wire::vers());
+        Send(Wire::name(clientName()));
+        break;
+    case Return::AwaitGreeting:
+        // Whatever slot the server offers, the seat's own is what it answers with.
+        return_ = Return::AwaitSeat;
+        Send(Wire::back(clientName()));
+        break;
+    case Return::AwaitSeat:
+        return_ = Return::None;
+        break;
+    }
+}
+
+void DraftClient::onPick(const QString& entry)
+{
+    // Only a connection that said BACK is sent these: the seat's picks, as if made here.
+    if (entry.isEmpty())
+        return;
+    picked_.AddPickedCard(entry);
+    emit cardDrafted(entry);
+}
+
+void DraftClient::connectionLost()
+{
+    return_ = Return::None;
+    setCanRejoin(inDraft_);
+}
+
+void DraftClient::setCanRejoin(bool can)
+{
+    if (canRejoin_ == can)
+        return;
+    canRejoin_ = can;
+    emit rejoinOfferChanged(can);
+}
+
+void DraftClient::rejoin()
+{
+    if (!canRejoin_ || link_.host().isEmpty())
+        return;
+    setCanRejoin(false);
+    // The server's record is the truth: a pick lost on the way may have been made for us.
+    picked_.clear();
+    booster_.clearPack();
+    emit picksCleared();
+    return_ = Return::AwaitGreeting;
+    link_.startConnection(clientName(), link_.host(), link_.port());
 }
 
 void DraftClient::onAddr(const QString& payload)
@@ -135,6 +197,8 @@ void DraftClient::MakePick(bool automatic)
 
 void DraftClient::onOver()
 {
+    inDraft_ = false;
+    setCanRejoin(false);
     const QStringList groups = pickedGroups();
     for (int group = 0; group < Limits::kGroups; ++group)
         emit groupHandedOver(group, group < groups.size() ? groups.at(group) : QString());

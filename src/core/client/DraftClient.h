@@ -50,6 +50,14 @@ public:
     void Send(const QString& text) { link_.Send(text); }
     bool isClosed() const { return link_.isClosed(); }
     void quit() { link_.quit(); }
+
+    // --- coming back to a running draft ---
+    // The connection was lost ("Server disconnect." or a connection error) while a draft this
+    // player is in runs: it may connect again and take its seat back.
+    bool canRejoin() const { return canRejoin_; }
+    // Connects to the same address and port with the same name and answers the greeting with
+    // "BACK"; the picks are then rebuilt from the server's "PICK" messages.
+    void rejoin();
     void closeConnection() { link_.closeConnection(); }
 
     // --- message handling ---
@@ -65,6 +73,9 @@ public:
 signals:
     // The deck builder and the draft information window take over; the client window goes.
     void draftOver();
+    void rejoinOfferChanged(bool offered);
+    // The picks are forgotten before the server rebuilds them.
+    void picksCleared();
 
     // For the other subsystems (wired by the session).
     void chatLine(const QString& text);
@@ -88,6 +99,9 @@ signals:
 
 private:
     void onHelo(const QString& payload);
+    void onPick(const QString& payload);
+    void connectionLost();
+    void setCanRejoin(bool can);
     void onAddr(const QString& payload);
     void onBoos(const QString& payload);
     void onOver();
@@ -99,4 +113,11 @@ private:
     TableModel table_;
     PickedCards picked_;
     BoosterPicking booster_;
+
+    // Between INFO and OVER this player is in a running draft.
+    bool inDraft_ = false;
+    bool canRejoin_ = false;
+    // Coming back: the first greeting is answered with BACK, the second names the seat's slot.
+    enum class Return { None, AwaitGreeting, AwaitSeat };
+    Return return_ = Return::None;
 };

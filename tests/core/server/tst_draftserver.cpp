@@ -23,11 +23,15 @@ QString eightNames(const QStringList& names)
 class RecordingEngine : public DraftEngine {
 public:
     explicit RecordingEngine(QStringList& log) : log_(log) {}
-    void start() override {}
-    void handle(int slot, Command command, const QString& payload) override
+    QStringList resumeMessages(int) const override { return {}; }
+
+protected:
+    void begin() override {}
+    void onCommand(int slot, Command command, const QString& payload) override
     {
         log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(lettersOf(command), payload));
     }
+    bool actForAway() override { return false; }
 
 private:
     QStringList& log_;
@@ -144,8 +148,6 @@ void TestDraftServer::departure_data()
     // Before the draft the information rows are blanked; afterwards they keep the player.
     QTest::newRow("before the draft") << DraftPhase::NotStarted << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
                                       << QStringLiteral(" ");
-    QTest::newRow("during the draft") << DraftPhase::Drafting << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
-                                      << QStringLiteral("10.0.0.1");
     QTest::newRow("after the draft") << DraftPhase::Over << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
                                      << QStringLiteral("10.0.0.1");
 }

@@ -129,7 +129,7 @@ void TestServerWindowStart::startLocksTheOptions()
         QCOMPARE(w.optPack[k]->isEnabled(), k == 3);
     QVERIFY(w.chkReal->isEnabled());
     QVERIFY(w.isEnabled());
-    QVERIFY(!h.listener->isListening());
+    QVERIFY(h.listener->isListening());  // open for a player who comes back
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
 }
 
