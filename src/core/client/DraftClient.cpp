@@ -94,25 +94,27 @@ void DraftClient::HandleServerMessage(const QString& message)
 
 void DraftClient::onHelo(const QString& payload)
 {
+    // Coming back, the greeting may come from the overflow socket (9): it is answered all the
+    // same, and the seat's own slot follows.
+    if (return_ == Return::AwaitGreeting) {
+        if (!Wire::digit(payload, 1, Limits::kSlots + 1))
+            return;
+        link_.greeted(payload);
+        return_ = Return::AwaitSeat;
+        Send(Wire::back(clientName()));
+        return;
+    }
     const auto slot = Wire::digit(payload, 1, Limits::kSlots);
     if (!slot)
         return;
     link_.greeted(payload);
     table_.setMySlot(*slot);
-    switch (return_) {
-    case Return::None:
-        Send(Wire::vers());
-        Send(Wire::name(clientName()));
-        break;
-    case Return::AwaitGreeting:
-        // Whatever slot the server offers, the seat's own is what it answers with.
-        return_ = Return::AwaitSeat;
-        Send(Wire::back(clientName()));
-        break;
-    case Return::AwaitSeat:
+    if (return_ == Return::AwaitSeat) {
         return_ = Return::None;
-        break;
+        return;
     }
+    Send(Wire::vers());
+    Send(Wire::name(clientName()));
 }
 
 void DraftClient::onPick(const QString& entry)
