@@ -22,7 +22,8 @@ public:
     void start();
     QString name() const { return name_; }
     int picks() const { return picks_; }
-    // The bot's own client, for tests that cut its connection or bring it back.
+    // The bot's own program, for tests that cut its connection, bring it back or save its deck.
+    Session& session() { return *session_; }
     DraftClient& client();
 
 signals:
