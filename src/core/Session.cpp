@@ -63,6 +63,7 @@ DraftClient& Session::client()
     connect(c, &DraftClient::chatLine, chat, &ChatLog::Receive);
     connect(c, &DraftClient::chatNameRow, chat, &ChatLog::setNameRow);
     connect(c, &DraftClient::chatInputDisabled, chat, &ChatLog::disableInput);
+    connect(c, &DraftClient::chatInputEnabled, chat, &ChatLog::enableInput);
     connect(chat, &ChatLog::sendRequested, c, &DraftClient::Send);
 
     connect(c, &DraftClient::infoNameRow, info, &DraftInfo::setName);

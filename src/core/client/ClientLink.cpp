@@ -51,6 +51,9 @@ void ClientLink::startConnection(const QString& name, const QString& host, quint
     framer_.clear();
     setStatus(kConnecting);
     setLight(Light::Red);
+    // A link closed by the server's CLOS stopped its ping; a new connection pings again.
+    if (!tmrMisc_->isActive())
+        tmrMisc_->start();
     connection_->connectTo(host, port);
 }
 

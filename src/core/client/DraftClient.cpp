@@ -4,6 +4,7 @@
 #include "core/protocol/Wire.h"
 
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
+const QString DraftClient::kDraftInProgress = QStringLiteral("Draft in progress");
 
 namespace {
 const QString kBlankRow = QStringLiteral(" ");
@@ -17,11 +18,12 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
     connect(&link_, &ClientLink::serverClosed, this, &DraftClient::connectionLost);
     connect(&link_, &ClientLink::connectionError, this, &DraftClient::connectionLost);
     connect(&link_, &ClientLink::closedOnCommand, this, [this] {
-        // A refused return ends it; the offer stays for another try.
-        if (return_ != Return::None) {
-            return_ = Return::None;
-            setCanRejoin(inDraft_);
-        }
+        // A refused return may be tried again. A program started afresh that finds the draft
+        // running ("Draft in progress", then CLOS) may be a player whose seat waits for it.
+        const bool refusedReturn = return_ != Return::None;
+        return_ = Return::None;
+        if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress))
+            setCanRejoin(true);
     });
 
     connect(&table_, &TableModel::playerNamed, this, [this](int i, const QString& name) {
@@ -53,7 +55,10 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Mesg: emit chatLine(p); break;
     case Command::Ping: Send(Wire::pong()); break;
     case Command::Helo: onHelo(p); break;
-    case Command::Stat: link_.setStatus(p); break;
+    case Command::Stat:
+        lastStatus_ = p;
+        link_.setStatus(p);
+        break;
     case Command::Drop: table_.onDrop(p); break;
     case Command::Name: table_.onName(p); break;
     case Command::Addr: onAddr(p); break;
@@ -111,6 +116,7 @@ void DraftClient::onHelo(const QString& payload)
     table_.setMySlot(*slot);
     if (return_ == Return::AwaitSeat) {
         return_ = Return::None;
+        emit chatInputEnabled();
         return;
     }
     Send(Wire::vers());

@@ -26,6 +26,7 @@ class DraftClient : public QObject {
     Q_OBJECT
 public:
     static const QString kLoopback;  // "127.0.0.1"
+    static const QString kDraftInProgress;  // the server's status while a draft runs
 
     DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent = nullptr);
     ~DraftClient() override;
@@ -53,7 +54,8 @@ public:
 
     // --- coming back to a running draft ---
     // The connection was lost ("Server disconnect." or a connection error) while a draft this
-    // player is in runs: it may connect again and take its seat back.
+    // player is in runs, or a fresh join was turned away because a draft runs: it may connect
+    // again and take its seat back.
     bool canRejoin() const { return canRejoin_; }
     // Connects to the same address and port with the same name and answers the greeting with
     // "BACK"; the picks are then rebuilt from the server's "PICK" messages.
@@ -81,6 +83,8 @@ signals:
     void chatLine(const QString& text);
     void chatNameRow(int slotIndex, const QString& text);
     void chatInputDisabled();
+    // The player has its seat again: the chat is open to it once more.
+    void chatInputEnabled();
     void infoNameRow(int slotIndex, const QString& text);
     void infoAddressRow(int slotIndex, const QString& text);
     void infoCodeRow(int slotIndex, const QString& text);
@@ -116,6 +120,7 @@ private:
 
     // Between INFO and OVER this player is in a running draft.
     bool inDraft_ = false;
+    QString lastStatus_;
     bool canRejoin_ = false;
     // Coming back: the first greeting is answered with BACK, the second names the seat's slot.
     enum class Return { None, AwaitGreeting, AwaitSeat };

@@ -256,6 +256,32 @@ private slots:
         QCOMPARE(s.connection->take(), QStringLiteral("CARDWPlains Guard~BPCKRShock|~"));
     }
 
+    // A program started afresh that is turned away because a draft runs may be a player whose
+    // seat waits: it is offered to rejoin, and its ping runs again on the new connection.
+    void freshJoinTurnedAwayOffersRejoin()
+    {
+        ClientSession s;
+        s.greetAs(4);
+        s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QVERIFY(!s.clientLink().tmrMisc().isActive());
+        QVERIFY(s.client().canRejoin());
+        s.client().rejoin();
+        QVERIFY(s.clientLink().tmrMisc().isActive());
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO5~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        // No such seat: turned away again, and offered again.
+        s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QVERIFY(s.client().canRejoin());
+        QVERIFY(!s.session->chatLog().inputEnabled());
+        // Taken back, the seat's player may chat again.
+        s.client().rejoin();
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO5~HELO2~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        QVERIFY(s.session->chatLog().inputEnabled());
+    }
+
     // No offer outside a running draft, nor after the server's own CLOS; a plain client never
     // answers with BACK.
     void noRejoinOutsideARunningDraft_data()
