@@ -5,6 +5,7 @@
 #include "core/client/PackDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/draft/PickChoice.h"
+#include "core/client/RochesterPicking.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +23,14 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client.booster(), &BoosterPicking::pickEnabledChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
+    });
+    // A Rochester review ends on its own countdown; a bot that need not look answers it at once.
+    connect(&client, &DraftClient::reviewStarted, this, [this] {
+        if (!humanPace_)
+            QTimer::singleShot(delayMs_, this, &Bot::endReview);
+    });
+    connect(&client, &DraftClient::packFinished, this, [this] {
+        QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
     });
     ClientLink& link = client.link();
     connect(&link, &ClientLink::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
@@ -49,4 +58,11 @@ void Bot::pick()
     client.booster().setSelectedRow(PickChoice::chooseByGroups(client.booster().packEntries(), client.picked().pickedGroups()));
     client.MakePick(false);
     ++picks_;
+}
+
+void Bot::endReview()
+{
+    RochesterPicking& rochester = session_->client().rochester();
+    while (rochester.tmrReview().isActive())
+        rochester.reviewTick();
 }

@@ -12,12 +12,18 @@ class DraftClient;
 
 // One headless player: a session of its own whose client connects like any other and takes a
 // card whenever a pick is expected. Its choice is the one the server makes for a seat whose
-// player is away (PickChoice): the rare, then the colours it holds most.
+// player is away (PickChoice): the rare, then the colours it holds most. In a Rochester draft
+// it picks on its own turn, answers each review at once (or, at a human pace, when the review
+// countdown runs out, as a player's would) and confirms each finished pack.
 class Bot : public QObject {
     Q_OBJECT
 public:
     Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent = nullptr);
     ~Bot() override;
+
+    // A human pace lets each Rochester review run its full countdown before answering.
+    void setHumanPace(bool human) { humanPace_ = human; }
+    bool humanPace() const { return humanPace_; }
 
     void start();
     QString name() const { return name_; }
@@ -33,12 +39,14 @@ signals:
 private:
     void pickSoon();
     void pick();
+    void endReview();
 
     QString name_;
     QString host_;
     quint16 port_;
     int delayMs_;
     int picks_ = 0;
+    bool humanPace_ = false;
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };

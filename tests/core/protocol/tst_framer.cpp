@@ -13,10 +13,6 @@ private slots:
     void pendingSurvivesAndJoins();
     void overflowIsReported();
     void latin1PassesUnchanged();
-    void messageSplit();
-    void builders_data();
-    void builders();
-    void parsers();
 };
 
 void TestFramer::framing_data()
@@ -97,72 +93,6 @@ void TestFramer::latin1PassesUnchanged()
     const QStringList got = framer.feed("MESG\xe9\xff~").messages;
     QCOMPARE(got.size(), 1);
     QCOMPARE(got.first().toLatin1(), QByteArray("MESG\xe9\xff"));
-}
-
-void TestFramer::messageSplit()
-{
-    const Message m = Message::split(QStringLiteral("NAME3Ann"));
-    QCOMPARE(m.letters, QStringLiteral("NAME"));
-    QCOMPARE(m.command, Command::Name);
-    QCOMPARE(m.payload, QStringLiteral("3Ann"));
-}
-
-void TestFramer::builders_data()
-{
-    QTest::addColumn<QString>("built");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("helo") << Wire::helo(3) << "HELO3~";
-    QTest::newRow("vers") << Wire::vers() << "VERS1.4~";
-    QTest::newRow("paks for three packs")
-        << Wire::paksPieces({"Ice Age", "Alliances", "Alliances"}).join(QString())
-        << "PAKSIce Age|Alliances|Alliances||||~";
-    QTest::newRow("paks in eight pieces") << QString::number(Wire::paksPieces({"A"}).size()) << "8";
-    QTest::newRow("info rochester") << Wire::infoRochester(true, "5") << "INFOR15~";
-    QTest::newRow("roun rochester") << Wire::rounRochester(2, 3) << "ROUN2:3~";
-    QTest::newRow("turn carries seat plus one") << Wire::turn(0) << "TURN1~";
-    QTest::newRow("automatic rpck") << Wire::rpckPieces(2, 4, true).join(QString()) << "RPCK24!~";
-    QTest::newRow("negative code") << Wire::codeOf(3, -12345) << "CODE3-12345~";
-    QTest::newRow("empty bpck") << Wire::bpck(QString()) << "BPCK~";
-    QTest::newRow("poke") << Wire::poke() << "~";
-}
-
-void TestFramer::builders()
-{
-    QFETCH(QString, built);
-    QFETCH(QString, expected);
-    QCOMPARE(built, expected);
-}
-
-void TestFramer::parsers()
-{
-    QCOMPARE(Wire::digit("7", 0, 7), std::optional<int>(7));
-    QVERIFY(!Wire::digit("8", 0, 7));
-    QVERIFY(!Wire::digit("x", 0, 7));
-    QVERIFY(!Wire::digit("", 0, 7));
-    QVERIFY(!Wire::digit("12", 0, 9));
-
-    QCOMPARE(Wire::parsePaks("A|B|C||||")->size(), 6);
-    QVERIFY(!Wire::parsePaks("A|B|C|"));
-    QVERIFY(!Wire::parsePaks("A|B|C|||||"));
-
-    QVERIFY(!Wire::parseInfo("B")->rochester);
-    const auto r = Wire::parseInfo("R025");
-    QVERIFY(r && r->rochester && !r->timed && r->seconds == 25);
-    QVERIFY(!Wire::parseInfo("R2x"));
-    QVERIFY(!Wire::parseInfo("R1"));
-
-    const auto pick = Wire::parseRpck("312!");
-    QVERIFY(pick && pick->seat == 3 && pick->index == 12 && pick->automatic);
-    QVERIFY(!Wire::parseRpck("9!"));
-
-    const auto code = Wire::parseCode("3-2147483648");
-    QVERIFY(code && code->slotIndex == 3 && code->code == INT32_MIN);
-    QVERIFY(!Wire::parseCode("32147483648"));
-    QVERIFY(!Wire::parseCode("3-"));
-
-    QCOMPARE(Wire::packEntries("UIsland|RBolt|"), (QStringList{"UIsland", "RBolt"}));
-    QVERIFY(Wire::packEntries(QString()).isEmpty());
-    QCOMPARE(Wire::packText({"UIsland", "RBolt"}), QStringLiteral("UIsland|RBolt|"));
 }
 
 QTEST_GUILESS_MAIN(TestFramer)

@@ -79,6 +79,7 @@ class TestServerWindow : public QObject {
 private slots:
     void firstRunShowsTheDesignedState();
     void storedSettingsAreLoaded();
+    void firstRunWithSetsIsReadyToDraft();
     void unusablePackCountKeepsTheDesignedPackGroup_data();
     void unusablePackCountKeepsTheDesignedPackGroup();
     void draftOptionsFollowEachOther();
@@ -188,6 +189,19 @@ void TestServerWindow::storedSettingsAreLoaded()
     }
     QCOMPARE(w.y(), Twips::px(150));
     QCOMPARE(w.x(), Twips::px(300));
+}
+
+void TestServerWindow::firstRunWithSetsIsReadyToDraft()
+{
+    Host h;
+    h.settings().write("Sets", "Set0001", "Marrowdeep");
+    h.settings().write("Sets", "Set0002", "Saltglass Coast");
+    ServerWindow& w = h.window();
+    QCOMPARE(w.selectedPackCount(), 3);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.cboPack[i]->count(), 2);
+        QCOMPARE(w.cboPack[i]->currentText(), QStringLiteral("Marrowdeep"));
+    }
 }
 
 void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup_data()
