@@ -98,6 +98,7 @@ private slots:
     void lostBoosterPlayerNeverReturns();
     void lostBoosterPlayerReturnsAtPickTwenty();
     void rejoinFromTheSameAddressClosesTheOldConnection();
+    void lostRochesterPlayerIsPickedForAutomatically();
 };
 
 void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
@@ -220,6 +221,55 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     QVERIFY(t.server().isAway(0));
     for (int i = 1; i < 8; ++i)
         QTRY_COMPARE(t.over[i], 1);
+    t.host->closeAll();
+}
+
+void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Rochester));
+    DraftClient& lost = t.bots.at(6)->client();
+    QObject::connect(&lost, &DraftClient::cardDrafted, &lost, [&t, &lost] {
+        if (t.drafted[6] == 3)
+            QMetaObject::invokeMethod(&lost, [&lost] { lost.closeConnection(); }, Qt::QueuedConnection);
+    });
+    // Every pick as the first bot hears it relayed.
+    QStringList relayed;
+    QObject::connect(&t.bots.at(0)->client(), &DraftClient::rochesterPickAnnounced,
+                     [&relayed](const QString& payload) { relayed.append(payload); });
+
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 120000);
+    const int seat = t.seatOf(6);
+    QCOMPARE(t.record().taken(seat).size(), 45);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(t.closedOnCommand[i], 0);
+        if (i != 6)
+            QTRY_COMPARE(t.over[i], 1);
+    }
+    // After its third pick every pick of the away seat went out as automatic.
+    QStringList ofSeat;
+    for (const QString& payload : relayed) {
+        if (payload.startsWith(QString::number(seat)))
+            ofSeat.append(payload);
+    }
+    QCOMPARE(ofSeat.size(), 45);
+    for (int k = 3; k < ofSeat.size(); ++k)
+        QVERIFY2(ofSeat.at(k).endsWith(QLatin1Char('!')), qPrintable(ofSeat.at(k)));
+    QStringList dealt, taken;
+    for (int s = 0; s < 8; ++s) {
+        for (const DraftRecord::Pick& pick : t.record().picks(s)) {
+            if (pick.pack.size() == 15)
+                dealt += pick.pack;
+        }
+        taken += t.record().taken(s);
+    }
+    std::sort(dealt.begin(), dealt.end());
+    std::sort(taken.begin(), taken.end());
+    QCOMPARE(taken, dealt);
     t.host->closeAll();
 }
 
