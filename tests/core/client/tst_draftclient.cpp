@@ -256,6 +256,28 @@ private slots:
         QCOMPARE(s.connection->take(), QStringLiteral("CARDWPlains Guard~BPCKRShock|~"));
     }
 
+    // Back in a Rochester draft: the replay's open pack and turn let the player pick on.
+    void rochesterRejoinPicksOnItsTurn()
+    {
+        ClientSession s;
+        s.greetAs(2);
+        s.deliver(QStringLiteral("SEAT00~SEAT11~INFOR05~ROUN1:1~BOOSBAsh|UBog|GCap|~REVW~"));
+        s.connection->closeFromPeer();
+        QVERIFY(s.client().canRejoin());
+        s.client().rejoin();
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        s.deliver(QStringLiteral("HELO2~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOR05~ROUN1:1~PICKBAsh~"
+                                 "BOOSUBog|GCap|~TURN2~"));
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Ash"});
+        QCOMPARE(s.booster().packEntries(), (QStringList{"UBog", "GCap"}));
+        QVERIFY(s.booster().pickEnabled());
+        s.booster().setSelectedRow(1);
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDGCap~RPCK1~"));
+    }
+
     // A program started afresh that is turned away because a draft runs may be a player whose
     // seat waits: it is offered to rejoin, and its ping runs again on the new connection.
     void freshJoinTurnedAwayOffersRejoin()
