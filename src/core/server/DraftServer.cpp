@@ -72,7 +72,18 @@ quint16 DraftServer::port() const { return table_.port(); }
 Connection::State DraftServer::slotState(int slot) const { return table_.slotState(slot); }
 bool DraftServer::anyConnectionOpen() const { return table_.anyConnectionOpen(); }
 void DraftServer::Send(int slot, const QString& text) { table_.Send(slot, text); }
-void DraftServer::Broadcast(const QString& text) { table_.Broadcast(text); }
+void DraftServer::Broadcast(const QString& text)
+{
+    if (draftState_ != DraftPhase::Drafting) {
+        table_.Broadcast(text);
+        return;
+    }
+    // While the draft runs, a connection that is nobody's seat yet hears only its own answers.
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        if (admitted_[slot - 1])
+            Send(slot, text);
+    }
+}
 void DraftServer::DropPlayer(int slot) { table_.DropPlayer(slot); }
 
 void DraftServer::slotFreed(int slot)
@@ -181,7 +192,7 @@ void DraftServer::onBack(int slot, const QString& name)
     if (!still(seatSlot, generation))
         return;  // lost again while hearing the table: it is away once more
     for (int k = 1; k <= kSlots; ++k) {
-        if (k != seatSlot)
+        if (k != seatSlot && admitted_[k - 1])
             Send(k, Wire::mesg(name + kIsBack));
     }
 }
@@ -545,7 +556,8 @@ void DraftServer::kick()
     Broadcast(Wire::mesg(kKicked + name));
 }
 
-void DraftServer::pokeTick() { Broadcast(Wire::poke()); }
+// Every connection is poked, a newcomer's too, so a dead one is noticed.
+void DraftServer::pokeTick() { table_.Broadcast(Wire::poke()); }
 
 void DraftServer::setSilence(bool on)
 {
@@ -591,6 +603,11 @@ void DraftServer::setDraftState(DraftPhase state)
         // Coming back ends with the draft: the listener closes, as it always did at the start.
         closeListener();
         table_.closeQuietly(kOverflow);
+        // A newcomer that has not said who it is yet has no seat to come back to any more.
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            if (!admitted_[slot - 1])
+                table_.closeQuietly(slot);
+        }
     }
     emit draftStateChanged(state);
 }

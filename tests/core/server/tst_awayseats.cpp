@@ -145,6 +145,10 @@ void TestAwaySeats::newcomersAreTurnedAway()
     t.forget();
     FakeConnection* newcomer = t.connect(address);
     QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    // Until it says who it is, it hears nothing of the table.
+    pickFirst(t.bob, t.packOf(t.bob));
+    QCOMPARE(newcomer->take(), QString());
+    t.forget();
     newcomer->deliver(says + QStringLiteral("MESGhello~CODE5~"));
 
     QCOMPARE(newcomer->take(), QStringLiteral("STATDraft in progress~CLOS~"));
@@ -254,12 +258,15 @@ void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
 {
     Table t;
     QSignalSpy written(&t.server, &DraftServer::draftLogsWritten);
+    FakeConnection* newcomer = t.connect(QStringLiteral("10.0.0.9"));
     t.ann->closeFromPeer();
     t.bob->closeFromPeer();
     t.cid->closeFromPeer();
 
     QCOMPARE(t.server.draftState(), DraftPhase::Over);
     QVERIFY(!t.server.isListening());
+    QCOMPARE(newcomer->closes, 1);  // it has no seat to come back to now
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
     QStringList all;
     for (int seat = 0; seat < 3; ++seat) {
         QCOMPARE(t.server.engine()->record().picks(seat).size(), 9);
