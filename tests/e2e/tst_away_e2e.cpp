@@ -199,7 +199,9 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     Table t;
     QVERIFY(t.seatEight(DraftType::Booster));
     bool oldClosed = false;
+    // The server closes it at once, so it may read as a reset rather than an orderly close.
     QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::serverClosed, [&] { oldClosed = true; });
+    QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::connectionError, [&] { oldClosed = true; });
 
     // The first bot's player starts its program again while the old connection still looks alive.
     QTcpSocket again;
