@@ -32,10 +32,21 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client, &DraftClient::packFinished, this, [this] {
         QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
     });
+    connect(&client, &DraftClient::chatInputEnabled, this, [this] { rejoinAttempts_ = 0; });
     ClientLink& link = client.link();
-    connect(&link, &ClientLink::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
-    connect(&link, &ClientLink::closedOnCommand, this, [this] { emit finished(true, ClientLink::kConnectionClosed); });
-    connect(&link, &ClientLink::connectionError, this, [this](const QString& why) { emit finished(false, why); });
+    // The client has decided whether it may rejoin before these reach the bot.
+    connect(&link, &ClientLink::serverClosed, this, [this] {
+        if (!rejoinSoon())
+            emit finished(true, QStringLiteral("server closed"));
+    });
+    connect(&link, &ClientLink::closedOnCommand, this, [this] {
+        if (!rejoinSoon())
+            emit finished(true, ClientLink::kConnectionClosed);
+    });
+    connect(&link, &ClientLink::connectionError, this, [this](const QString& why) {
+        if (!rejoinSoon())
+            emit finished(false, why);
+    });
 }
 
 Bot::~Bot() = default;
@@ -43,6 +54,16 @@ Bot::~Bot() = default;
 void Bot::start() { session_->client().startConnection(name_, host_, port_); }
 
 DraftClient& Bot::client() { return session_->client(); }
+
+bool Bot::rejoinSoon()
+{
+    if (!rejoins_ || !session_->client().canRejoin() || rejoinAttempts_ >= kRejoinAttempts)
+        return false;
+    ++rejoinAttempts_;
+    // Not from inside the handler that closed the link.
+    QTimer::singleShot(delayMs_, this, [this] { session_->client().rejoin(); });
+    return true;
+}
 
 void Bot::pickSoon()
 {

@@ -24,6 +24,10 @@ public:
     // A human pace lets each Rochester review run its full countdown before answering.
     void setHumanPace(bool human) { humanPace_ = human; }
     bool humanPace() const { return humanPace_; }
+    // A bot that rejoins takes its seat back when it is offered (its connection was lost during
+    // the draft, or it was started afresh while the draft runs), a few times in a row at most.
+    void setRejoins(bool rejoins) { rejoins_ = rejoins; }
+    static constexpr int kRejoinAttempts = 3;
 
     void start();
     QString name() const { return name_; }
@@ -40,6 +44,7 @@ private:
     void pickSoon();
     void pick();
     void endReview();
+    bool rejoinSoon();
 
     QString name_;
     QString host_;
@@ -47,6 +52,8 @@ private:
     int delayMs_;
     int picks_ = 0;
     bool humanPace_ = false;
+    bool rejoins_ = false;
+    int rejoinAttempts_ = 0;
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };
