@@ -275,6 +275,8 @@ void TestQuillmoorSets::refusals_data()
     QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"" << false;
     QTest::newRow("card named END") << named("END") << "card \"END\"" << false;
     QTest::newRow("name with a line break") << named("Fire\nIce") << "control character" << false;
+    QTest::newRow("name with a carriage return") << named("Fire\rIce") << "control character" << false;
+    QTest::newRow("name with a C1 control") << named("Fire\u0085Ice") << "control character" << false;
     QTest::newRow("card without a name") << named("") << "card number 9" << false;
     QTest::newRow("strict: name outside Latin-1")
         << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1" << true;
@@ -698,6 +700,8 @@ void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
 
         ScriptedRandom random;
         PackMaker maker(random, dir_->path());
+        // What Start Draft checks; the packs below are then made from memory, real ones too.
+        QCOMPARE(maker.load(set->name), std::nullopt);
         for (int pack = 0; pack < 8 * 6; ++pack) {
             bool fellBack = true;
             for (const std::optional<QString>& made : {maker.MakePack(set->name), maker.MakeRealPack(set->name, fellBack)}) {

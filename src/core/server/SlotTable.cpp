@@ -115,6 +115,8 @@ void SlotTable::attach(int slot, std::unique_ptr<Connection> connection)
     s.open = true;
     ++s.generation;
     s.framer.clear();
+    s.silentTicks = 0;
+    s.occupiedTicks = 0;
     watch(slot);
 }
 
@@ -166,6 +168,8 @@ bool SlotTable::moveConnection(int from, int to)
     ++target.generation;
     // What followed the answer in the same read is the new slot's first pending text.
     target.framer = source.framer;
+    target.silentTicks = 0;  // it has just spoken
+    target.occupiedTicks = source.occupiedTicks;
     source.open = false;
     ++source.generation;
     source.framer.clear();
@@ -204,6 +208,7 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
     if (!still(slot, generation) || (slot == kOverflow && !draftRunning_))
         return;
     const Connection* connection = sockets_[slot].connection.get();
+    sockets_[slot].silentTicks = 0;
     const Framer::Result result = sockets_[slot].framer.feed(bytes);
     for (const QString& message : result.messages) {
         if (!still(slot, generation)) {
@@ -219,6 +224,28 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
     }
     if (result.overflow && still(slot, generation))
         DropPlayer(slot);
+}
+
+void SlotTable::tick()
+{
+    // The overflow socket counts too: while a draft runs it may hold a returning player.
+    for (int k = 1; k <= kOverflow; ++k) {
+        Socket& s = sockets_[k];
+        if (!s.open)
+            continue;
+        ++s.silentTicks;
+        ++s.occupiedTicks;
+    }
+}
+
+int SlotTable::silentTicks(int slot) const
+{
+    return validSocket(slot) && sockets_[slot].open ? sockets_[slot].silentTicks : 0;
+}
+
+int SlotTable::occupiedTicks(int slot) const
+{
+    return validSocket(slot) && sockets_[slot].open ? sockets_[slot].occupiedTicks : 0;
 }
 
 // --- the primitives -------------------------------------------------------------------------

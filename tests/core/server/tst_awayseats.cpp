@@ -246,6 +246,16 @@ void TestAwaySeats::overflowHoldsAReturningPlayer()
     QCOMPARE(ninth->take(), QStringLiteral("STATServer is full~"));
     QCOMPARE(ninth->closes, 1);
 
+    // Held as long as any newcomer may take to answer.
+    for (int tick = 1; tick < DraftServer::kNameTicks; ++tick) {
+        for (int i = 0; i < 8; ++i) {
+            if (i != 3)
+                t.players.at(i)->deliver(QByteArray("PING~"));
+        }
+        t.server.pokeTick();
+    }
+    QCOMPARE(back->closes, 0);
+    t.forget();
     back->deliver(QStringLiteral("BACKP3~"));
     QVERIFY(back->take().startsWith(QStringLiteral("HELO4~NAME0P0~")));
     QCOMPARE(t.players.at(0)->take(), QStringLiteral("MESGP3 is back.~"));
