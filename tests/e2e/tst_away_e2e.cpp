@@ -173,6 +173,7 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
     QCOMPARE(back.picked().pickOrderLines(), names);
     DeckBuilder& deck = t.bots.at(4)->session().deckBuilder();
     QCOMPARE(deck.sideboardCount(), 45);
+    QVERIFY2(t.bots.at(4)->picks() > 20, "it picked the rest itself");
     QStringList dealt, taken;
     t.dealtAndTaken(dealt, taken);
     QCOMPARE(taken, dealt);
