@@ -129,7 +129,7 @@ void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
             QTRY_COMPARE(t.over[i], 1);
     }
     QCOMPARE(t.drafted[2], 5);
-    QCOMPARE(QDir(t.logs.path()).entryList(QDir::Files).size(), 8);
+    QTRY_COMPARE(QDir(t.logs.path()).entryList(QDir::Files).size(), 8);
     t.host->closeAll();
 }
 

@@ -15,6 +15,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <memory>
 #include <QHash>
 
 namespace {
@@ -62,7 +65,16 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     tmrPoke_.start();
 }
 
-DraftServer::~DraftServer() { table_.disconnect(this); }
+DraftServer::~DraftServer()
+{
+    table_.disconnect(this);
+    // Logs on their way to the disk are finished first; nobody is told any more.
+    if (logWriter_) {
+        logWriter_->disconnect(this);
+        logWriter_->wait();
+        delete logWriter_;
+    }
+}
 
 // --- the connection table ----------------------------------------------------------------
 
@@ -251,12 +263,25 @@ void DraftServer::writeDraftLogs()
     for (int seat = 0; seat < seating_.playerCount; ++seat)
         namesBySeat.append(playerNames_[seating_.slotOfSeat[seat] - 1]);
     const QDateTime when = clock_ ? clock_->now() : QDateTime::currentDateTime();
-    const DraftLog::Written written = DraftLog::write(logFolder(), engine_->record(), namesBySeat,
-                                                      DraftStart::draftPackSets(draftSetup_), when);
-    if (written.error.isEmpty())
-        emit draftLogsWritten(written.folder);
-    else
-        emit draftLogsFailed(written.error);
+    const QString folder = logFolder();
+    const DraftRecord record = engine_->record();
+    const QStringList sets = DraftStart::draftPackSets(draftSetup_);
+
+    // Written on a thread of their own: the last pick's messages must not wait on the disk.
+    auto written = std::make_shared<DraftLog::Written>();
+    QThread* writer = QThread::create(
+        [=] { *written = DraftLog::write(folder, record, namesBySeat, sets, when); });
+    logWriter_ = writer;
+    connect(writer, &QThread::finished, this, [this, writer, written] {
+        if (logWriter_ == writer)
+            logWriter_ = nullptr;
+        writer->deleteLater();
+        if (written->error.isEmpty())
+            emit draftLogsWritten(written->folder);
+        else
+            emit draftLogsFailed(written->error);
+    });
+    writer->start();
 }
 
 void DraftServer::noteBroadcast(const QString& text)

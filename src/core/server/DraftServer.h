@@ -17,6 +17,7 @@
 #include <memory>
 
 class Clock;
+class QThread;
 class DraftEngine;
 class DraftInfo;
 class Listener;
@@ -181,7 +182,8 @@ signals:
     void seatFixingRequested(const QStringList& rows);
     // A seated player left during the draft (away) or came back.
     void awayChanged(int index, bool away);
-    // The draft ended and its logs went into `folder`; failed: the file or folder not written.
+    // The draft ended and its logs went into `folder` (written off the event thread, so this
+    // comes a little after OVER); failed: the file or folder not written.
     void draftLogsWritten(const QString& folder);
     void draftLogsFailed(const QString& where);
 
@@ -238,6 +240,7 @@ private:
     QString lastRound_;
     bool snowAnnounced_ = false;
     const Clock* clock_ = nullptr;
+    QThread* logWriter_ = nullptr;  // the logs being written, if any
     QString logFolder_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;

@@ -13,7 +13,7 @@
 class Listener;
 
 // The server's ten sockets: 0 the listener (held apart), 1..8 the player slots, 9 the overflow
-// socket that only turns a ninth player away. It admits connections into the lowest free
+// socket that turns a ninth player away (while a draft runs: holds it for its answer). It admits connections into the lowest free
 // slot, cuts each slot's bytes into messages, and offers Send / Broadcast / DropPlayer. What a
 // message or a departure means is the lobby's business: it hears of both through signals,
 // synchronously, in the order they happen.

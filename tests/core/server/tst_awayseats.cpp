@@ -283,6 +283,7 @@ void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
         all += t.server.engine()->record().taken(seat);
     }
     QCOMPARE(all.size(), 27);
+    QVERIFY(written.wait());
     QCOMPARE(written.count(), 1);
     QCOMPARE(written.at(0).at(0).toString(), QDir::cleanPath(t.logs.path()));
     const QStringList files = QDir(t.logs.path()).entryList(QDir::Files, QDir::Name);
