@@ -72,6 +72,8 @@ class TestFullSizeDrafts : public QObject {
                 QStringList entries = body.mid(space + 1).split(QLatin1Char('|'));
                 entries.removeLast();  // after the last bar
                 r.opened.insert(body.left(space), entries);
+            } else if (rest.startsWith(QLatin1String("picks cleared"))) {
+                r.picks.clear();  // back after a lost connection: the server's record follows
             } else if (rest.startsWith(QLatin1String("picked "))) {
                 r.picks.append(rest.mid(7));
             } else if (rest.startsWith(QLatin1String("code "))) {
@@ -117,7 +119,8 @@ private slots:
                                                   QStringLiteral("--start-at"), QString::number(kSeats),
                                                   QStringLiteral("--sets"), setsFolder(),
                                                   QStringLiteral("--settings"), work.filePath(QStringLiteral("host.ini")),
-                                                  QStringLiteral("--listen"), listenList()}
+                                                  QStringLiteral("--listen"), listenList(),
+                                                  QStringLiteral("--logs"), work.filePath(QStringLiteral("logs"))}
                                           + draftOptions);
             QVERIFY(host.waitForStarted());
             QVERIFY(host.waitForReadyRead(kDeadlineMs) || host.state() == QProcess::NotRunning);
@@ -188,12 +191,14 @@ private slots:
         QStringList dealt;
         QStringList picked;
         QMap<QString, QStringList> rochesterPacks;
+        QHash<QString, BotRecord> records;
         for (int i = 0; i < kSeats; ++i) {
             QProcess& bot = *bots[size_t(i)];
             QVERIFY(bot.waitForFinished(kDeadlineMs));
             const QStringList output = lines(bot);
             QVERIFY2(bot.exitCode() == 0, qPrintable(output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError())));
             const BotRecord r = parseBot(names.at(i), output);
+            records.insert(names.at(i), r);
             QCOMPARE(r.picks.size(), qsizetype(kPicks));
             // Every player heard every deck's code, and each is the code of that slot's file.
             QCOMPARE(r.codes, fileCodes);
@@ -214,11 +219,50 @@ private slots:
         if (rochester)
             QCOMPARE(rochesterPacks.size(), qsizetype(3 * kSeats));  // every pack number opened by every seat
 
-        // Every card dealt was taken exactly once.
+        // Every card dealt was taken exactly once, as the bots tell it.
         std::sort(dealt.begin(), dealt.end());
         std::sort(picked.begin(), picked.end());
         QCOMPARE(picked.size(), qsizetype(kSeats * kPicks));
         QCOMPARE(picked, dealt);
+
+        // And as the draft logs tell it: each player's log holds the cards that player took,
+        // and all the cards taken are the cards dealt, each once.
+        const QDir logs(work.filePath(QStringLiteral("logs")));
+        QVERIFY2(hostOutput.contains(QStringLiteral("logs ") + logs.absolutePath()), qPrintable(hostText));
+        const QStringList files = logs.entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QCOMPARE(files.size(), qsizetype(kSeats));
+        QStringList loggedTaken;
+        for (const QString& fileName : files) {
+            QFile f(logs.filePath(fileName));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList logLines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+            QStringList taken;
+            bool inPick = false;
+            for (const QString& line : logLines) {
+                if (line.startsWith(QLatin1String("Pack ")))
+                    inPick = true;
+                else if (line.isEmpty())
+                    inPick = false;
+                else if (inPick && line.startsWith(QLatin1String("--> ")))
+                    taken.append(line.mid(4));
+            }
+            QCOMPARE(taken.size(), qsizetype(kPicks));
+            const QString name = fileName.section(QLatin1Char(' '), -1).chopped(4);  // "... seat 3 Bot5.txt"
+            QVERIFY2(names.contains(name), qPrintable(fileName));
+            QStringList botTook;
+            for (const QString& entry : records.value(name).picks)
+                botTook.append(entry.mid(1));
+            loggedTaken += taken;
+            std::sort(taken.begin(), taken.end());
+            std::sort(botTook.begin(), botTook.end());
+            QCOMPARE(taken, botTook);
+        }
+        QStringList dealtNames;
+        for (const QString& entry : std::as_const(dealt))
+            dealtNames.append(entry.mid(1));
+        std::sort(dealtNames.begin(), dealtNames.end());
+        std::sort(loggedTaken.begin(), loggedTaken.end());
+        QCOMPARE(loggedTaken, dealtNames);
     }
 
     // Arguments the host cannot run with: a message naming the fault and a non-zero status.

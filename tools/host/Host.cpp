@@ -65,6 +65,26 @@ bool Host::start()
         QTimer::singleShot(0, this, [this, seating] { session_->server().StartUp2(seating); });
     });
 
+    // A seat whose player is lost drafts on; the player may come back before the end.
+    connect(&server, &DraftServer::awayChanged, this, [this](int index, bool away) {
+        if (index < 0 || index >= int(away_.size()))
+            return;
+        away_[index] = away;
+        say(QStringLiteral("%1 %2 %3").arg(away ? QStringLiteral("away") : QStringLiteral("back")).arg(index + 1).arg(names_[index]));
+        finishIfDone();
+    });
+    connect(&server, &DraftServer::draftLogsWritten, this, [this](const QString& folder) {
+        logsSettled_ = true;
+        say(QStringLiteral("logs ") + folder);
+        finishIfDone();
+    });
+    connect(&server, &DraftServer::draftLogsFailed, this, [this](const QString& where) {
+        logsSettled_ = true;
+        err_ << "quillmoor-host: the draft logs could not be written: " << where << "\n";
+        err_.flush();
+        finishIfDone();
+    });
+    server.setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
     if (!server.listen(options_.port)) {
         err_ << "quillmoor-host: " << HostRequest::listenRefused().text << ": port " << options_.port
@@ -198,11 +218,6 @@ void Host::heard(const QString& text)
             finishIfDone();
         }
         break;
-    case Command::Clos:
-        // A departure mid-draft ends it for everybody.
-        if (started_ && !over_)
-            end(1, QStringLiteral("the draft ended early: a player left"));
-        break;
     default:
         break;
     }
@@ -221,10 +236,11 @@ void Host::nameRowChanged(int index, const QString& text)
 
 void Host::finishIfDone()
 {
-    if (!over_ || ended_)
+    if (!over_ || !logsSettled_ || ended_)
         return;
+    // A seat whose player is away at the end has nobody to send its code.
     for (size_t i = 0; i < seated_.size(); ++i) {
-        if (seated_[i] && !coded_[i] && !gone_[i])
+        if (seated_[i] && !coded_[i] && !gone_[i] && !away_[i])
             return;
     }
     end(0);

@@ -52,6 +52,8 @@ private:
     std::array<bool, 8> seated_{};
     std::array<bool, 8> coded_{};
     std::array<bool, 8> gone_{};
+    std::array<bool, 8> away_{};
+    bool logsSettled_ = false;
     bool started_ = false;
     QElapsedTimer wall_;
     qint64 wallNs_ = 0;

@@ -67,9 +67,12 @@ HostOptions::Parsed HostOptions::parse(const QStringList& arguments)
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Listen only on these IPv4 addresses, comma-separated (default: every interface)."),
                                     QStringLiteral("addresses"));
+    const QCommandLineOption logs(QStringLiteral("logs"),
+                                  QStringLiteral("Folder for the draft logs (default: draftlogs in the folder the host starts in)."),
+                                  QStringLiteral("dir"));
     const QCommandLineOption stats(QStringLiteral("stats"),
                                    QStringLiteral("At the end, print the draft's wall and CPU time and the peak memory on the error output."));
-    parser.addOptions({help, port, packs, rochester, seconds, untimed, real, fixSeats, startAt, sets, settings, listen, stats});
+    parser.addOptions({help, port, packs, rochester, seconds, untimed, real, fixSeats, startAt, sets, settings, listen, logs, stats});
 
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
@@ -161,6 +164,10 @@ HostOptions::Parsed HostOptions::parse(const QStringList& arguments)
     }
 
     o.stats = parser.isSet(stats);
+    // Taken before the host moves into the sets folder, so that a relative folder means what was typed.
+    o.logsDir = QFileInfo(parser.isSet(logs) ? parser.value(logs) : QStringLiteral("draftlogs")).absoluteFilePath();
+    if (QFileInfo(o.logsDir).exists() && !QFileInfo(o.logsDir).isDir())
+        return refuse(QStringLiteral("--logs %1: a file, not a folder").arg(parser.value(logs)));
 
     Parsed parsed;
     parsed.options = std::move(o);

@@ -19,6 +19,7 @@ struct HostOptions {
     int startAt = 0;        // 0: only "start" on standard input starts the draft
     QString setsDir;        // the folder of the set files; empty: the working directory
     QString settingsPath;   // the host's own store, never the desktop program's
+    QString logsDir;        // where the draft logs go
     QList<QHostAddress> listenOn;
     bool stats = false;     // time, CPU and memory on the error output, for benchmarks
 

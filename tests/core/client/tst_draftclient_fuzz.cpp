@@ -99,6 +99,9 @@ private slots:
             } else if (action < 70) {
                 QString message = serverCommands().at(below(int(serverCommands().size()))) + randomPayload();
                 message.remove(QLatin1Char('~'));
+                // The server's record of a returning seat's picks is the server's word.
+                if (message.startsWith(QLatin1String("PICK")))
+                    given.append(message.mid(4).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
                 s.deliver(message + QLatin1Char('~'));
             } else if (action < 80) {
                 client.booster().setSelectedRow(below(18) - 1);
