@@ -128,8 +128,9 @@ void DraftClient::onHelo(const QString& payload)
 
 void DraftClient::onPick(const QString& entry)
 {
-    // Only a connection that said BACK is sent these: the seat's picks, as if made here.
-    if (entry.isEmpty())
+    // Only a connection that said BACK is sent these: the seat's picks, as if made here. A
+    // card entry never holds the pack text's bar; the picked lists count on that.
+    if (entry.isEmpty() || entry.contains(Wire::kBar))
         return;
     picked_.AddPickedCard(entry);
     emit cardDrafted(entry);
