@@ -304,6 +304,17 @@ private slots:
         QVERIFY(s.session->chatLog().inputEnabled());
     }
 
+    // A picked card replayed with the pack text's bar in it is no card entry: nothing is filed.
+    void pickHoldingABarIsNoCard()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        s.deliver(QStringLiteral("INFOB~PICKBElk~PICKGOwl|UJay|~PICKBBat~"));
+        QCOMPARE(s.client().picked().pickOrderLines(), (QStringList{"Bat", "Elk"}));
+        QCOMPARE(s.client().picked().pickedGroup(0), QStringLiteral("Elk|Bat|"));
+        QCOMPARE(s.session->deckBuilder().sideboardCount(), 2);
+    }
+
     // No offer outside a running draft, nor after the server's own CLOS; a plain client never
     // answers with BACK.
     void noRejoinOutsideARunningDraft_data()
