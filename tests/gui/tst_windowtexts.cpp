@@ -288,6 +288,11 @@ private slots:
             for (const QListWidget* list : {info->lstNames, info->lstIP, info->lstCode})
                 failures += cutRows(*shown, *list);
         }
+        if (window == QLatin1String("chat")) {
+            auto* chat = static_cast<ChatWindow*>(shown);
+            QCOMPARE(chat->lstNames->count(), Limits::kSeats);
+            failures += cutRows(*shown, *chat->lstNames);
+        }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 

@@ -256,6 +256,58 @@ int pitchOf(const QListWidget& list)
     return list.property(kRowPitch).toInt();
 }
 
+// Sets a list's text smaller while its widest line would be cut, and back when the lines allow:
+// again whenever a line changes or the list is resized.
+class LineFitter : public QObject {
+public:
+    explicit LineFitter(QListWidget& list) : QObject(list.viewport()), list_(list), base_(list.font())
+    {
+        // Tied to the viewport, which goes before the model when the list is destroyed.
+        const QAbstractItemModel* model = list.model();
+        connect(model, &QAbstractItemModel::dataChanged, this, &LineFitter::refit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &LineFitter::refit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &LineFitter::refit);
+        connect(model, &QAbstractItemModel::modelReset, this, &LineFitter::refit);
+        list.installEventFilter(this);
+        refit();
+    }
+
+    void refit()
+    {
+        // The room of a line: the list's inside less the item's own text margins.
+        const int room = list_.width() - 2 * list_.frameWidth()
+                         - 2 * (list_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list_) + 1);
+        if (room <= 0)
+            return;  // not placed yet
+        const std::vector<QFont> fonts = candidates(base_);
+        const QFont* chosen = &fonts.back();
+        for (const QFont& f : fonts) {
+            const QFontMetrics fm(f);
+            bool whole = true;
+            for (int i = 0; i < list_.count() && whole; ++i)
+                whole = fm.horizontalAdvance(list_.item(i)->text()) <= room;
+            if (whole) {
+                chosen = &f;
+                break;
+            }
+        }
+        if (!(*chosen == list_.font()))
+            list_.setFont(*chosen);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            refit();
+        return false;
+    }
+
+private:
+    QListWidget& list_;
+    QFont base_;
+};
+
 } // namespace
 
 namespace Face {
@@ -319,34 +371,7 @@ void keepWhole(QWidget& window)
 
 void fitLines(QListWidget& list)
 {
-    const QFont base = list.font();
-    auto refit = [&list, base] {
-        // The room of a line: the list's inside less the item's own text margins.
-        const int room = list.width() - 2 * list.frameWidth()
-                         - 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
-        const std::vector<QFont> fonts = candidates(base);
-        const QFont* chosen = &fonts.back();
-        for (const QFont& f : fonts) {
-            const QFontMetrics fm(f);
-            bool whole = true;
-            for (int i = 0; i < list.count() && whole; ++i)
-                whole = fm.horizontalAdvance(list.item(i)->text()) <= room;
-            if (whole) {
-                chosen = &f;
-                break;
-            }
-        }
-        if (!(*chosen == list.font()))
-            list.setFont(*chosen);
-    };
-    // Tied to the viewport, which goes before the model when the list is destroyed.
-    QAbstractItemModel* model = list.model();
-    QWidget* context = list.viewport();
-    QObject::connect(model, &QAbstractItemModel::dataChanged, context, refit);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, refit);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, refit);
-    QObject::connect(model, &QAbstractItemModel::modelReset, context, refit);
-    refit();
+    new LineFitter(list);
 }
 
 void fixRows(QListWidget& list, int rows)
