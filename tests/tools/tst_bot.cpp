@@ -1,11 +1,21 @@
 #include "Bot.h"
 #include "ClientJoin.h"
+#include "TestSettings.h"
 
+#include "core/Session.h"
+#include "core/draft/DraftStart.h"
+#include "core/server/DraftServer.h"
+#include "core/server/TcpListener.h"
+
+#include <QDir>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
 
 // The headless player against a scripted server on loopback: what it answers, byte for byte.
 class TestBot : public QObject {
@@ -33,6 +43,80 @@ private slots:
         peer->write("CLOS~");
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
+    }
+
+    // A Rochester pack: the review answered at once, a pick on its own turn, the pause confirmed.
+    void draftsARochesterPack()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        Bot bot(QStringLiteral("Bea"), QStringLiteral("127.0.0.1"), server.serverPort(), 0);
+        bot.start();
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket* peer = server.nextPendingConnection();
+        QByteArray heard;
+        connect(peer, &QTcpSocket::readyRead, this, [&] { heard += peer->readAll(); });
+        peer->write("HELO2~NAME0Al~NAME1Bea~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~");
+        QTRY_VERIFY(heard.endsWith("RROK~"));
+        heard.clear();
+        // Al's turn, then the bot's: only the second brings a pick.
+        peer->write("TURN1~RPCK00~TURN2~");
+        QTRY_VERIFY(heard.contains("RPCK"));
+        QCOMPARE(heard, QByteArray("CARDRShock~RPCK0~"));
+        QCOMPARE(bot.picks(), 1);
+        heard.clear();
+        peer->write("RPCK10~TURN1~RPCK00~RPAU~");
+        QTRY_COMPARE(heard, QByteArray("RPOK~"));
+    }
+    // A host alone fills the table with seven bots and runs a whole Rochester draft, timed
+    // and untimed: every bot answers each review, picks on its own turn, confirms each pause.
+    void sevenBotsDraftARochesterDraft_data()
+    {
+        QTest::addColumn<bool>("timed");
+        QTest::newRow("timed") << true;
+        QTest::newRow("untimed") << false;
+    }
+    void sevenBotsDraftARochesterDraft()
+    {
+        QFETCH(bool, timed);
+        const QString previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
+        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+        TestSettingsFile file;
+        Session::Options options;
+        options.settingsPath = file.path();
+        options.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(8)); };
+        Session host(std::move(options));
+        DraftServer& server = host.server();
+        QVERIFY(server.listen(0));
+        const quint16 port = server.port();
+        QVERIFY(port > 0);
+
+        std::vector<std::unique_ptr<Bot>> bots;
+        for (int i = 0; i < 7; ++i) {
+            bots.push_back(std::make_unique<Bot>(QStringLiteral("Bot%1").arg(i + 1),
+                                                 QStringLiteral("127.0.0.%1").arg(i + 2), port, 0));
+            bots.back()->start();
+            QTRY_COMPARE(server.playerName(i), QStringLiteral("Bot%1").arg(i + 1));
+        }
+
+        DraftSetup setup;
+        setup.type = DraftType::Rochester;
+        setup.timed = timed;
+        setup.packCount = 3;
+        setup.packSets = QStringList{"Marrowdeep", "Saltglass Coast", "Marrowdeep", "", "", ""};
+        QCOMPARE(server.startDraft(setup), DraftServer::StartResult::Started);
+        QTRY_COMPARE_WITH_TIMEOUT(server.draftState(), DraftPhase::Over, 60000);
+
+        // Twenty-one packs, each picked to the last card.
+        int picks = 0;
+        for (const auto& bot : bots) {
+            QVERIFY(bot->picks() > 0);
+            picks += bot->picks();
+        }
+        QVERIFY(picks >= 21 * 10);
+        host.closeAll();
     }
 };
 

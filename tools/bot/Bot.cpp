@@ -4,6 +4,7 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PackDisplay.h"
 #include "core/client/PickedCards.h"
+#include "core/client/RochesterPicking.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +22,14 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client.booster(), &BoosterPicking::pickEnabledChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
+    });
+    // A Rochester review ends on its own countdown; a bot that need not look answers it at once.
+    connect(&client, &DraftClient::reviewStarted, this, [this] {
+        if (!humanPace_)
+            QTimer::singleShot(delayMs_, this, &Bot::endReview);
+    });
+    connect(&client, &DraftClient::packFinished, this, [this] {
+        QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
     });
     ClientLink& link = client.link();
     connect(&link, &ClientLink::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
@@ -46,6 +55,13 @@ void Bot::pick()
     client.booster().setSelectedRow(chooseRow());
     client.MakePick(false);
     ++picks_;
+}
+
+void Bot::endReview()
+{
+    RochesterPicking& rochester = session_->client().rochester();
+    while (rochester.tmrReview().isActive())
+        rochester.reviewTick();
 }
 
 int Bot::chooseRow() const

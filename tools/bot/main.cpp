@@ -28,6 +28,10 @@ int main(int argc, char* argv[])
                       QStringLiteral("count"), QStringLiteral("1")});
     parser.addOption({{QStringLiteral("d"), QStringLiteral("delay")}, QStringLiteral("Milliseconds to wait before each pick (default 300)."),
                       QStringLiteral("ms"), QStringLiteral("300")});
+    parser.addOption({QStringLiteral("pace"),
+                      QStringLiteral("fast (default): answer each Rochester review at once; human: wait out its "
+                                     "countdown, 20 seconds timed, 5 untimed."),
+                      QStringLiteral("pace"), QStringLiteral("fast")});
     parser.addPositionalArgument(QStringLiteral("players"), QStringLiteral("NAME@ADDRESS ..."), QStringLiteral("[players...]"));
     parser.process(app);
 
@@ -41,6 +45,11 @@ int main(int argc, char* argv[])
     const int delay = parser.value(QStringLiteral("delay")).toInt(&ok);
     if (!ok || delay < 0) {
         err << "quillmoor-bot: bad delay " << parser.value(QStringLiteral("delay")) << "\n";
+        return 2;
+    }
+    const QString pace = parser.value(QStringLiteral("pace"));
+    if (pace != QLatin1String("fast") && pace != QLatin1String("human")) {
+        err << "quillmoor-bot: --pace takes fast or human, got " << pace << "\n";
         return 2;
     }
 
@@ -70,6 +79,7 @@ int main(int argc, char* argv[])
     int failures = 0;
     for (const auto& [name, address] : players) {
         auto* bot = new Bot(name, address, quint16(port), delay, &app);
+        bot->setHumanPace(pace == QLatin1String("human"));
         bots.append(bot);
         ++running;
         QObject::connect(bot, &Bot::finished, &app, [&, bot](bool fine, const QString& why) {

@@ -122,6 +122,5 @@ void ChatLog::reset()
     lineLimit_ = kInitialLineLimit;
     wrapWidth_ = kInitialWrapWidth;
     emit linesChanged();
-    for (int i = 0; i < Limits::kSlots; ++i)
-        setNameRow(i, kBlankRow);
+    // The names stay: they are who sits at the table, which a closed window does not change.
 }

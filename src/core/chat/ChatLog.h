@@ -57,7 +57,8 @@ public:
     // Enter in the input box.
     Outcome submit(const QString& typed);
 
-    // The chat window was closed for good: lines, names and limits are as at creation.
+    // The chat window was closed for good: lines and limits are as at creation; the names of
+    // the connected players stay.
     void reset();
 
 signals:

@@ -14,8 +14,10 @@ ClientLink::ClientLink(std::unique_ptr<Connection> connection, QObject* parent)
       connection_(std::move(connection)),
       tmrMisc_(new QTimer(this)),
       tmrClose_(new QTimer(this)),
+      tmrConnect_(new QTimer(this)),
       status_(kConnecting)
 {
+    connect(connection_.get(), &Connection::connected, tmrConnect_, &QTimer::stop);
     connect(connection_.get(), &Connection::received, this, &ClientLink::onReceived);
     connect(connection_.get(), &Connection::peerClosed, this, &ClientLink::onPeerClosed);
     connect(connection_.get(), &Connection::failed, this, &ClientLink::onFailed);
@@ -30,6 +32,11 @@ ClientLink::ClientLink(std::unique_ptr<Connection> connection, QObject* parent)
     tmrClose_->setInterval(kCloseDelayMs);
     tmrClose_->setSingleShot(true);
     connect(tmrClose_, &QTimer::timeout, this, &ClientLink::closeTick);
+
+    tmrConnect_->setObjectName(QStringLiteral("tmrConnect"));
+    tmrConnect_->setInterval(kConnectTimeoutMs);
+    tmrConnect_->setSingleShot(true);
+    connect(tmrConnect_, &QTimer::timeout, this, &ClientLink::connectTick);
 }
 
 ClientLink::~ClientLink() = default;
@@ -47,8 +54,9 @@ void ClientLink::startConnection(const QString& name, const QString& host, quint
         connection_->close();
     // Characters left from an earlier connection belong to no message of this one.
     framer_.clear();
-    setStatus(kConnecting);
+    showStatus(kConnecting);
     setLight(Light::Red);
+    tmrConnect_->start();
     connection_->connectTo(host, port);
 }
 
@@ -66,6 +74,7 @@ void ClientLink::quit()
 
 void ClientLink::shut()
 {
+    tmrConnect_->stop();
     connection_->close();
     framer_.clear();
 }
@@ -91,28 +100,50 @@ void ClientLink::onReceived(const QByteArray& bytes)
     for (const QString& message : result.messages)
         emit messageReceived(message);
     // A server that never ends its message is as good as gone.
-    if (result.overflow && !isClosed())
+    if (result.overflow && !isClosed()) {
+        statusFromServer_ = false;
         onPeerClosed();
+    }
 }
 
 void ClientLink::onPeerClosed()
 {
     shut();
-    setStatus(kServerDisconnect);
+    // A server that turns the player away says why, then closes.
+    if (!statusFromServer_)
+        showStatus(kServerDisconnect);
     setLight(Light::Red);
     emit serverClosed();
 }
 
 void ClientLink::onFailed(const QString& reason)
 {
-    // Nothing more arrives once the error is reported; the program is about to end.
-    tmrClose_->stop();
+    // A player who is already leaving has nothing to be told: the leaving just ends sooner.
+    if (tmrClose_->isActive()) {
+        closeTick();
+        return;
+    }
     shut();
+    setLight(Light::Red);
     emit connectionError(reason);
+}
+
+void ClientLink::connectTick()
+{
+    if (state() == Connection::State::Connected)
+        return;
+    onFailed(QStringLiteral("No answer from the server"));
 }
 
 void ClientLink::setStatus(const QString& text)
 {
+    showStatus(text);
+    statusFromServer_ = true;
+}
+
+void ClientLink::showStatus(const QString& text)
+{
+    statusFromServer_ = false;
     status_ = text;
     emit statusChanged(text);
 }
@@ -123,18 +154,23 @@ void ClientLink::setLight(Light light)
     emit lightChanged(light);
 }
 
-void ClientLink::blink() { setLight(light_ == Light::Green ? Light::DarkGreen : Light::Green); }
+void ClientLink::blink()
+{
+    // Any later message means the status line was not the server's last word.
+    statusFromServer_ = false;
+    setLight(light_ == Light::Green ? Light::DarkGreen : Light::Green);
+}
 
 void ClientLink::greeted(const QString& slotText)
 {
     setLight(Light::Green);
-    setStatus(kConnectedAs + slotText);
+    showStatus(kConnectedAs + slotText);
 }
 
 void ClientLink::closeOnCommand()
 {
     shut();
-    setStatus(kConnectionClosed);
+    showStatus(kConnectionClosed);
     setLight(Light::Red);
     tmrMisc_->stop();
     emit closedOnCommand();

@@ -12,12 +12,15 @@ class QTimer;
 
 // The client's one connection to the draft server: connecting, Send, cutting what arrives
 // into messages, the once-a-second ping (tmrMisc), the half-second close after the player
-// left (tmrClose), and the status text and light that tell the player how the link stands.
+// left (tmrClose), the ten seconds a connect may take (tmrConnect), and the status text and
+// light that tell the player how the link stands.
 class ClientLink : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMiscIntervalMs = 1000;
     static constexpr int kCloseDelayMs = 500;
+    // A server that does not answer a connect in this time is not going to.
+    static constexpr int kConnectTimeoutMs = 10000;
 
     // The status light: red without a connection, blinking between two greens on traffic.
     enum class Light { Red, Green, DarkGreen };
@@ -49,8 +52,11 @@ public:
 
     QTimer& tmrMisc() { return *tmrMisc_; }  // the ping; the name is the old window's
     QTimer& tmrClose() { return *tmrClose_; }
+    QTimer& tmrConnect() { return *tmrConnect_; }
 
     QString statusText() const { return status_; }
+    // The server's own status line ("STAT"). When the server closes the link right after
+    // it, the line stays: it says why ("Server is full").
     void setStatus(const QString& text);
     Light light() const { return light_; }
     // Every handled message swaps the two greens.
@@ -63,6 +69,8 @@ public:
 public slots:
     void miscTick();
     void closeTick();
+    // The connect got no answer in time: the attempt fails as a socket error does.
+    void connectTick();
 
 signals:
     // One complete message, without its "~".
@@ -74,7 +82,8 @@ signals:
     void closedOnCommand();
     // The server closed the connection: the chat window hides, the client window stays.
     void serverClosed();
-    // The socket failed: the program ends after "Connection error!".
+    // The socket failed, or the connect got no answer in time: the link is closed, and the
+    // player is told "Connection error!".
     void connectionError(const QString& reason);
     // tmrClose fired after the player left: the client's windows go, the program may end.
     void quitFinished();
@@ -84,13 +93,17 @@ private:
     void onPeerClosed();
     void onFailed(const QString& reason);
     void setLight(Light light);
+    void showStatus(const QString& text);
     void shut();
 
     std::unique_ptr<Connection> connection_;
     Framer framer_;
     QTimer* tmrMisc_;
     QTimer* tmrClose_;
+    QTimer* tmrConnect_;
     QString clientName_;
     QString status_;
+    // The last message handled was the server's status line.
+    bool statusFromServer_ = false;
     Light light_ = Light::Red;
 };

@@ -10,7 +10,8 @@ const QString kBlankRow = QStringLiteral(" ");
 } // namespace
 
 DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent)
-    : QObject(parent), link_(std::move(connection)), booster_(link_, picked_, random)
+    : QObject(parent), link_(std::move(connection)), booster_(link_, picked_, random),
+      rochester_(booster_, table_, picked_)
 {
     connect(&link_, &ClientLink::messageReceived, this, &DraftClient::HandleServerMessage);
     connect(&link_, &ClientLink::closedOnCommand, this, &DraftClient::chatInputDisabled);
@@ -26,6 +27,8 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
     });
     connect(&table_, &TableModel::packSetAnnounced, this, &DraftClient::packSetAnnounced);
     connect(&booster_, &BoosterPicking::cardDrafted, this, &DraftClient::cardDrafted);
+    connect(&rochester_, &RochesterPicking::cardDrafted, this, &DraftClient::cardDrafted);
+    connect(&rochester_, &RochesterPicking::sendRequested, &link_, &ClientLink::Send);
 }
 
 DraftClient::~DraftClient() = default;
@@ -113,10 +116,22 @@ void DraftClient::onBoos(const QString& payload)
 void DraftClient::onRochester(Command command, const QString& payload)
 {
     switch (command) {
-    case Command::Turn: emit turnAnnounced(payload); break;
-    case Command::Rpck: emit rochesterPickAnnounced(payload); break;
-    case Command::Revw: emit reviewStarted(); break;
-    case Command::Rpau: emit packFinished(); break;
+    case Command::Turn:
+        rochester_.onTurn(payload);
+        emit turnAnnounced(payload);
+        break;
+    case Command::Rpck:
+        rochester_.onPick(payload);
+        emit rochesterPickAnnounced(payload);
+        break;
+    case Command::Revw:
+        rochester_.onReview();
+        emit reviewStarted();
+        break;
+    case Command::Rpau:
+        rochester_.onPause();
+        emit packFinished();
+        break;
     default: break;
     }
 }
@@ -128,8 +143,8 @@ void DraftClient::MakePick(bool automatic)
         return;
     switch (*type) {
     case DraftType::Booster: booster_.MakePick(automatic); break;
-    // The Rochester pick is reported through the server's announcement, by the Rochester part.
-    case DraftType::Rochester: break;
+    // The Rochester pick leaves the open pack only when the server announces it.
+    case DraftType::Rochester: rochester_.MakePick(automatic); break;
     }
 }
 

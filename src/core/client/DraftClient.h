@@ -3,6 +3,7 @@
 #include "core/client/BoosterPicking.h"
 #include "core/client/ClientLink.h"
 #include "core/client/PickedCards.h"
+#include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
 #include "core/draft/DraftPhase.h"
 #include "core/protocol/Message.h"
@@ -19,9 +20,10 @@ class Random;
 
 // One player's side of the draft. It owns the link to the server (ClientLink), what the
 // server says about the table (TableModel), the pack on display with the Booster pick
-// (BoosterPicking) and the picked cards, and HandleServerMessage hands each command to the
-// part it concerns. It knows no window: the client window shows the parts' state and the
-// session hands the chat, information-row and deck-builder signals to those objects.
+// (BoosterPicking), the Rochester turns, reviews and pauses (RochesterPicking) and the picked
+// cards, and HandleServerMessage hands each command to the part it concerns. It knows no
+// window: the client window shows the parts' state and the session hands the chat,
+// information-row and deck-builder signals to those objects.
 class DraftClient : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     const TableModel& table() const { return table_; }
     BoosterPicking& booster() { return booster_; }
     const BoosterPicking& booster() const { return booster_; }
+    RochesterPicking& rochester() { return rochester_; }
+    const RochesterPicking& rochester() const { return rochester_; }
     // The cards this player has picked, and the lines of their two views.
     PickedCards& picked() { return picked_; }
     const PickedCards& picked() const { return picked_; }
@@ -79,7 +83,7 @@ signals:
     // Every drafted card starts in the deck builder's sideboard.
     void cardDrafted(const QString& entry);
 
-    // The pack and turn commands as they arrive.
+    // The pack and turn commands, once the part they concern has taken them in.
     void packReceived(const QString& pack);
     void turnAnnounced(const QString& payload);
     void rochesterPickAnnounced(const QString& payload);
@@ -99,4 +103,5 @@ private:
     TableModel table_;
     PickedCards picked_;
     BoosterPicking booster_;
+    RochesterPicking rochester_;
 };

@@ -11,7 +11,8 @@ const QString JoinRequest::kBadPort = QStringLiteral("Bad port");
 std::variant<JoinRequest, JoinRequest::Refusal> JoinRequest::check(const QString& name, const QString& address,
                                                                    const QString& portText)
 {
-    if (name.isEmpty())
+    // A name of spaces only shows as nobody at the table; the server takes it for none.
+    if (name.trimmed().isEmpty())
         return Refusal{Reason::NameRequired, Titles::kError, kNameRequired};
     // The name travels inside NAME; a "~" would end that message early.
     if (name.contains(Wire::kTerminator))

@@ -82,10 +82,7 @@ void TableModel::onInfo(const QString& payload)
     case DraftType::Rochester:
         layout_ = Layout::Rochester;
         pickSeconds_ = info->timed ? info->seconds : 0;
-        if (!info->timed && countdownShown_) {
-            countdownShown_ = false;
-            emit countdownShownChanged(false);
-        }
+        setCountdownShown(info->timed);
         for (int seat = 0; seat < Limits::kSeats; ++seat)
             setRochesterNameEnabled(seat, false);
         break;
@@ -155,4 +152,12 @@ void TableModel::setRochesterNameEnabled(int seat, bool enabled)
         return;
     rochesterEnabled_[seat] = enabled;
     emit rochesterNameEnabledChanged(seat, enabled);
+}
+
+void TableModel::setCountdownShown(bool shown)
+{
+    if (countdownShown_ == shown)
+        return;
+    countdownShown_ = shown;
+    emit countdownShownChanged(shown);
 }

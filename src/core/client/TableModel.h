@@ -59,8 +59,10 @@ public:
     bool clockwiseShown() const { return clockwiseShown_; }
     bool counterClockwiseShown() const { return counterClockwiseShown_; }
     QString roundText() const { return roundText_; }
-    // The Rochester countdown label; an untimed draft hides it.
+    // The Rochester countdown label: a timed draft always shows it; an untimed one only while
+    // a new pack is reviewed.
     bool countdownShown() const { return countdownShown_; }
+    void setCountdownShown(bool shown);
 
 signals:
     // A slot's name arrived (possibly empty) or its player left.

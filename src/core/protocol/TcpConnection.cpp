@@ -3,6 +3,14 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 TcpConnection::TcpConnection(QObject* parent) : Connection(parent)
 {
     attach(new QTcpSocket(this));
@@ -13,6 +21,7 @@ TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent) : Connection(p
     socket->setParent(this);
     attach(socket);
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    holdHandle();
 }
 
 TcpConnection::~TcpConnection()
@@ -20,6 +29,43 @@ TcpConnection::~TcpConnection()
     closing_ = true;
     if (socket_)
         socket_->abort();
+    releaseHandle();
+}
+
+void TcpConnection::holdHandle()
+{
+#ifdef Q_OS_LINUX
+    releaseHandle();
+    const qintptr descriptor = socket_->socketDescriptor();
+    // Not inherited: a program started from here (the browser) must not keep the link open.
+    if (descriptor >= 0)
+        handle_ = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+void TcpConnection::releaseHandle()
+{
+#ifdef Q_OS_LINUX
+    if (handle_ >= 0)
+        ::close(handle_);
+#endif
+    handle_ = -1;
+}
+
+bool TcpConnection::wasReset() const
+{
+#ifdef Q_OS_LINUX
+    if (handle_ < 0)
+        return false;
+    // After the peer's close the link waits for ours; after a reset it is already gone.
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(handle_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE;
+#else
+    return false;
+#endif
 }
 
 void TcpConnection::attach(QTcpSocket* socket)
@@ -27,6 +73,7 @@ void TcpConnection::attach(QTcpSocket* socket)
     socket_ = socket;
     connect(socket_, &QTcpSocket::connected, this, [this] {
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        holdHandle();
         emit connected();
     });
     connect(socket_, &QTcpSocket::readyRead, this, [this] {
@@ -35,15 +82,21 @@ void TcpConnection::attach(QTcpSocket* socket)
             emit received(bytes);
     });
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        releaseHandle();
+        // An owner that keeps the link after failed() still learns that it is gone.
         if (!closing_)
             emit peerClosed();
     });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (closing_)
             return;
-        // The peer closing is reported by disconnected(), not as a failure.
-        if (error == QAbstractSocket::RemoteHostClosedError)
+        // The peer closing is reported by disconnected(), not as a failure; a reset is one.
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            if (!wasReset())
+                return;
+            emit failed(QStringLiteral("Connection reset by peer"));
             return;
+        }
         emit failed(socket_->errorString());
     });
 }
@@ -71,6 +124,7 @@ void TcpConnection::close()
     // What was written just before (a refusal, a CLOS) must still leave: abort() drops it.
     socket_->flush();
     socket_->abort();
+    releaseHandle();
 }
 
 QString TcpConnection::peerAddress() const { return dotted(socket_->peerAddress()); }

@@ -5,7 +5,8 @@
 class QTcpSocket;
 
 // A Connection over a QTcpSocket, with the low-delay option set: every message is small and
-// latency is the whole game.
+// latency is the whole game. The peer's orderly close reads as peerClosed(); a reset, a
+// refused or failed connect read as failed().
 class TcpConnection : public Connection {
     Q_OBJECT
 public:
@@ -26,7 +27,13 @@ public:
 
 private:
     void attach(QTcpSocket* socket);
+    // The socket reports a reset as an orderly close; a second handle on it outlives the
+    // socket's own, so that the system can still be asked how the link ended.
+    void holdHandle();
+    void releaseHandle();
+    bool wasReset() const;
 
     QTcpSocket* socket_ = nullptr;
     bool closing_ = false;
+    int handle_ = -1;
 };

@@ -8,6 +8,7 @@
 #include "core/shell/Titles.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/client/PickedCardsView.h"
+#include "gui/client/RochesterTableView.h"
 #include "gui/client/Shapes.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Face.h"
@@ -65,16 +66,6 @@ constexpr BoosterSeat kBoosterSeats[Limits::kSeats] = {
     {1920, 630, 2160, 600, 1095, false}, {1680, 855, 1920, 840, 1335, false},
 };
 
-struct RochesterSeat {
-    int nameLeft, nameTop, boxLeft, boxTop;
-};
-// Clockwise around the frame: top, right side, bottom (right to left), left side.
-constexpr RochesterSeat kRochesterSeats[Limits::kSeats] = {
-    {600, 120, 600, 360},     {3000, 120, 3000, 360},   {3360, 720, 3360, 960},
-    {3360, 1320, 3360, 1560}, {3000, 1920, 3000, 2160}, {600, 1920, 600, 2160},
-    {120, 1320, 120, 1560},   {120, 720, 120, 960},
-};
-
 QString indexed(const char* name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
@@ -121,18 +112,14 @@ ClientWindow::ClientWindow(Desktop& desktop)
 
     const TableModel& table = client_.table();
     connect(&table, &TableModel::lampChanged, this, &ClientWindow::showLamp);
-    connect(&table, &TableModel::seatNameChanged, this, [this](int seat, const QString& name) {
-        lblNameB[seat]->setText(name);
-        lblNameR[seat]->setText(name);
-    });
-    connect(&table, &TableModel::rochesterNameEnabledChanged, this,
-            [this](int seat, bool enabled) { lblNameR[seat]->setEnabled(enabled); });
+    // The Rochester table follows the table model on its own.
+    connect(&table, &TableModel::seatNameChanged, this,
+            [this](int seat, const QString& name) { lblNameB[seat]->setText(name); });
     connect(&table, &TableModel::arrowsChanged, this, [this](bool clockwise, bool counterClockwise) {
         imgCW->setVisible(clockwise);
         imgCCW->setVisible(counterClockwise);
     });
     connect(&table, &TableModel::roundChanged, lblRound, &QLabel::setText);
-    connect(&table, &TableModel::countdownShownChanged, lblTick, &QLabel::setVisible);
     connect(&table, &TableModel::layoutChanged, this, &ClientWindow::showLayout);
     connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
 
@@ -185,38 +172,31 @@ void ClientWindow::buildBooster()
 
 void ClientWindow::buildRochester()
 {
-    fraRoch = borderlessFrame(this, "fraRoch", 0, 3600, 5655, 3135);
-    fraRoch->hide();
+    auto* table = Twips::place<RochesterTableView>(this, "fraRoch", 0, 3600, RochesterTableView::kWidth,
+                                                   RochesterTableView::kHeight);
+    table->hide();
+    fraRoch = table;
+    lblNameR = table->lblNameR;
+    txtLastPick = table->txtLastPick;
+    lblTick = table->lblTick;
+    lstHistory = table->lstHistory;
+    cmdOK = table->cmdOK;
 
-    for (int seat = 0; seat < Limits::kSeats; ++seat) {
-        const RochesterSeat& s = kRochesterSeats[seat];
-        lblNameR[seat] = Twips::place<QLabel>(fraRoch, indexed("lblNameR", seat), s.nameLeft, s.nameTop, 2295, 255);
-        auto* box = Twips::place<QLineEdit>(fraRoch, indexed("txtLastPick", seat), s.boxLeft, s.boxTop, 2295, 285);
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
-        QFont bold = box->font();
-        bold.setBold(true);
-        box->setFont(bold);
-        txtLastPick[seat] = box;
-    }
-
-    lblTick = Twips::place<QLabel>(fraRoch, "lblTick", 2640, 1200, 615, 375, QStringLiteral(":00"));
-    lblTick->setFont(QFont(QStringLiteral("Courier New"), 18, QFont::Bold));
-    lblTick->setEnabled(false);
-
-    lstHistory = Twips::place<QListWidget>(fraRoch, "lstHistory", 120, 2640, 5535, 450);
-    lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
-    lstHistory->setFocusPolicy(Qt::NoFocus);
-    QFont bold = lstHistory->font();
-    bold.setBold(true);
-    lstHistory->setFont(bold);
-    lstHistory->addItems({QStringLiteral(" "), QStringLiteral(" ")});
+    RochesterPicking& picking = client_.rochester();
+    table->follow(picking, client_.table());
+    connect(&picking, &RochesterPicking::pickedViewsVisibleChanged, this,
+            [this](bool visible) { pickedView->setViewsVisible(visible); });
+    connect(&picking, &RochesterPicking::cardWindowHideRequested, this, [this] {
+        if (CardWindow* card = desktop_.existing<CardWindow>())
+            card->hide();
+    });
 }
 
 void ClientWindow::buildPack()
 {
     lstPack = Twips::place<QListWidget>(this, "lstPack", 960, 600, 2295, 2985);
     lstPack->setSelectionMode(QAbstractItemView::SingleSelection);
+    // All sixteen rows show beside their markers; a long name is cut short, nothing scrolls.
     Face::fixRows(*lstPack, Limits::kPackEntries);
     connect(lstPack, &QListWidget::itemSelectionChanged, this, &ClientWindow::packSelectionChanged);
     connect(lstPack, &QListWidget::itemPressed, this, &ClientWindow::packPressed);
@@ -263,7 +243,8 @@ void ClientWindow::showPack()
 void ClientWindow::removePackRow(int row)
 {
     delete lstPack->takeItem(row);
-    // What was picked is gone; no other row takes its selection.
+    // What was picked is gone; no other row takes its selection or its highlight.
+    lstPack->setCurrentRow(-1);
     lstPack->clearSelection();
     showMarkers();
 }
@@ -417,16 +398,31 @@ void ClientWindow::onDraftOver()
 
 void ClientWindow::onQuitFinished()
 {
+    // The usual way out keeps the places the player gave the windows.
+    if (!serverWindowShowing()) {
+        desktop_.endProgram(true);
+        return;
+    }
     hide();
     emit chatHideWanted();
-    if (!serverWindowShowing())
-        desktop_.endProgram(false);
 }
 
 void ClientWindow::onConnectionError()
 {
+    if (desktop_.hasEnded())
+        return;
+    // After the draft the window is already gone and the deck builder carries on.
+    const bool inUse = isVisible();
     desktop_.prompter().inform(this, kTitle, kConnectionError);
-    desktop_.endProgram(false);
+    if (!inUse)
+        return;
+    if (CardWindow* card = desktop_.existing<CardWindow>())
+        card->hide();
+    hide();
+    emit chatHideWanted();
+    // The host's server carries on; a joining player may try again.
+    if (!serverWindowShowing())
+        emit reconnectWanted();
 }
 
 void ClientWindow::changeEvent(QEvent* event)

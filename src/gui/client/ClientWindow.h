@@ -69,11 +69,13 @@ public:
     ArrowImage* imgCCW;
     ArrowImage* imgCW;
 
+    // The Rochester table (a RochesterTableView) and its controls.
     QFrame* fraRoch;
     std::array<QLabel*, Limits::kSeats> lblNameR;
     std::array<QLineEdit*, Limits::kSeats> txtLastPick;
     QLabel* lblTick;
     QListWidget* lstHistory;
+    QPushButton* cmdOK;
 
     QListWidget* lstPack;
     std::array<CircleShape*, Limits::kPackEntries> shaDot;
@@ -89,6 +91,8 @@ signals:
     void draftOver();
     // The player left, or the server dropped the connection: the chat window goes too.
     void chatHideWanted();
+    // A joining player's connection failed: the connect dialog returns with what they typed.
+    void reconnectWanted();
     // A pack arrived while the window lacked the focus: its caption and task-bar button flash.
     void flashRequested();
 

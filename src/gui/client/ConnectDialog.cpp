@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -32,14 +33,16 @@ ConnectDialog::ConnectDialog(Desktop& desktop) : QDialog(nullptr), desktop_(desk
 
     lblNameQ = caption("lblNameQ", QStringLiteral("Name"), 165);
     txtName = Twips::place<QLineEdit>(this, "txtName", 600, 120, 1575, 285);
-    txtName->setMaxLength(12);
+    txtName->setMaxLength(kNameTypingLimit);
     QFont courier(QStringLiteral("Courier"));
     courier.setStyleHint(QFont::TypeWriter);
     txtName->setFont(courier);
 
     lblIPQ = caption("lblIPQ", QStringLiteral("IP"), 525);
+    // Typing stops at a dotted address's length; a host name pasted or offered from the
+    // clipboard is taken whole.
     txtIP = Twips::place<QLineEdit>(this, "txtIP", 600, 480, 1575, 285);
-    txtIP->setMaxLength(15);
+    txtIP->installEventFilter(this);
 
     lblPortQ = caption("lblPortQ", QStringLiteral("Port"), 885);
     txtPort = Twips::place<QLineEdit>(this, "txtPort", 600, 840, 615, 285);
@@ -102,8 +105,23 @@ void ConnectDialog::connectClicked()
     window.startConnection(join.name, join.address, join.port);
 }
 
+bool ConnectDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtIP && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool typing = !typed.isEmpty() && typed.at(0).isPrint()
+                            && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        const qsizetype kept = txtIP->text().size() - txtIP->selectedText().size();
+        if (typing && kept + typed.size() > kAddressTypingLimit)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void ConnectDialog::reject()
 {
     QDialog::reject();
-    desktop_.endProgram(false);
+    // Back here after a connection error, the player may have placed the client's windows.
+    desktop_.endProgram(desktop_.existing<ClientWindow>() != nullptr);
 }

@@ -12,6 +12,9 @@ class QPushButton;
 class ConnectDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kNameTypingLimit = 12;
+    static constexpr int kAddressTypingLimit = 15;
+
     explicit ConnectDialog(Desktop& desktop);
 
     QLabel* lblNameQ;
@@ -26,6 +29,7 @@ public slots:
     void reject() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
+#include "gui/client/ConnectDialog.h"
 #include "gui/deck/DeckBuilderWindow.h"
 #include "gui/server/DraftInfoWindow.h"
 
@@ -22,6 +23,7 @@ void Desktop::wire(ClientWindow& client)
         get<DeckBuilderWindow>().showAfterDraft();
         get<DraftInfoWindow>().show();
     });
+    connect(&client, &ClientWindow::reconnectWanted, this, [this] { get<ConnectDialog>().show(); });
 }
 
 void Desktop::wire(CardWindow& card)
@@ -29,13 +31,13 @@ void Desktop::wire(CardWindow& card)
     // The card never keeps the keyboard: the window the player was reading from gets it back,
     // the client window first, the deck builder last.
     connect(&card, &CardWindow::focusReturned, this, [this] {
+        // Activating the window hands the keyboard back to the control that had it (a list);
+        // focusing the window itself would take it from there.
         QWidget* reader = existing<ClientWindow>();
         if (!reader || !reader->isVisible())
             reader = existing<DeckBuilderWindow>();
-        if (reader && reader->isVisible()) {
+        if (reader && reader->isVisible())
             reader->activateWindow();
-            reader->setFocus();
-        }
     });
     connect(&card, &CardWindow::dismissed, this, [this] {
         if (ClientWindow* client = existing<ClientWindow>())

@@ -157,7 +157,10 @@ private slots:
         chat.setLimits(20, 40);
         chat.Receive(QStringLiteral("hello"));
         chat.reset();
-        QCOMPARE(chat.names(), QStringList(8, QStringLiteral(" ")));
+        // The players are still there when the window comes back.
+        QStringList names(8, QStringLiteral(" "));
+        names[3] = QStringLiteral("Cy");
+        QCOMPARE(chat.names(), names);
         QVERIFY(chat.lines().isEmpty());
         QCOMPARE(chat.lineLimit(), 8);
         QCOMPARE(chat.wrapWidth(), 32);

@@ -102,6 +102,71 @@ private slots:
         QVERIFY(s.client().isClosed());
     }
 
+    void serverStatusOutlivesTheClose_data()
+    {
+        QTest::addColumn<QString>("lastWords");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("turned away") << "STATServer is full~" << "Server is full";
+        QTest::newRow("a keep-alive after it") << "STATServer is full~~" << "Server is full";
+        QTest::newRow("traffic after it") << "STATDraft in progress~PONG~" << "Server disconnect.";
+        QTest::newRow("no status") << "PONG~" << "Server disconnect.";
+    }
+    void serverStatusOutlivesTheClose()
+    {
+        QFETCH(QString, lastWords);
+        QFETCH(QString, status);
+        ClientSession s;
+        s.connectAs();
+        s.deliver(lastWords);
+        s.connection->closeFromPeer();
+        QCOMPARE(s.clientLink().statusText(), status);
+        QCOMPARE(s.clientLink().light(), Light::Red);
+        QVERIFY(s.client().isClosed());
+    }
+
+    void connectWithoutAnswer_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no answer") << false;
+        QTest::newRow("answered") << true;
+    }
+    void connectWithoutAnswer()
+    {
+        QFETCH(bool, answered);
+        ClientSession s;
+        QVERIFY(!s.clientLink().tmrConnect().isActive());
+        s.client().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.5"), 5252);
+        QVERIFY(s.clientLink().tmrConnect().isActive());
+        QCOMPARE(s.clientLink().tmrConnect().interval(), 10000);
+        if (answered)
+            s.connection->open();
+        QCOMPARE(s.clientLink().tmrConnect().isActive(), !answered);
+        QSignalSpy errors(&s.clientLink(), &ClientLink::connectionError);
+        s.clientLink().connectTick();
+        QCOMPARE(errors.count(), answered ? 0 : 1);
+        QCOMPARE(s.client().isClosed(), !answered);
+        QVERIFY(!s.clientLink().tmrConnect().isActive());
+        // A later attempt gets its own ten seconds.
+        s.client().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.6"), 5252);
+        QVERIFY(s.clientLink().tmrConnect().isActive());
+        QCOMPARE(s.connection->connectHost, QStringLiteral("10.0.0.6"));
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connecting..."));
+    }
+
+    void errorWhileLeavingFinishesTheLeaving()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        QSignalSpy errors(&s.clientLink(), &ClientLink::connectionError);
+        QSignalSpy finished(&s.clientLink(), &ClientLink::quitFinished);
+        s.client().quit();
+        s.connection->fail();
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(s.client().isClosed());
+        QVERIFY(!s.clientLink().tmrClose().isActive());
+    }
+
     void leavingSendsDropThenCloses()
     {
         ClientSession s;

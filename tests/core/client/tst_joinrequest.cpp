@@ -20,6 +20,9 @@ private slots:
         QTest::newRow("lowest port") << "Ann" << "10.0.0.1" << "1" << "" << 1;
         QTest::newRow("highest port") << "Ann" << "10.0.0.1" << "65535" << "" << 65535;
         QTest::newRow("name before all") << "" << "" << "x" << "Name required" << 0;
+        QTest::newRow("a blank is no name") << " " << "10.0.0.1" << "5252" << "Name required" << 0;
+        QTest::newRow("blanks are no name") << "     " << "" << "x" << "Name required" << 0;
+        QTest::newRow("blanks around a name travel") << " Ann " << "10.0.0.1" << "5252" << "" << 5252;
         QTest::newRow("tilde before the address") << "A~n" << "" << "x" << "Character ~ reserved" << 0;
         QTest::newRow("address before the port") << "Ann" << "" << "x" << "Server IP address required" << 0;
         QTest::newRow("letters") << "Ann" << "10.0.0.1" << "abc" << "Bad port" << 0;

@@ -171,6 +171,9 @@ private slots:
         f.deliver(QStringLiteral("MESGagain~"));
         QVERIFY(chat.isVisible());
         QCOMPARE(f.shownLines(), QStringList{"again"});
+        // The players are still at the table: their names come back with the window.
+        QCOMPARE(chat.lstNames->item(0)->text(), QStringLiteral("Ann"));
+        f.deliver(QStringLiteral("DROP0~"));
         QCOMPARE(chat.lstNames->item(0)->text(), QStringLiteral(" "));
     }
 

@@ -1,7 +1,10 @@
 #include "ClientDesktop.h"
+#include "HostDesktop.h"
 
+#include "core/client/RochesterPicking.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
+#include "gui/client/ConnectDialog.h"
 #include "gui/client/PickedCardsView.h"
 #include "gui/client/Shapes.h"
 #include "gui/cards/CardWindow.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -180,6 +184,59 @@ private slots:
         QVERIFY(!w.lblNameR[3]->isEnabled());
     }
 
+    void rochesterPackThroughTheWindow()
+    {
+        Fixture f(2);
+        ClientWindow& w = f.window();
+        f.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lblTick->text(), QStringLiteral(":20"));
+        QCOMPARE(lines(w.lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
+        QCOMPARE(w.lblNameR[1]->text(), QStringLiteral("Ann"));
+        for (int i = 0; i < 21; ++i)
+            f.client().rochester().reviewTick();
+        QCOMPARE(f.connection->take(), QStringLiteral("RROK~"));
+
+        f.deliver(QStringLiteral("TURN2~"));
+        QVERIFY(w.cmdDraft->isEnabled());
+        QVERIFY(w.lblNameR[1]->isEnabled());
+        QVERIFY(!w.lblNameR[0]->isEnabled());
+        QCOMPARE(w.lblTick->text(), QStringLiteral(":25"));
+        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
+        CardWindow& card = w.cardWindow();
+        card.show();
+        w.lstPack->setCurrentRow(1);
+        w.cmdDraft->click();
+        QCOMPARE(f.connection->take(), QStringLiteral("CARDRShock~RPCK1~"));
+        // The row stays until the server's word; the card window goes.
+        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Shock", "Tide"}));
+        QVERIFY(!card.isVisible());
+        QVERIFY(!w.cmdDraft->isEnabled());
+        QCOMPARE(w.lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!w.pickedView->lstPickedNS->isVisible());
+
+        f.deliver(QStringLiteral("RPCK11~"));
+        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
+        // No other card looks chosen in its place.
+        QVERIFY(w.lstPack->selectedItems().isEmpty());
+        QCOMPARE(w.lstPack->currentRow(), -1);
+        QCOMPARE(f.client().booster().selectedRow(), -1);
+        QCOMPARE(markersDrawn(w), 2);
+        QCOMPARE(w.txtLastPick[1]->text(), QStringLiteral("Shock"));
+        QCOMPARE(lines(w.lstHistory), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
+
+        f.deliver(QStringLiteral("RPAU~"));
+        QVERIFY(w.cmdOK->isVisible());
+        QVERIFY(w.pickedView->lstPicked->isVisible());
+        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---RED---", "Shock", " "}));
+        card.show();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        QCOMPARE(f.connection->take(), QStringLiteral("RPOK~"));
+        QVERIFY(!w.cmdOK->isVisible());
+        QVERIFY(!w.pickedView->lstPicked->isVisible());
+        QVERIFY(!card.isVisible());
+    }
+
     void leavingWhileConnected_data()
     {
         QTest::addColumn<bool>("answer");
@@ -191,6 +248,7 @@ private slots:
         QFETCH(bool, answer);
         Fixture f;
         ClientWindow& w = f.window();
+        w.move(20, 10);
         f.prompter.answers = {answer};
         w.close();
         QCOMPARE(f.prompter.texts(), QStringList{"Are you sure?"});
@@ -208,7 +266,10 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
         QVERIFY(f.desktop.hasEnded());
-        QCOMPARE(f.session->settings().readAll(QStringLiteral("Forms")).size(), 0);
+        // The usual way out keeps where the player put the windows.
+        QCOMPARE(f.session->settings().read(QStringLiteral("Forms"), QStringLiteral("Client"), QString()),
+                 QStringLiteral("150 300"));
+        QVERIFY(!f.session->settings().read(QStringLiteral("Forms"), QStringLiteral("MessageSize"), QString()).isEmpty());
     }
 
     void hostLeavingKeepsTheServer()
@@ -246,14 +307,57 @@ private slots:
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
     }
 
-    void socketErrorEndsTheProgram()
+    // The host's own client fails, at the connect or later: its window goes, the server stays.
+    void hostsClientErrorKeepsTheServer_data()
     {
-        ClientDesktop d;
-        d.desktop.get<ClientWindow>().startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
-        d.connection->fail();
-        QCOMPARE(d.prompter.texts(), QStringList{"Connection error!"});
-        QCOMPARE(d.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
-        QVERIFY(d.desktop.hasEnded());
+        QTest::addColumn<bool>("greeted");
+        QTest::newRow("at the connect") << false;
+        QTest::newRow("after the greeting") << true;
+    }
+    void hostsClientErrorKeepsTheServer()
+    {
+        QFETCH(bool, greeted);
+        HostDesktop h;
+        ServerWindow& server = h.desktop->get<ServerWindow>();
+        server.show();
+        server.txtPort->setText(QStringLiteral("5252"));
+        server.chkClient->setChecked(true);
+        server.txtName->setText(QStringLiteral("Host"));
+        server.cmdOpenPort->click();
+        ClientWindow& w = h.desktop->get<ClientWindow>();
+        QVERIFY(w.isVisible());
+        QCOMPARE(h.connection->connectHost, QStringLiteral("127.0.0.1"));
+        if (greeted) {
+            h.connection->open();
+            h.connection->deliver(QStringLiteral("HELO1~MESGHost joined~"));
+            QVERIFY(h.desktop->isShowing<ChatWindow>());
+        }
+        h.connection->fail();
+        QCOMPARE(h.prompter.texts(), QStringList{"Connection error!"});
+        QCOMPARE(h.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
+        QCOMPARE(h.prompter.shown.first().kind, FakePrompter::Kind::Inform);
+        QVERIFY(!h.desktop->hasEnded());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!h.desktop->isShowing<ChatWindow>());
+        QVERIFY(server.isVisible());
+        QVERIFY(h.listener->isListening());
+        QVERIFY(!h.desktop->existing<ConnectDialog>());
+        // Players still find the table the host keeps.
+        FakeConnection* bea = h.listener->knock(QStringLiteral("10.0.0.2"));
+        QVERIFY(bea->take().startsWith(QStringLiteral("HELO")));
+    }
+
+    // After the draft the deck builder has the player; a lost link only says so.
+    void errorAfterTheDraftLeavesTheWindowsAlone()
+    {
+        Fixture f;
+        f.deliver(QStringLiteral("INFOB~OVER~"));
+        f.connection->fail();
+        QCOMPARE(f.prompter.texts(), QStringList{"Connection error!"});
+        QVERIFY(!f.desktop.hasEnded());
+        QVERIFY(!f.window().isVisible());
+        QVERIFY(f.desktop.isShowing<DraftInfoWindow>());
+        QVERIFY(!f.desktop.existing<ConnectDialog>());
     }
 
     void draftOverHandsOver()
@@ -417,6 +521,23 @@ private slots:
         w.cardWindow().Card(QStringLiteral("Elk"), {});
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         QVERIFY(w.cardWindow().isVisible());
+    }
+
+    // A press on a card with Info ticked shows the card; the arrow keys still walk the pack.
+    void cardLeavesTheKeyboardWithThePack()
+    {
+        Booster f;
+        ClientWindow& w = f.window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
+        w.lstPack->setFocus();
+        QTest::mouseClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 0));
+        QVERIFY(w.cardWindow().isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lstPack));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w.lstPack->currentRow(), 1);
     }
 
     void infoBoxFromTheStore()

@@ -1,5 +1,7 @@
 #include "ClientDesktop.h"
 
+#include "gui/chat/ChatWindow.h"
+
 #include "gui/client/ClientWindow.h"
 #include "gui/client/ConnectDialog.h"
 #include "core/server/DraftInfo.h"
@@ -38,7 +40,6 @@ private slots:
         QCOMPARE(dialog.txtIP->text(), QStringLiteral("10.1.2.3"));
         QCOMPARE(dialog.txtIP->selectedText(), QStringLiteral("10.1.2.3"));
         QCOMPARE(dialog.txtName->maxLength(), 12);
-        QCOMPARE(dialog.txtIP->maxLength(), 15);
         QCOMPARE(dialog.cmdConnect->text(), QStringLiteral("&Connect"));
     }
 
@@ -60,6 +61,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no name, no address") << "" << "" << "5252" << "Name required";
         QTest::newRow("no name") << "" << "10.0.0.1" << "5252" << "Name required";
+        QTest::newRow("blank name") << "  " << "10.0.0.1" << "5252" << "Name required";
         QTest::newRow("tilde in the name") << "A~n" << "" << "5252" << "Character ~ reserved";
         QTest::newRow("no address") << "Ann" << "" << "x" << "Server IP address required";
         QTest::newRow("letters") << "Ann" << "10.0.0.1" << "abc" << "Bad port";
@@ -92,6 +94,122 @@ private slots:
             QCOMPARE(d.session->draftInfo().row(DraftInfo::Addresses, 0), ip);
             QCOMPARE(d.connection->connectHost, QString());
         }
+    }
+
+    // Typing stops at 15 characters; what comes from the clipboard is taken whole.
+    void addressBoxLimitsTypingOnly_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("typing stops at 15") << "" << false << "192.168.100.2001" << "" << "192.168.100.200";
+        QTest::newRow("typing over a selection") << "192.168.100.200" << true << "10.0.0.1" << "" << "10.0.0.1";
+        QTest::newRow("a pasted host name") << "" << false << "" << "draft.example.org" << "draft.example.org";
+        QTest::newRow("no typing beyond a paste") << "" << false << "x" << "draft.example.org" << "draft.example.org";
+    }
+    void addressBoxLimitsTypingOnly()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        dialog.txtIP->setText(before);
+        if (selectAll)
+            dialog.txtIP->selectAll();
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keySequence(dialog.txtIP, QKeySequence::Paste);
+        }
+        QTest::keyClicks(dialog.txtIP, typed);
+        QCOMPARE(dialog.txtIP->text(), after);
+    }
+
+    void hostNameOfferedWholeFromTheClipboard()
+    {
+        ClientDesktop d;
+        QApplication::clipboard()->setText(QStringLiteral("draft.example.org"));
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        QCOMPARE(dialog.txtIP->text(), QStringLiteral("draft.example.org"));
+        QCOMPARE(dialog.txtIP->selectedText(), QStringLiteral("draft.example.org"));
+        dialog.txtName->setText(QStringLiteral("Ann"));
+        dialog.cmdConnect->click();
+        QCOMPARE(d.connection->connectHost, QStringLiteral("draft.example.org"));
+    }
+
+    // However the connection fails, the player is back at the dialog with what they typed,
+    // and can try again.
+    void connectionErrorBringsTheDialogBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("no answer in 10 seconds") << "no answer";
+        QTest::newRow("lost after the greeting") << "lost";
+    }
+    void connectionErrorBringsTheDialogBack()
+    {
+        QFETCH(QString, how);
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
+        dialog.cmdConnect->click();
+        ClientWindow& window = d.desktop.get<ClientWindow>();
+        QVERIFY(window.isVisible());
+        if (how == QLatin1String("refused")) {
+            d.connection->fail();
+        } else if (how == QLatin1String("no answer")) {
+            d.client().link().connectTick();
+        } else {
+            d.connection->open();
+            d.deliver(QStringLiteral("HELO2~MESGAnn joined~"));
+            QVERIFY(d.desktop.isShowing<ChatWindow>());
+            d.connection->fail();
+        }
+        QCOMPARE(d.prompter.texts(), QStringList{"Connection error!"});
+        QCOMPARE(d.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
+        QVERIFY(!d.desktop.hasEnded());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!d.desktop.isShowing<ChatWindow>());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.txtName->text(), QStringLiteral("Ann"));
+        QCOMPARE(dialog.txtIP->text(), QStringLiteral("10.0.0.9"));
+        QCOMPARE(dialog.txtPort->text(), QStringLiteral("6001"));
+
+        d.connection->take();
+        dialog.txtIP->setText(QStringLiteral("10.0.0.10"));
+        dialog.cmdConnect->click();
+        QCOMPARE(d.prompter.shown.size(), 1);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(window.isVisible());
+        QCOMPARE(d.connection->connectHost, QStringLiteral("10.0.0.10"));
+        QCOMPARE(d.client().link().statusText(), QStringLiteral("Connecting..."));
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO3~"));
+        QCOMPARE(d.connection->take(), QStringLiteral("VERS1.4~NAMEAnn~"));
+    }
+
+    // Giving up at the dialog after a failed connection keeps the places of the windows used.
+    void closingAfterAnErrorSavesThePlaces()
+    {
+        ClientDesktop d;
+        ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
+        dialog.show();
+        fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
+        dialog.cmdConnect->click();
+        ClientWindow& window = d.desktop.get<ClientWindow>();
+        window.move(20, 10);
+        d.connection->fail();
+        QVERIFY(dialog.isVisible());
+        dialog.close();
+        QVERIFY(d.desktop.hasEnded());
+        QCOMPARE(d.session->settings().read(QStringLiteral("Forms"), QStringLiteral("Client")), QStringLiteral("150 300"));
     }
 
     void connectsAndSavesTheSettings()

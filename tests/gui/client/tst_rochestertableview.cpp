@@ -1,0 +1,192 @@
+#include "gui/client/RochesterTableView.h"
+
+#include "FakeConnection.h"
+#include "ScriptedRandom.h"
+
+#include "core/client/BoosterPicking.h"
+#include "core/client/ClientLink.h"
+#include "core/client/PickedCards.h"
+#include "core/client/RochesterPicking.h"
+#include "core/client/TableModel.h"
+#include "gui/shell/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList lines(const QListWidget* list)
+{
+    QStringList l;
+    for (int i = 0; i < list->count(); ++i)
+        l.append(list->item(i)->text());
+    return l;
+}
+} // namespace
+
+class TestRochesterTableView : public QObject {
+    Q_OBJECT
+
+    // A table at its place in a window, following the Rochester side of Ann, seated at 1
+    // between Bob and Cy, as the server's messages set up the table.
+    struct Fixture {
+        explicit Fixture(int seconds = 25)
+        {
+            QObject::connect(&picking, &RochesterPicking::sendRequested, [this](const QString& t) { sent.append(t); });
+            table.setMySlot(2);
+            const QStringList names{"Bob", "Ann", "Cy"};
+            for (int i = 0; i < names.size(); ++i) {
+                table.onName(QString::number(i) + names.at(i));
+                table.onSeat(QStringLiteral("%1%1").arg(i));
+            }
+            table.onInfo(seconds > 0 ? QStringLiteral("R1%1").arg(seconds) : QStringLiteral("R025"));
+            booster.receivePack(QStringLiteral("GElk|RShock|UTide|AReliquary of Hollow Names and Echoes|"), false);
+            window.resize(Twips::size(5865, 7200));
+            view = Twips::place<RochesterTableView>(&window, "fraRoch", 0, 3600, 5655, 3135);
+            view->follow(picking, table);
+            window.show();
+        }
+        void pick(int row)
+        {
+            booster.setSelectedRow(row);
+            picking.MakePick(false);
+        }
+        ClientLink link{std::make_unique<FakeConnection>()};
+        PickedCards picked;
+        ScriptedRandom random;
+        BoosterPicking booster{link, picked, random};
+        TableModel table;
+        RochesterPicking picking{booster, table, picked};
+        QWidget window;
+        RochesterTableView* view = nullptr;
+        QStringList sent;
+    };
+
+private slots:
+    void controlsAtTheirPlaces_data()
+    {
+        QTest::addColumn<int>("seat");
+        QTest::addColumn<QRect>("name");
+        QTest::addColumn<QRect>("box");
+        const int places[8][4] = {{600, 120, 600, 360},     {3000, 120, 3000, 360},   {3360, 720, 3360, 960},
+                                  {3360, 1320, 3360, 1560}, {3000, 1920, 3000, 2160}, {600, 1920, 600, 2160},
+                                  {120, 1320, 120, 1560},   {120, 720, 120, 960}};
+        for (int seat = 0; seat < 8; ++seat) {
+            const int* p = places[seat];
+            QTest::addRow("seat %d", seat) << seat << Twips::rect(p[0], p[1], 2295, 255) << Twips::rect(p[2], p[3], 2295, 285);
+        }
+    }
+    void controlsAtTheirPlaces()
+    {
+        QFETCH(int, seat);
+        QFETCH(QRect, name);
+        QFETCH(QRect, box);
+        Fixture f;
+        RochesterTableView& v = *f.view;
+        QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblNameR(%1)").arg(seat)), v.lblNameR[seat]);
+        QCOMPARE(v.lblNameR[seat]->geometry(), name);
+        QCOMPARE(v.txtLastPick[seat]->objectName(), QStringLiteral("txtLastPick(%1)").arg(seat));
+        QCOMPARE(v.txtLastPick[seat]->geometry(), box);
+        QVERIFY(v.txtLastPick[seat]->font().bold());
+        QVERIFY(v.txtLastPick[seat]->isReadOnly());
+        QCOMPARE(v.txtLastPick[seat]->text(), QString());
+
+        QCOMPARE(v.geometry(), Twips::rect(0, 3600, 5655, 3135));
+        QCOMPARE(v.frameShape(), QFrame::NoFrame);
+        QCOMPARE(v.lblTick->geometry(), Twips::rect(2640, 1200, 615, 375));
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
+        QCOMPARE(v.lblTick->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(v.lblTick->font().pointSize(), 18);
+        QVERIFY(v.lblTick->font().bold());
+        QVERIFY(!v.lblTick->isEnabled());
+        QCOMPARE(v.lstHistory->geometry(), Twips::rect(120, 2640, 5535, 450));
+        QCOMPARE(v.lstHistory->selectionMode(), QAbstractItemView::NoSelection);
+        QVERIFY(v.lstHistory->font().bold());
+        QCOMPARE(lines(v.lstHistory), (QStringList{" ", " "}));
+        // cmdOK stands at (5280, 3600) of the window.
+        QCOMPARE(v.cmdOK->mapTo(&f.window, QPoint(0, 0)), Twips::rect(5280, 3600, 0, 0).topLeft());
+        QCOMPARE(v.cmdOK->size(), Twips::size(375, 255));
+        QCOMPARE(v.cmdOK->text(), QStringLiteral("&OK"));
+        QVERIFY(!v.cmdOK->isVisible());
+    }
+
+    void aRoundAsThePlayerSeesIt()
+    {
+        Fixture f;
+        RochesterTableView& v = *f.view;
+        QCOMPARE(v.lblNameR[0]->text(), QStringLiteral("Bob"));
+        QCOMPARE(v.lblNameR[2]->text(), QStringLiteral("Cy"));
+        QCOMPARE(v.lblNameR[3]->text(), QString());
+        f.picking.onReview();
+        QCOMPARE(lines(v.lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":20"));
+        QVERIFY(v.lblTick->isEnabled());
+        QVERIFY(v.lblTick->isVisible());
+        for (int i = 0; i < 21; ++i)
+            f.picking.reviewTick();
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!v.lblTick->isEnabled());
+        QVERIFY(v.lblTick->isVisible());
+
+        f.picking.onTurn(QStringLiteral("1"));
+        QVERIFY(v.lblNameR[0]->isEnabled());
+        QVERIFY(!v.lblNameR[1]->isEnabled());
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
+        f.picking.onPick(QStringLiteral("01"));
+        QCOMPARE(v.txtLastPick[0]->text(), QStringLiteral("Shock"));
+        QCOMPARE(lines(v.lstHistory), (QStringList{"20 seconds for pack review...", "Bob picked Shock"}));
+
+        f.picking.onTurn(QStringLiteral("2"));
+        QVERIFY(v.lblNameR[1]->isEnabled());
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":25"));
+        QVERIFY(v.lblTick->isEnabled());
+        f.picking.pickTick();
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":24"));
+        f.pick(1);
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!v.lblTick->isEnabled());
+        f.picking.onPick(QStringLiteral("11"));
+        QCOMPARE(v.txtLastPick[1]->text(), QStringLiteral("Tide"));
+        QCOMPARE(lines(v.lstHistory), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
+
+        // A name wider than its box is read from its start.
+        f.picking.onTurn(QStringLiteral("3"));
+        f.picking.onPick(QStringLiteral("21"));
+        QLineEdit* cy = v.txtLastPick[2];
+        QCOMPARE(cy->text(), QStringLiteral("Reliquary of Hollow Names and Echoes"));
+        QVERIFY(cy->fontMetrics().horizontalAdvance(cy->text()) > cy->width());
+        QCOMPARE(cy->cursorPosition(), 0);
+
+        f.picking.onPause();
+        QVERIFY(v.cmdOK->isVisible());
+        for (QLabel* name : v.lblNameR)
+            QVERIFY(!name->isEnabled());
+        QTest::mouseClick(v.cmdOK, Qt::LeftButton);
+        QVERIFY(!v.cmdOK->isVisible());
+        QCOMPARE(f.sent, (QStringList{"RROK~", "CARDUTide~", "RPCK1~", "RPOK~"}));
+    }
+
+    void untimedCountdownShowsOnlyInReviews()
+    {
+        Fixture f(0);
+        RochesterTableView& v = *f.view;
+        // The announcement of an untimed draft hid it before the table was followed.
+        QVERIFY(!v.lblTick->isVisible());
+        f.picking.onReview();
+        QVERIFY(v.lblTick->isVisible());
+        QCOMPARE(v.lblTick->text(), QStringLiteral(":05"));
+        QCOMPARE(lines(v.lstHistory).last(), QStringLiteral("5 seconds for pack review (untimed draft)"));
+        for (int i = 0; i < 6; ++i)
+            f.picking.reviewTick();
+        QVERIFY(!v.lblTick->isVisible());
+        f.picking.onTurn(QStringLiteral("2"));
+        QVERIFY(!v.lblTick->isVisible());
+    }
+};
+
+QTEST_MAIN(TestRochesterTableView)
+#include "tst_rochestertableview.moc"
