@@ -5,6 +5,7 @@
 #include "core/deck/DeckBuilder.h"
 #include "core/protocol/Limits.h"
 #include "core/server/DraftInfo.h"
+#include "core/shell/Settings.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
@@ -21,6 +22,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -115,7 +118,25 @@ QString cut(const QWidget& w)
         const int need = widest(fm, shown(box->title())) + 2 * margin;
         return need > box->width() ? QStringLiteral("needs %1 px of %2").arg(need).arg(box->width()) : QString();
     }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int need = fm.horizontalAdvance(combo->currentText());
+        return need > field.width() ? QStringLiteral("needs %1 px of %2").arg(need).arg(field.width()) : QString();
+    }
     return QString();
+}
+
+QString shownCaption(const QWidget& w)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w))
+        return combo->currentText();
+    if (const auto* box = qobject_cast<const QGroupBox*>(&w))
+        return box->title();
+    return w.property("text").toString();
 }
 
 // Every caption on view in the window that is cut, as "window.control: why".
@@ -128,7 +149,7 @@ QStringList cutCaptions(const QWidget& window)
         const QString why = cut(*w);
         if (!why.isEmpty())
             out.append(QStringLiteral("%1.%2 \"%3\": %4").arg(window.objectName(), w->objectName(),
-                                                              w->property("text").toString(), why));
+                                                              shownCaption(*w), why));
     }
     return out;
 }
@@ -235,7 +256,12 @@ private slots:
         } else if (window == QLatin1String("about")) {
             shown = &d.get<AboutBox>();
         } else if (window == QLatin1String("server")) {
+            // The demo sets, the longer one chosen for every pack.
+            t.settings().write(Sections::kSets, QStringLiteral("Set0001"), QStringLiteral("Marrowdeep"));
+            t.settings().write(Sections::kSets, QStringLiteral("Set0002"), QStringLiteral("Saltglass Coast"));
             ServerWindow& s = d.get<ServerWindow>();
+            for (QComboBox* pack : s.cboPack)
+                pack->setCurrentIndex(1);
             shown = &s;
         } else if (window == QLatin1String("draft info")) {
             DraftInfoWindow& info = d.get<DraftInfoWindow>();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 
@@ -115,6 +117,20 @@ bool groupFits(const QGroupBox& box, const QFont& font)
            && widestLine(option.fontMetrics, shownText(box.title())) <= label.width();
 }
 
+bool comboFits(const QComboBox& combo, const QFont& font)
+{
+    if (combo.currentText().isEmpty() || combo.isEditable())
+        return true;
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.fontMetrics = QFontMetrics(font);
+    option.currentText = combo.currentText();
+    option.subControls = QStyle::SC_All;
+    const QRect field =
+        combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    return option.fontMetrics.horizontalAdvance(combo.currentText()) <= field.width();
+}
+
 // Whether the control's caption shows whole in the font; controls without a caption always do.
 bool fitsIn(const QWidget& control, const QFont& font)
 {
@@ -124,13 +140,15 @@ bool fitsIn(const QWidget& control, const QFont& font)
         return buttonFits(*button, font);
     if (const auto* box = qobject_cast<const QGroupBox*>(&control))
         return groupFits(*box, font);
+    if (const auto* combo = qobject_cast<const QComboBox*>(&control))
+        return comboFits(*combo, font);
     return true;
 }
 
 bool isCaption(const QWidget& w)
 {
     return qobject_cast<const QLabel*>(&w) || qobject_cast<const QAbstractButton*>(&w)
-           || qobject_cast<const QGroupBox*>(&w);
+           || qobject_cast<const QGroupBox*>(&w) || qobject_cast<const QComboBox*>(&w);
 }
 
 const QStringList& narrowFaces()
@@ -181,6 +199,16 @@ void fitTree(QWidget& root)
         Face::fit(*child);
 }
 
+// A list box's chosen line changes without asking for a new layout: fit it as it changes.
+void followChoice(QWidget& w)
+{
+    auto* combo = qobject_cast<QComboBox*>(&w);
+    if (combo && !combo->property(kKept).toBool()) {
+        combo->setProperty(kKept, true);
+        QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo] { Face::fit(*combo); });
+    }
+}
+
 void stopSideways(QWidget& w)
 {
     auto* list = qobject_cast<QAbstractItemView*>(&w);
@@ -198,9 +226,11 @@ public:
     {
         w.installEventFilter(this);
         stopSideways(w);
+        followChoice(w);
         for (QWidget* child : w.findChildren<QWidget*>()) {
             child->installEventFilter(this);
             stopSideways(*child);
+            followChoice(*child);
         }
         fitTree(w);
     }
