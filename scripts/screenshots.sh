@@ -227,6 +227,9 @@ start_program rochester
 host_table
 click "$server" 3600 742
 click "$server" 5265 2527
+# Fix Seats stays ticked from the first table: the seating as it stands.
+fix=$(window "Fix Seating")
+click "$fix" 1627 2167
 # The client window grows to the Rochester table once the draft is announced.
 rochester=""
 for _ in $(seq 100); do
@@ -235,7 +238,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$rochester" ] || { echo "screenshots: the Rochester table did not appear" >&2; exit 1; }
-sleep 1.5
+# The open pack and a few turns of the bots.
+sleep 4
 shoot "$client" rochester-table
 kill "$program" 2>/dev/null || true
 

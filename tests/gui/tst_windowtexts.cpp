@@ -314,6 +314,17 @@ private slots:
             for (const QListWidget* list : {info->lstNames, info->lstIP, info->lstCode})
                 failures += cutRows(*shown, *list);
         }
+        if (window == QLatin1String("client rochester")) {
+            // The history's two lines both show, whole.
+            const QListWidget* history = shown->findChild<QListWidget*>(QStringLiteral("lstHistory"));
+            QVERIFY(history);
+            QCOMPARE(history->count(), 2);
+            for (int row = 0; row < history->count(); ++row) {
+                const QRect r = history->visualItemRect(history->item(row));
+                if (!history->viewport()->rect().contains(r))
+                    failures += QStringLiteral("frmClient.lstHistory row %1 is cut").arg(row);
+            }
+        }
         if (window == QLatin1String("chat")) {
             auto* chat = static_cast<ChatWindow*>(shown);
             QCOMPARE(chat->lstNames->count(), Limits::kSeats);
