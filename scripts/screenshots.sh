@@ -210,6 +210,7 @@ xdotool windowfocus --sync "$deck" 2>/dev/null || true
 click "$deck" 1260 400
 xdotool key --clearmodifiers ctrl+a
 click "$deck" 2707 1147
+click "$deck" 1260 3450  # below the last line: nothing stays selected
 shoot "$deck" deck-builder
 click "$deck" 5827 3667
 save=$(window "Save As")
@@ -219,6 +220,17 @@ click "$save" 3967 3187
 sleep 1
 info=$(window "Draft Information")
 shoot "$info" draft-information
+kill "$program" 2>/dev/null || true
+sleep 0.5
+
+# ---- A player's way in: the connect dialog ----
+start_program connect
+launcher=$(window "Quillmoor 1.4")
+click "$launcher" 1200 247
+dialog=$(window "Client Connection")
+typed "$dialog" 1387 262 "Bartholomew9"
+typed "$dialog" 1387 622 "192.168.100.200"
+shoot "$dialog" connect-dialog
 kill "$program" 2>/dev/null || true
 sleep 0.5
 
