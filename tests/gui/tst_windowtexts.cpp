@@ -333,6 +333,24 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
+    // A caption set smaller for a long text takes the window's size again for a short one.
+    void captionGrowsBack()
+    {
+        Table t;
+        SeatFixingWindow& fix = t.desktop->get<SeatFixingWindow>();
+        settle(fix);
+        const QFont own = fix.lblSeat.at(3)->font();
+        fix.fill(kNames);
+        QCoreApplication::processEvents();
+        QVERIFY(fix.lblSeat.at(3)->font() != own);
+        QVERIFY(cut(*fix.lblSeat.at(3)).isEmpty());
+        fix.clear();
+        fix.fill({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy"), QStringLiteral("Di")});
+        QCoreApplication::processEvents();
+        QCOMPARE(fix.lblSeat.at(3)->text(), QStringLiteral("Di"));
+        QCOMPARE(fix.lblSeat.at(3)->font(), own);
+    }
+
     // Sixteen long names: all rows show, none scrolls away, every marker stays by its row.
     void packNeverScrolls()
     {

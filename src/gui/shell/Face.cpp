@@ -34,6 +34,7 @@ const char* const kBaseFont = "quillmoorBaseFont";
 const char* const kFittedFont = "quillmoorFittedFont";
 const char* const kRowPitch = "quillmoorRowPitch";
 const char* const kKept = "quillmoorTextsKept";
+const char* const kFollowed = "quillmoorChoiceFollowed";
 // The smallest a caption is set, against the size the window asked for.
 constexpr double kSmallestShare = 0.7;
 constexpr double kSmallestPoints = 6.0;
@@ -203,8 +204,8 @@ void fitTree(QWidget& root)
 void followChoice(QWidget& w)
 {
     auto* combo = qobject_cast<QComboBox*>(&w);
-    if (combo && !combo->property(kKept).toBool()) {
-        combo->setProperty(kKept, true);
+    if (combo && !combo->property(kFollowed).toBool()) {
+        combo->setProperty(kFollowed, true);
         QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo] { Face::fit(*combo); });
     }
 }
