@@ -142,6 +142,7 @@ private slots:
 
     void toolBuildsListsAndRegisters();
     void toolRefusesWithExitCodes();
+    void installAndInstallDemoFillThePlayersFolder();
 
     void demoSetsMakeAnEightPlayerSixPackDraft();
     void demoSetsSummaries();
@@ -274,6 +275,8 @@ void TestQuillmoorSets::refusals_data()
     QTest::newRow("name beginning with ---") << named("---RED---") << "card \"---RED---\"" << false;
     QTest::newRow("card named END") << named("END") << "card \"END\"" << false;
     QTest::newRow("name with a line break") << named("Fire\nIce") << "control character" << false;
+    QTest::newRow("name with a carriage return") << named("Fire\rIce") << "control character" << false;
+    QTest::newRow("name with a C1 control") << named("Fire\u0085Ice") << "control character" << false;
     QTest::newRow("card without a name") << named("") << "card number 9" << false;
     QTest::newRow("strict: name outside Latin-1")
         << named("Fire \u2605") << "card \"Fire \u2605\": its name does not fit Latin-1" << true;
@@ -603,7 +606,7 @@ void TestQuillmoorSets::toolBuildsListsAndRegisters()
 
     run = runTool({"--help"});
     QCOMPARE(run.exitCode, 0);
-    for (const char* word : {"build", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets", "--strict", "mythicOdds"})
+    for (const char* word : {"build", "install", "install-demo", "folder", "register", "unregister", "list", "name", "--settings", "QUILLMOOR_SETTINGS", "--sheets", "--strict", "mythicOdds"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 
@@ -627,6 +630,59 @@ void TestQuillmoorSets::toolRefusesWithExitCodes()
     QCOMPARE(runTool({"list", "--sheets"}).exitCode, 2);
 }
 
+void TestQuillmoorSets::installAndInstallDemoFillThePlayersFolder()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir_->filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir_->filePath("config"));
+    env.remove("QUILLMOOR_SETTINGS");
+    const QString folder = dir_->filePath("data/Quillmoor/sets");
+    const QString settingsFile = dir_->filePath("config/Quillmoor/Quillmoor.ini");
+    QCOMPARE(runTool({"folder"}, env).out, folder + "\n");
+
+    Run run = runTool({"install", writeJson(smallSet())}, env);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.endsWith("wrote " + folder + "/IceAge.nd and " + folder + "/IceAge.ord\n"
+                              "installed \"Ice Age\" in " + folder + "\n"),
+             qPrintable(run.out));
+    QVERIFY(SetData::loadPools("Ice Age", folder));
+    QVERIFY(SheetFile::load("Ice Age", folder));
+    {
+        Settings store(settingsFile);
+        QCOMPARE(SetRegistry(store).names(), QStringList{"Ice Age"});
+    }
+
+    // The demo sets are copied as the build compiled them, after the sets already there; a
+    // second time replaces the copies and registers nothing twice.
+    const QDir built(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + "/sets");
+    for (int time = 0; time < 2; ++time) {
+        run = runTool({"install-demo"}, env);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, "installed \"Marrowdeep\" in " + folder + "\ninstalled \"Saltglass Coast\" in " + folder
+                              + "\n");
+        QCOMPARE(runTool({"list"}, env).out, QString("Ice Age\nMarrowdeep\nSaltglass Coast\n"));
+    }
+    for (const char* name : {"Marrowde.nd", "Marrowde.ord", "Saltglas.nd", "Saltglas.ord"}) {
+        QFile copy(QDir(folder).filePath(name));
+        QFile original(built.filePath(name));
+        QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QVERIFY2(copy.readAll() == original.readAll(), name);
+    }
+
+    // A set whose files would be those of a registered set is refused before anything is written.
+    run = runTool({"install", writeJson(withSetName(smallSet(), "Marrowdeep Depths"), "depths.json")}, env);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("Marrowde.nd") && run.err.contains("\"Marrowdeep\""), qPrintable(run.err));
+    QFile copy(folder + "/Marrowde.nd");
+    QFile original(built.filePath("Marrowde.nd"));
+    QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == original.readAll());
+    QCOMPARE(runTool({"list"}, env).out, QString("Ice Age\nMarrowdeep\nSaltglass Coast\n"));
+    QCOMPARE(runTool({"install-demo", "extra"}, env).exitCode, 2);
+    QCOMPARE(runTool({"install", "--sheets", "x.json"}, env).exitCode, 2);
+}
+
 void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
 {
     const QDir sources(qEnvironmentVariable("QUILLMOOR_TEST_DATA") + "/sets");
@@ -644,6 +700,8 @@ void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
 
         ScriptedRandom random;
         PackMaker maker(random, dir_->path());
+        // What Start Draft checks; the packs below are then made from memory, real ones too.
+        QCOMPARE(maker.load(set->name), std::nullopt);
         for (int pack = 0; pack < 8 * 6; ++pack) {
             bool fellBack = true;
             for (const std::optional<QString>& made : {maker.MakePack(set->name), maker.MakeRealPack(set->name, fellBack)}) {

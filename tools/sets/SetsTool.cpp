@@ -2,10 +2,15 @@
 
 #include "core/cards/install/SetCompiler.h"
 #include "core/cards/install/SetRegistry.h"
+#include "core/cards/install/UserSets.h"
 #include "core/shell/Settings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 namespace {
 
@@ -33,6 +38,15 @@ const char* const kHelp =
     "      telling what the set came out as.\n"
     "  name <source.json> [--strict]\n"
     "      Prints the set name of a source file, as build writes it.\n"
+    "  install <source.json> [--seed <n>] [--strict]\n"
+    "      Builds the set, with its print sheets, into your sets folder and registers it.\n"
+    "  install-demo\n"
+    "      Copies the demo sets that come with Quillmoor into your sets folder and\n"
+    "      registers them; run it again after an update to replace the copies.\n"
+    "  folder\n"
+    "      Prints your sets folder: the folder the installed program runs in, where\n"
+    "      install and install-demo put the set files (~/.local/share/Quillmoor/sets,\n"
+    "      or $XDG_DATA_HOME/Quillmoor/sets).\n"
     "  register <set name>\n"
     "      Adds the set to the \"Sets\" section, after the sets already there.\n"
     "  unregister <set name>\n"
@@ -53,6 +67,20 @@ QString settingsPath(const QCommandLineParser& parser)
     if (parser.isSet(QStringLiteral("settings")))
         return parser.value(QStringLiteral("settings"));
     return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QUILLMOOR_SETTINGS"));
+}
+
+// Where the demo sets of this copy of the installer are: beside it when installed, in the
+// build's own folder when it runs from the build, else in the system's data folders.
+QStringList demoFolderCandidates()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QStringList candidates{QDir(programFolder).filePath(QStringLiteral(QUILLMOOR_DEMO_SETS_FROM_BIN))};
+    if (QFileInfo(programFolder).canonicalFilePath()
+        == QFileInfo(QStringLiteral(QUILLMOOR_BUILD_TOOL_DIR)).canonicalFilePath())
+        candidates.append(QStringLiteral(QUILLMOOR_BUILD_SETS_DIR));
+    candidates += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("quillmoor/sets"),
+                                            QStandardPaths::LocateDirectory);
+    return candidates;
 }
 
 int usage(QTextStream& err, const QString& problem)
@@ -87,11 +115,21 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
         return usage(err, QStringLiteral("no command given"));
     const QString command = args.first();
     const QStringList rest = args.mid(1);
-    const bool buildOnly = parser.isSet(outFolder) || parser.isSet(sheets) || parser.isSet(seed);
-    if (buildOnly && command != QLatin1String("build"))
-        return usage(err, QStringLiteral("--out, --sheets and --seed belong to 'build'"));
-    if (parser.isSet(strict) && command != QLatin1String("build") && command != QLatin1String("name"))
-        return usage(err, QStringLiteral("--strict belongs to 'build' and 'name'"));
+    const bool build = command == QLatin1String("build");
+    const bool install = command == QLatin1String("install");
+    if ((parser.isSet(outFolder) || parser.isSet(sheets)) && !build)
+        return usage(err, QStringLiteral("--out and --sheets belong to 'build'"));
+    if (parser.isSet(seed) && !build && !install)
+        return usage(err, QStringLiteral("--seed belongs to 'build' and 'install'"));
+    if (parser.isSet(strict) && !build && !install && command != QLatin1String("name"))
+        return usage(err, QStringLiteral("--strict belongs to 'build', 'install' and 'name'"));
+    quint64 seedValue = SetCompiler::kDefaultSeed;
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        seedValue = parser.value(seed).toULongLong(&ok);
+        if (!ok)
+            return usage(err, QStringLiteral("--seed takes a whole number"));
+    }
     auto warn = [&](const QStringList& warnings) {
         for (const QString& line : warnings)
             err << "quillmoor-sets: warning: " << line << "\n";
@@ -104,19 +142,14 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
         return false;
     };
 
-    if (command == QLatin1String("build")) {
+    if (build) {
         if (!expect(1, "one source file"))
             return kUsage;
         SetCompiler::BuildOptions options;
         options.outFolder = parser.value(outFolder);
         options.sheets = parser.isSet(sheets);
         options.strict = parser.isSet(strict);
-        if (parser.isSet(seed)) {
-            bool ok = false;
-            options.seed = parser.value(seed).toULongLong(&ok);
-            if (!ok)
-                return usage(err, QStringLiteral("--seed takes a whole number"));
-        }
+        options.seed = seedValue;
         QString error;
         const std::optional<SetCompiler::Built> built = SetCompiler::build(rest.first(), options, &error);
         if (!built) {
@@ -141,6 +174,38 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
             return kRefused;
         }
         out << *name << "\n";
+        return kOk;
+    }
+    if (command == QLatin1String("folder")) {
+        if (!expect(0, "nothing more"))
+            return kUsage;
+        out << UserSets::defaultFolder() << "\n";
+        return kOk;
+    }
+    if (install || command == QLatin1String("install-demo")) {
+        if (!expect(install ? 1 : 0, install ? "one source file" : "nothing more"))
+            return kUsage;
+        Settings store(settingsPath(parser));
+        UserSets sets(store);
+        QString error;
+        std::optional<UserSets::Installed> installed;
+        if (install) {
+            installed = sets.install(rest.first(), seedValue, parser.isSet(strict), &error);
+        } else if (const std::optional<QString> demo = UserSets::firstDemoFolder(demoFolderCandidates())) {
+            installed = sets.installDemo(*demo, &error);
+        } else {
+            error = QStringLiteral("the demo sets are not installed with this copy of Quillmoor");
+        }
+        if (!installed) {
+            err << "quillmoor-sets: " << error << "\n";
+            return kRefused;
+        }
+        warn(installed->warnings);
+        err.flush();
+        for (const QString& summary : installed->summaries)
+            out << summary << "\n";
+        for (const QString& name : installed->names)
+            out << "installed \"" << name << "\" in " << sets.folder() << "\n";
         return kOk;
     }
     if (command == QLatin1String("register") || command == QLatin1String("unregister")

@@ -1,22 +1,39 @@
 #pragma once
 
+#include "core/cards/SetData.h"
+#include "core/cards/SheetFile.h"
+
+#include <QHash>
 #include <QString>
 
 #include <optional>
 
 class Random;
 
-// Makes the packs of a draft from the set files in a folder, reading them afresh for every
-// pack. Every draw comes from the Random it is given.
+// Makes the packs of a draft. A set that has been loaded is made from memory, so nothing is
+// read from disk while the draft runs and a file that changes or disappears meanwhile does
+// not matter; a set that was never loaded is read afresh for every pack. Every draw comes from
+// the Random it is given.
 class PackMaker {
 public:
+    // What is wrong with a set's packs, after the data file's name.
+    static inline const QString kPackSize = QStringLiteral("makes packs of %1 cards; a pack holds 1 to %2");
+    static inline const QString kPoolTooSmall =
+        QStringLiteral("cannot make every pack: too few different %1 cards");
+
     // An empty folder means the working directory, looked up at each call.
     explicit PackMaker(Random& random, QString folder = QString());
 
+    // Reads the set's data file and sheet file from disk, replacing what was kept of the set
+    // before, and keeps them when the set can make packs. Returns what is wrong with the set
+    // ("IceAge.nd cannot be read"), or nothing when every pack of it can be made. A sheet
+    // file that is missing or unusable is no fault: real packs of the set fall back.
+    std::optional<QString> load(const QString& setName);
+    bool isLoaded(const QString& setName) const { return loaded_.contains(setName); }
+
     // A random pack ("Xname|Yname|..."): the rares, then the uncommons, then the commons.
     // Nothing when the set data file cannot be opened or read or is malformed, including a
-    // pool too small for what a pack draws from it; the server then shows
-    // SetData::kErrorReadingFile and ends.
+    // pool too small for what a pack draws from it.
     std::optional<QString> MakePack(const QString& setName);
 
     // A pack cut from the set's print sheets, sheet 3 first. When the sheet file is missing,
@@ -29,6 +46,15 @@ public:
     static int NextSheetPosition(int p, int s, Random& random);
 
 private:
+    struct LoadedSet {
+        SetPools pools;
+        std::optional<SheetFile> sheet;  // nothing: real packs of this set fall back
+    };
+
+    std::optional<QString> randomPack(const SetPools& pools);
+    std::optional<QString> realPack(const SheetFile& sheet);
+
     Random& random_;
     QString folder_;
+    QHash<QString, LoadedSet> loaded_;
 };

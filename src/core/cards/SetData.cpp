@@ -3,12 +3,28 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
+namespace {
+// A name as a message box can show it: a control character would break the line or vanish.
+QString shown(QString name)
+{
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return name;
+}
+} // namespace
+
 qint16 SetRecordReader::readInt16()
 {
     quint16 value = 0;
     for (int i = 0; i < 2; ++i) {
         if (pos_ < bytes_.size())
             value |= quint16(quint8(bytes_.at(pos_))) << (8 * i);
+        else
+            ranShort_ = true;
         pos_ = qMin<qsizetype>(pos_ + 1, bytes_.size());
     }
     return qint16(value);
@@ -19,6 +35,8 @@ QString SetRecordReader::readString()
     // The byte count is unsigned: a rules text may be longer than 32767 bytes.
     const quint16 length = quint16(readInt16());
     const qsizetype available = qMin<qsizetype>(length, bytes_.size() - pos_);
+    if (available < length)
+        ranShort_ = true;
     const QString text = QString::fromLatin1(bytes_.constData() + pos_, available);
     pos_ += available;
     return text;
@@ -92,18 +110,26 @@ std::optional<QByteArray> SetData::readFile(const QString& setName, const QStrin
     return file.readAll();
 }
 
-std::optional<SetPools> SetData::loadPools(const QString& setName, const QString& folder)
+std::optional<SetPools> SetData::loadPools(const QString& setName, const QString& folder, QString* problem)
 {
     const std::optional<QByteArray> bytes = readFile(setName, folder);
-    if (!bytes)
+    if (!bytes) {
+        if (problem)
+            *problem = kCannotBeRead;
         return std::nullopt;
-    return parsePools(*bytes);
+    }
+    return parsePools(*bytes, problem);
 }
 
-std::optional<SetPools> SetData::parsePools(const QByteArray& bytes)
+std::optional<SetPools> SetData::parsePools(const QByteArray& bytes, QString* problem)
 {
-    if (bytes.isEmpty())
+    const auto fail = [problem](const QString& text) -> std::optional<SetPools> {
+        if (problem)
+            *problem = text;
         return std::nullopt;
+    };
+    if (bytes.isEmpty())
+        return fail(kIsEmpty);
     SetRecordReader reader(bytes);
     SetPools pools;
     pools.rareCount = reader.readInt16();
@@ -121,15 +147,79 @@ std::optional<SetPools> SetData::parsePools(const QByteArray& bytes)
         else if (r.marker == QLatin1String("-"))
             pool = &pools.commons;
         else if (r.marker != QLatin1String("."))
-            return std::nullopt;
+            return fail(reader.ranShort() ? kNoEnd : kUnknownMarker.arg(shown(r.marker)));
         if (pool) {
             if (pool->size() >= kMaxPoolSize)
-                return std::nullopt;
+                return fail(kPoolTooLarge.arg(kMaxPoolSize));
+            if (!isWireSafe(r.entry()))
+                return fail(kUnsafeEntry.arg(shown(r.name)));
             pool->append(r.entry());
         }
         if (r.name == kEndName)
             return pools;
     }
+}
+
+bool SetData::isWireSafe(const QString& entry)
+{
+    for (const QChar c : entry) {
+        if (c == QLatin1Char('|') || c == QLatin1Char('~') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool SetData::keyBefore(const QString& a, const QString& b)
+{
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a.at(i)) && isDigit(b.at(j))) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && isDigit(a.at(endA)))
+                ++endA;
+            while (endB < b.size() && isDigit(b.at(endB)))
+                ++endB;
+            // The same number however many zeros lead it: compare without them.
+            qsizetype startA = i;
+            qsizetype startB = j;
+            while (startA + 1 < endA && a.at(startA) == QLatin1Char('0'))
+                ++startA;
+            while (startB + 1 < endB && b.at(startB) == QLatin1Char('0'))
+                ++startB;
+            const qsizetype lengthA = endA - startA;
+            const qsizetype lengthB = endB - startB;
+            if (lengthA != lengthB)
+                return lengthA < lengthB;
+            const int digits = QStringView(a).sliced(startA, lengthA).compare(QStringView(b).sliced(startB, lengthB));
+            if (digits != 0)
+                return digits < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return (a.size() - i) < (b.size() - j);
+    // Equal but for leading zeros ("01" and "1"): the store's own order settles it.
+    return a.compare(b) < 0;
+}
+
+QStringList SetData::installedSets(const QList<QPair<QString, QString>>& section)
+{
+    QList<QPair<QString, QString>> entries = section;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& x, const auto& y) { return keyBefore(x.first, y.first); });
+    QStringList names;
+    for (const auto& entry : entries)
+        names.append(entry.second);
+    return names;
 }
 
 bool SetData::bringsSnow(const QString& setName)

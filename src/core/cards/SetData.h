@@ -3,6 +3,8 @@
 #include "core/shell/Titles.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -42,10 +44,13 @@ public:
     QString readString();
     CardRecord readRecord();
     void skip(int count) { pos_ = qMin<qsizetype>(pos_ + count, bytes_.size()); }
+    // Whether a read has wanted bytes past the end of the file.
+    bool ranShort() const { return ranShort_; }
 
 private:
     QByteArray bytes_;
     qsizetype pos_ = 0;
+    bool ranShort_ = false;
 };
 
 // Set names, the file stems they map to, and the loader of set pools. Nothing is cached:
@@ -55,6 +60,16 @@ public:
     // The server's fatal box when a set data file cannot be read; the program ends after it.
     static inline const QString kErrorReadingFile = QStringLiteral("Error reading file");
     static inline const QString kErrorReadingFileTitle = Titles::kError;
+
+    // What is wrong with a set data file, as the start of a draft tells the host: each text
+    // follows the file's name ("IceAge.nd cannot be read").
+    static inline const QString kCannotBeRead = QStringLiteral("cannot be read");
+    static inline const QString kIsEmpty = QStringLiteral("is empty");
+    static inline const QString kNoEnd = QStringLiteral("is broken: its card list has no END");
+    static inline const QString kUnknownMarker = QStringLiteral("is broken: a card has the rarity marker \"%1\"");
+    static inline const QString kPoolTooLarge = QStringLiteral("is broken: more than %1 cards of one rarity");
+    static inline const QString kUnsafeEntry =
+        QStringLiteral("is broken: the card \"%1\" has a control character, \"|\" or \"~\" in its name");
 
     static constexpr int kMaxPoolSize = 256;
     static constexpr int kMaxPackSize = 16;
@@ -81,8 +96,20 @@ public:
     // The whole set data file (perhaps empty), or nothing when it cannot be opened.
     static std::optional<QByteArray> readFile(const QString& setName, const QString& folder = QString());
     // The counts and pools of the set, or nothing when the file cannot be opened, is empty,
-    // has a record with an unknown marker, ends without END, or holds a pool over 256 cards.
-    static std::optional<SetPools> loadPools(const QString& setName, const QString& folder = QString());
+    // has a record with an unknown marker, ends without END, holds a pool over 256 cards, or
+    // has a pool entry the wire cannot carry. *problem, when given, then says which.
+    static std::optional<SetPools> loadPools(const QString& setName, const QString& folder = QString(),
+                                             QString* problem = nullptr);
     // The same from bytes already read.
-    static std::optional<SetPools> parsePools(const QByteArray& bytes);
+    static std::optional<SetPools> parsePools(const QByteArray& bytes, QString* problem = nullptr);
+
+    // Whether a card entry can travel in a pack text and back: no "|", no "~" and no control
+    // character (clients delete CR and LF on receipt, so such a card could never be passed on).
+    static bool isWireSafe(const QString& entry);
+
+    // The values of the "Sets" section in the order the installer numbered them: keys are
+    // ordered with their runs of digits taken as numbers, so keys 1, 2, 10 stay in that order.
+    static QStringList installedSets(const QList<QPair<QString, QString>>& section);
+    // The key order used there: like the store's character order, but digits by number.
+    static bool keyBefore(const QString& a, const QString& b);
 };

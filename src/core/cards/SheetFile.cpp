@@ -23,11 +23,9 @@ std::optional<std::array<int, SheetFile::kSheets>> parseNumbers(const QString& l
     return numbers;
 }
 
-// A blank line is no card, and "|" or "~" would split the pack text or the message carrying it.
-bool isUsableEntry(const QString& entry)
-{
-    return !entry.isEmpty() && !entry.contains(QLatin1Char('|')) && !entry.contains(QLatin1Char('~'));
-}
+// A blank line is no card, "|" or "~" would split the pack text or the message carrying it,
+// and a control character would not come back from a client as it went.
+bool isUsableEntry(const QString& entry) { return !entry.isEmpty() && SetData::isWireSafe(entry); }
 
 } // namespace
 

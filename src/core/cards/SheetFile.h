@@ -19,7 +19,7 @@ struct SheetFile {
 
     // The sheet file of the set, read afresh; nothing when it is missing, empty or unusable
     // (bad numbers, fewer lines than announced, a sheet too short or with fewer different
-    // entries than a pack takes from it, an entry holding "|" or "~").
+    // entries than a pack takes from it, an entry holding "|", "~" or a control character).
     static std::optional<SheetFile> load(const QString& setName, const QString& folder = QString());
     static std::optional<SheetFile> parse(const QByteArray& bytes);
 };

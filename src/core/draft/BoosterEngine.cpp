@@ -39,22 +39,31 @@ void BoosterEngine::StartBoosterPack()
     if (hooks_.bringsSnow && hooks_.bringsSnow(set))
         hooks_.broadcast(Wire::snow());
 
-    // Every pack follows the real-packs option as it stands when that pack is made; a fallback
-    // while making one switches the option off for the packs after it.
-    bool fellBackThisPack = false;
+    // The packs follow the real-packs option as it stands when they are made. A fallback part
+    // way through switches the option off and makes the whole round random packs: a real pack
+    // and a random one may differ in size, and every seat must run out in the same pick round.
+    bool real = hooks_.realPacks();
     for (int seat = 0; seat < seating_.playerCount; ++seat) {
         std::optional<QString> pack;
-        if (!fellBackThisPack && hooks_.realPacks()) {
+        if (real) {
             bool fellBack = false;
             pack = hooks_.makeRealPack(set, fellBack);
             if (fellBack) {
-                fellBackThisPack = true;
+                real = false;
                 hooks_.realPacksFellBack();
+                for (int earlier = 0; earlier < seat && pack; ++earlier) {
+                    const std::optional<QString> remade = hooks_.makePack(set);
+                    if (!remade)
+                        pack.reset();
+                    else
+                        seatPack_[earlier] = *remade;
+                }
             }
         } else {
             pack = hooks_.makePack(set);
         }
-        if (!pack) {
+        // An empty pack could never be passed back: the table would wait for ever.
+        if (!pack || pack->isEmpty()) {
             failed_ = true;
             dealt_ = false;
             hooks_.packFailed();

@@ -64,6 +64,19 @@ DraftSetup storedSetup(const Settings& settings)
     setup.packCount = *count;
     for (int pack = 1; pack <= DraftSetup::kPackChoosers; ++pack)
         setup.packSets.append(settings.read(Keys::pack(pack)));
+    // A first run is ready to draft: until a start has stored the packs, every pack is of the
+    // first registered set.
+    const auto server = settings.readAll(Sections::kServer);
+    const bool packsStored = std::any_of(server.cbegin(), server.cend(), [](const auto& entry) {
+        for (int pack = 1; pack <= DraftSetup::kPackChoosers; ++pack) {
+            if (entry.first == Keys::pack(pack).key)
+                return true;
+        }
+        return false;
+    });
+    const auto sets = settings.readAll(Sections::kSets);
+    if (!packsStored && !sets.isEmpty())
+        setup.packSets.fill(sets.first().second);
     return setup;
 }
 

@@ -45,8 +45,9 @@ QString secondsText(int timeValue);
 QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup);
 // The options the server window opens with: what settingsToStore wrote, read back. A stored
 // value that is not usable leaves the designed option (Booster unless "B" is missing, three
-// packs, 5 seconds). packSets holds the six stored choices, or nothing at all when the stored
-// pack count is unusable: then no choice is restored either.
+// packs, 5 seconds). packSets holds the six stored choices (the first registered set six
+// times while no pack has been stored), or nothing at all when the stored pack count is
+// unusable: then no choice is restored either.
 DraftSetup storedSetup(const Settings& settings);
 
 // "STATDraft in progress~", to everyone as soon as the draft starts.

@@ -6,9 +6,12 @@
 #include "core/protocol/Wire.h"
 #include "core/draft/DraftEngine.h"
 #include "core/server/DraftInfo.h"
+#include "core/server/HostRequest.h"
 #include "core/server/Listener.h"
 #include "core/shell/Random.h"
 #include "core/shell/Settings.h"
+
+#include <QHash>
 
 namespace {
 
@@ -101,6 +104,12 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
         return StartResult::AlreadyStarted;
     if (DraftStart::countPlayers(shownNames()) == 0)
         return StartResult::NoPlayers;
+    const QStringList problems = checkSets(setup);
+    if (!problems.isEmpty()) {
+        startRefusal_ = problems.join(QLatin1Char('\n'));
+        return StartResult::UnusableSets;
+    }
+    startRefusal_.clear();
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
@@ -124,6 +133,26 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
     awaitingSeating_ = true;
     StartUp2(SeatingRules::randomSeating(shownNames(), random_));
     return StartResult::Started;
+}
+
+QStringList DraftServer::checkSets(const DraftSetup& setup)
+{
+    QStringList problems;
+    QHash<QString, std::optional<QString>> checked;  // each set is read once, however many packs use it
+    for (int pack = 1; pack <= setup.packCount; ++pack) {
+        const QString set = setup.packSet(pack);
+        if (set.trimmed().isEmpty()) {
+            problems.append(kNoSetChosen.arg(pack));
+            continue;
+        }
+        if (!checked.contains(set)) {
+            // The name travels in PAKS, where "|" parts the fields and "~" ends the message.
+            checked.insert(set, SetData::isWireSafe(set) ? packMaker_.load(set) : std::optional<QString>(kSetNameUnusable));
+        }
+        if (const std::optional<QString>& problem = checked.value(set))
+            problems.append(kSetAtFault.arg(pack).arg(set, *problem));
+    }
+    return problems;
 }
 
 void DraftServer::StartUp2(const Seating& seating)
@@ -242,6 +271,9 @@ void DraftServer::onName(int slot, const QString& name)
     const unsigned generation = table_.generation(slot);
     if (!still(slot, generation))
         return;
+    // No client of ours sends a blank name; one that does stays unnamed, as if it had sent none.
+    if (HostRequest::isBlankName(name))
+        return;
 
     // Clients of the older version send no VERS.
     if (!versionSeen_[index]) {
@@ -353,7 +385,24 @@ void DraftServer::kick()
     Broadcast(Wire::mesg(kKicked + name));
 }
 
-void DraftServer::pokeTick() { Broadcast(Wire::poke()); }
+void DraftServer::pokeTick()
+{
+    Broadcast(Wire::poke());
+    table_.tick();
+    dropSilent();
+}
+
+void DraftServer::dropSilent()
+{
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const int index = slot - 1;
+        // A drop broadcasts and may drop others in turn: each slot is read afresh.
+        if (table_.slotState(slot) == Connection::State::Closed)
+            continue;
+        if (admitted_[index] ? table_.silentTicks(slot) >= kSilentTicks : table_.occupiedTicks(slot) >= kNameTicks)
+            DropPlayer(slot);
+    }
+}
 
 void DraftServer::setSilence(bool on)
 {

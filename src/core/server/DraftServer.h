@@ -36,6 +36,13 @@ public:
     static constexpr int kOverflow = SlotTable::kOverflow;
     static constexpr int kMaxPingTicks = 99;
     static constexpr int kPoorPingTicks = 10;
+    // Every client pings each second: this long without a byte is a machine asleep or gone.
+    static constexpr int kSilentTicks = 10;
+    static constexpr int kNameTicks = 30;
+    static inline const QString kNoSetChosen = QStringLiteral("Pack %1: no set chosen");
+    static inline const QString kSetAtFault = QStringLiteral("Pack %1: %2 — %3");
+    static inline const QString kSetNameUnusable =
+        QStringLiteral("its name holds \"|\", \"~\" or a control character, which the players cannot receive");
     // The text of a free row of the player list.
     static const QString kBlankRow;
 
@@ -86,6 +93,7 @@ public:
     // --- the start of the draft ---
     enum class StartResult {
         NoPlayers,       // no named row: nothing changed, the host is told "No valid connections"
+        UnusableSets,    // a pack in use cannot be made: nothing changed, startRefusal() says why
         AlreadyStarted,  // the draft starts once per run
         FixingSeats,     // waiting for the host's seating, which StartUp2 then takes
         Started,         // seated at random and under way
@@ -95,7 +103,13 @@ public:
     // tells everyone, locks the options (setupLocked), closes the listener, checks for a hole
     // when fixed seats are asked for (connectionHoleFound), then either asks for the host's
     // seating (seatFixingRequested) or seats the players at random and runs StartUp2.
+    // Before anything is stored, sent or locked, every pack in use must have a set chosen
+    // whose files load and make packs; each such set is read from disk here, once, and its
+    // packs are made from memory for the rest of the draft.
     StartResult startDraft(const DraftSetup& setup);
+    // Why the last startDraft gave UnusableSets: one line per pack at fault, such as
+    // "Pack 2: no set chosen" or "Pack 3: Ice Age — IceAge.nd cannot be read".
+    QString startRefusal() const { return startRefusal_; }
     // The second half of the start once the seating is settled: the seating tables, the
     // announcements, and the first pack of a Booster draft. Runs once, after startDraft.
     void StartUp2(const Seating& seating);
@@ -130,6 +144,9 @@ public:
     QTimer& tmrPing() { return tmrPing_; }
 
 public slots:
+    // The one-second tick: the keep-alive poke, then the count of silent connections. A named
+    // player from whom nothing has arrived for kSilentTicks is dropped as if it had closed;
+    // a connection without an accepted name kNameTicks after its HELO is closed.
     void pokeTick();
     void pingTick();
 
@@ -160,7 +177,11 @@ private:
     void onPong(int slot);
     void onMesg(int slot, const QString& line);
 
+    // The lines of a refusal for the given options, loading each set in use; empty when the
+    // draft can start.
+    QStringList checkSets(const DraftSetup& setup);
     void startEngine(const Seating& seating);
+    void dropSilent();
 
     void toggleLight(int index);
     void setShownName(int index, const QString& text);
@@ -186,6 +207,7 @@ private:
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
     DraftSetup draftSetup_;
+    QString startRefusal_;
     bool awaitingSeating_ = false;
     int playerCount_ = 0;
     int selectedRow_ = -1;

@@ -4,6 +4,8 @@
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
 
+#include <algorithm>
+
 namespace HostRequest {
 
 namespace {
@@ -13,9 +15,14 @@ Outcome refused(Refusal::Kind kind, const QString& title, const QString& text)
 }
 } // namespace
 
+bool isBlankName(const QString& name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
 Outcome check(bool runClient, const QString& name, const QString& portText)
 {
-    if (runClient && name.isEmpty())
+    if (runClient && isBlankName(name))
         return refused(Refusal::Kind::Notice, Titles::kProgram, kNameBlank);
     // "~" ends a message on the wire; a name holding it could not travel.
     if (runClient && name.contains(QLatin1Char('~')))

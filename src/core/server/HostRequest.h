@@ -30,6 +30,9 @@ struct Outcome {
     Refusal refusal;               // why not, otherwise
 };
 
+// A name of nothing but spaces is no name: it could never be told from a free row.
+bool isBlankName(const QString& name);
+
 // What the host typed: Run Client, the name, and the port as text.
 Outcome check(bool runClient, const QString& name, const QString& portText);
 // The port was fine but could not be taken (another program holds it).

@@ -101,6 +101,8 @@ void SlotTable::attach(int slot, std::unique_ptr<Connection> connection)
     s.open = true;
     ++s.generation;
     s.framer.clear();
+    s.silentTicks = 0;
+    s.occupiedTicks = 0;
 
     const unsigned generation = s.generation;
     Connection* c = s.connection.get();
@@ -137,6 +139,7 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
 {
     if (!still(slot, generation))
         return;
+    sockets_[slot].silentTicks = 0;
     const Framer::Result result = sockets_[slot].framer.feed(bytes);
     for (const QString& message : result.messages) {
         // A message may drop its own slot; what followed it belonged to that connection.
@@ -146,6 +149,27 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
     }
     if (result.overflow && still(slot, generation))
         DropPlayer(slot);
+}
+
+void SlotTable::tick()
+{
+    for (int k = 1; k <= Limits::kSlots; ++k) {
+        Socket& s = sockets_[k];
+        if (!s.open)
+            continue;
+        ++s.silentTicks;
+        ++s.occupiedTicks;
+    }
+}
+
+int SlotTable::silentTicks(int slot) const
+{
+    return slot >= 1 && slot <= Limits::kSlots && sockets_[slot].open ? sockets_[slot].silentTicks : 0;
+}
+
+int SlotTable::occupiedTicks(int slot) const
+{
+    return slot >= 1 && slot <= Limits::kSlots && sockets_[slot].open ? sockets_[slot].occupiedTicks : 0;
 }
 
 // --- the primitives -------------------------------------------------------------------------

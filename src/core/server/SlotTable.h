@@ -58,6 +58,13 @@ public:
     unsigned generation(int slot) const;
     bool still(int slot, unsigned generation) const;
 
+    // One more second on every occupied slot's two counts below.
+    void tick();
+    // Ticks since anything at all arrived on slot 1..8 (or since it was taken); 0 when free.
+    int silentTicks(int slot) const;
+    // Ticks since slot 1..8 was taken (its HELO); 0 when free.
+    int occupiedTicks(int slot) const;
+
 signals:
     void listeningChanged(bool listening);
     // A complete message of four or more characters from slot 1..8.
@@ -70,6 +77,8 @@ private:
         std::unique_ptr<Connection> connection;
         bool open = false;       // accepted and not yet closed by us
         unsigned generation = 0; // changes whenever the socket is taken or freed
+        int silentTicks = 0;
+        int occupiedTicks = 0;
         Framer framer;
     };
 

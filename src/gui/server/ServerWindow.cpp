@@ -1,6 +1,7 @@
 #include "gui/server/ServerWindow.h"
 
 #include "core/Session.h"
+#include "core/cards/SetData.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/DraftInfoWindow.h"
@@ -270,10 +271,9 @@ void ServerWindow::load()
 void ServerWindow::loadPackGroup(const DraftSetup& stored)
 {
     // One unit: an unusable pack count leaves the count and the six choices as designed.
-    const auto sets = desktop_.session().settings().readAll(Sections::kSets);
+    const QStringList sets = SetData::installedSets(desktop_.session().settings().readAll(Sections::kSets));
     for (QComboBox* list : cboPack) {
-        for (const auto& entry : sets)
-            list->addItem(entry.second);
+        list->addItems(sets);
         list->setCurrentIndex(-1);
     }
     if (stored.packSets.isEmpty())
@@ -324,8 +324,19 @@ DraftSetup ServerWindow::draftSetup() const
 
 void ServerWindow::startDraft()
 {
-    if (server_.startDraft(draftSetup()) == DraftServer::StartResult::NoPlayers)
+    switch (server_.startDraft(draftSetup())) {
+    case DraftServer::StartResult::NoPlayers:
         desktop_.prompter().warn(this, DraftStart::kTitle, DraftStart::kNoPlayers);
+        break;
+    case DraftServer::StartResult::UnusableSets:
+        // Nothing has changed: the host corrects the packs and presses Start Draft again.
+        desktop_.prompter().warn(this, Titles::kError, server_.startRefusal());
+        break;
+    case DraftServer::StartResult::AlreadyStarted:
+    case DraftServer::StartResult::FixingSeats:
+    case DraftServer::StartResult::Started:
+        break;
+    }
 }
 
 void ServerWindow::lockSetup()
@@ -427,29 +438,21 @@ void ServerWindow::closeEvent(QCloseEvent* event)
         return;
     }
 
-    if (!server_.anyConnectionOpen()) {
-        server_.closeListener();
-        if (desktop_.isShowing(WindowNames::kDeckBuilder)) {
-            event->accept();  // only this window goes; the deck builder carries on
+    if (server_.anyConnectionOpen()) {
+        if (!desktop_.prompter().ask(this, Titles::kProgram, kQuitOpen)) {
+            event->ignore();
             return;
         }
-        event->ignore();
-        desktop_.endProgram(true);
-        return;
+        // The host is leaving: everybody is told, and then it goes as with nobody connected.
+        server_.sendClosToConnected();
     }
-
-    if (!desktop_.prompter().ask(this, Titles::kProgram, kQuitOpen)) {
-        event->ignore();
-        return;
-    }
-    server_.sendClosToConnected();
-    if (desktop_.isShowing<DraftInfoWindow>() || desktop_.isShowing(WindowNames::kDeckBuilder)) {
-        // The server keeps running behind the windows that are still in use.
-        event->accept();
+    server_.closeListener();
+    if (desktop_.isShowing(WindowNames::kDeckBuilder)) {
+        event->accept();  // only this window goes; the deck builder carries on
         return;
     }
     event->ignore();
-    desktop_.endProgram(false);
+    desktop_.endProgram(true);
 }
 
 void ServerWindow::fatal(const QString& text)

@@ -92,6 +92,10 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event)
             emit homePageRequested(QUrl(homePage()));
             return true;
         }
+        // The second press of a double-click comes as a double-click: the page is on its way
+        // already, and the box must not take it for a press on its background.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
         return false;
     }
     const bool pressHides = watched == lblQuillmoor || watched == lblVersion;

@@ -53,6 +53,8 @@ private slots:
     void realPackStepsPastEntriesAlreadyTaken();
     void realPackFallsBackToRandomPack_data();
     void realPackFallsBackToRandomPack();
+    void loadedSetIsMadeFromMemory_data();
+    void loadedSetIsMadeFromMemory();
 
 private:
     void writeFile(const QString& name, const QByteArray& bytes)
@@ -265,6 +267,55 @@ void TestPackMaker::realPackFallsBackToRandomPack()
     fellBack = false;
     QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), std::nullopt);
     QVERIFY(fellBack);
+}
+
+void TestPackMaker::loadedSetIsMadeFromMemory_data()
+{
+    QTest::addColumn<QByteArray>("sheets");
+    QTest::addColumn<bool>("real");  // whether real packs can be cut from them
+    const QStringList good = SetFixtures::sheet("G", "C", 21);
+    QTest::newRow("usable sheets") << SetFixtures::sheetFile({0, 0, 2}, {{}, {}, good}) << true;
+    // Once GElkhorn is taken, GElk can never be: a walk could step for ever.
+    QStringList trap(20, QStringLiteral("GElkhorn"));
+    trap.prepend(QStringLiteral("GElk"));
+    QTest::newRow("a walk that could get stuck") << SetFixtures::sheetFile({0, 0, 2}, {{}, {}, trap}) << false;
+    // The same cards on two sheets: what sheet 3 gives, sheet 2 has plenty besides.
+    const QStringList shared = SetFixtures::sheet("G", "C", 21);
+    QTest::newRow("sheets sharing their cards") << SetFixtures::sheetFile({0, 2, 1}, {{}, shared, shared}) << true;
+    // Twenty-one lines, but only two different cards, and both may already be in the pack.
+    QStringList two;
+    for (int i = 0; i < 21; ++i)
+        two.append(i % 2 ? QStringLiteral("GC01") : QStringLiteral("GC02"));
+    QTest::newRow("sheet 2 only holding what sheet 3 gave")
+        << SetFixtures::sheetFile({0, 1, 2}, {{}, two, shared}) << false;
+    QStringList tabbed = good;
+    tabbed[3] = QStringLiteral("GTab\tbed");
+    QTest::newRow("a control character on a sheet") << SetFixtures::sheetFile({0, 0, 2}, {{}, {}, tabbed}) << false;
+}
+
+void TestPackMaker::loadedSetIsMadeFromMemory()
+{
+    QFETCH(QByteArray, sheets);
+    QFETCH(bool, real);
+    writeFile("Kept.nd", SetFixtures::dataFile(0, 0, 2, SetFixtures::pool("Wolf", 3, kCommon, "G")));
+    writeFile("Kept.ord", sheets);
+    ScriptedRandom random;
+    PackMaker maker(random, dir_->path());
+    QCOMPARE(maker.load(QStringLiteral("Kept")), std::nullopt);
+    QVERIFY(maker.isLoaded(QStringLiteral("Kept")));
+    QVERIFY(QFile::remove(dir_->filePath("Kept.nd")));
+    QVERIFY(QFile::remove(dir_->filePath("Kept.ord")));
+
+    for (int n = 0; n < 20; ++n) {
+        const std::optional<QString> pack = maker.MakePack(QStringLiteral("Kept"));
+        QVERIFY(pack);
+        QCOMPARE(entriesOf(*pack).size(), 2);
+        bool fellBack = real;
+        const std::optional<QString> cut = maker.MakeRealPack(QStringLiteral("Kept"), fellBack);
+        QVERIFY(cut);
+        QCOMPARE(fellBack, !real);
+        QVERIFY2(cut->startsWith(real ? QLatin1String("GC") : QLatin1String("GWolf")), qPrintable(*cut));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPackMaker)

@@ -62,6 +62,9 @@ private slots:
     void onlyEndRecordGivesEmptyPools();
     void malformedFiles_data();
     void malformedFiles();
+    void neverPackedCardsMayHoldAnything();
+    void installedSetsKeepTheInstallersOrder_data();
+    void installedSetsKeepTheInstallersOrder();
     void poolOf256IsTheLimit();
     void readsAfreshEveryTime();
 
@@ -179,25 +182,80 @@ void TestSetData::onlyEndRecordGivesEmptyPools()
 void TestSetData::malformedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
     const QList<Card> good = {{"Frost Wolf", kCommon, "G"}, {"Polar Crown", kRare, "A"}};
     const QByteArray whole = SetFixtures::dataFile(1, 0, 1, good);
-    QTest::newRow("asterisk marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "*", "G"}});
-    QTest::newRow("letter marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "R", "G"}});
-    QTest::newRow("empty marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "", "G"}});
-    QTest::newRow("two-character marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "++", "G"}});
-    QTest::newRow("no END") << SetFixtures::dataFile(1, 0, 1, good, false);
-    QTest::newRow("cut inside a record") << whole.left(whole.size() - 20);
-    QTest::newRow("cut inside the header") << whole.left(4);
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("end spelled in lower case") << SetFixtures::dataFile(1, 0, 1, {{"end", kNone, ""}}, false);
+    const QString noEnd = QStringLiteral("is broken: its card list has no END");
+    const QString unsafe = QStringLiteral("is broken: the card \"%1\" has a control character, \"|\" or \"~\" in its name");
+    QTest::newRow("asterisk marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "*", "G"}})
+                                     << "is broken: a card has the rarity marker \"*\"";
+    QTest::newRow("letter marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "R", "G"}})
+                                   << "is broken: a card has the rarity marker \"R\"";
+    QTest::newRow("empty marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "", "G"}})
+                                  << "is broken: a card has the rarity marker \"\"";
+    QTest::newRow("two-character marker") << SetFixtures::dataFile(1, 0, 1, {{"Odd", "++", "G"}})
+                                          << "is broken: a card has the rarity marker \"++\"";
+    QTest::newRow("no END") << SetFixtures::dataFile(1, 0, 1, good, false) << noEnd;
+    QTest::newRow("cut inside a record") << whole.left(whole.size() - 20) << noEnd;
+    QTest::newRow("cut inside the header") << whole.left(4) << noEnd;
+    QTest::newRow("empty file") << QByteArray() << "is empty";
+    QTest::newRow("end spelled in lower case") << SetFixtures::dataFile(1, 0, 1, {{"end", kNone, ""}}, false) << noEnd;
+    // Clients delete CR and LF on receipt: such a card could never be passed back.
+    QTest::newRow("a CR in a name") << SetFixtures::dataFile(0, 0, 1, {{"Frost\rWolf", kCommon, "G"}})
+                                    << unsafe.arg("Frost?Wolf");
+    QTest::newRow("an LF in a name") << SetFixtures::dataFile(0, 0, 1, {{"Frost\nWolf", kUncommon, "G"}})
+                                     << unsafe.arg("Frost?Wolf");
+    QTest::newRow("a control character as the colour")
+        << SetFixtures::dataFile(0, 0, 1, {{"Frost Wolf", kRare, "\x01"}}) << unsafe.arg("Frost Wolf");
+    QTest::newRow("a bar in a name") << SetFixtures::dataFile(0, 0, 1, {{"Frost|Wolf", kCommon, "G"}})
+                                     << unsafe.arg("Frost|Wolf");
 }
 
 void TestSetData::malformedFiles()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
     writeSet(QStringLiteral("Broken"), bytes);
-    QVERIFY(!SetData::loadPools(QStringLiteral("Broken"), dir_->path()));
-    QVERIFY(!SetData::loadPools(QStringLiteral("Missing"), dir_->path()));
+    QString said;
+    QVERIFY(!SetData::loadPools(QStringLiteral("Broken"), dir_->path(), &said));
+    QCOMPARE(said, problem);
+    QVERIFY(!SetData::loadPools(QStringLiteral("Missing"), dir_->path(), &said));
+    QCOMPARE(said, QStringLiteral("cannot be read"));
+}
+
+void TestSetData::neverPackedCardsMayHoldAnything()
+{
+    // A card that never goes into a pack never travels: only the card window shows it.
+    writeSet(QStringLiteral("Odd"), SetFixtures::dataFile(0, 0, 1, {{"Frost Wolf", kCommon, "G"}, {"Line\nBreak", kNone, "L"}}));
+    const std::optional<SetPools> pools = SetData::loadPools(QStringLiteral("Odd"), dir_->path());
+    QVERIFY(pools);
+    QCOMPARE(pools->commons, QStringList{"GFrost Wolf"});
+}
+
+void TestSetData::installedSetsKeepTheInstallersOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");  // as the store lists them: sorted by character
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("numbers") << QStringList{"1", "10", "2"} << QStringList{"1", "2", "10"};
+    QTest::newRow("the installer's keys") << QStringList{"Set0001", "Set0002", "Set0010"}
+                                          << QStringList{"Set0001", "Set0002", "Set0010"};
+    QTest::newRow("numbers after a word") << QStringList{"Set1", "Set10", "Set9"} << QStringList{"Set1", "Set9", "Set10"};
+    QTest::newRow("leading zeros") << QStringList{"007", "08", "7"} << QStringList{"007", "7", "08"};
+    QTest::newRow("digits before letters") << QStringList{"10", "A", "B2", "B10"} << QStringList{"10", "A", "B2", "B10"};
+    QTest::newRow("case as the store has it") << QStringList{"B", "a"} << QStringList{"B", "a"};
+}
+
+void TestSetData::installedSetsKeepTheInstallersOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, order);
+    QList<QPair<QString, QString>> section;
+    for (const QString& key : keys)
+        section.append({key, QStringLiteral("set ") + key});
+    QStringList expected;
+    for (const QString& key : order)
+        expected.append(QStringLiteral("set ") + key);
+    QCOMPARE(SetData::installedSets(section), expected);
 }
 
 void TestSetData::poolOf256IsTheLimit()

@@ -17,6 +17,9 @@ struct Table {
     QStringList broadcasts;
     bool real = false;
     bool sheetMissing = false;
+    int sheetStuckAt = 0;  // the real pack (counted from 1) from which the sheet walk falls back
+    int realPackSize = 0;  // 0: real packs are packSize too
+    int realMade = 0;
     int brokenAt = -1;  // the pack number (counted from 1 over the draft) whose set file fails
     int packSize = 15;
     int made = 0;
@@ -59,13 +62,19 @@ struct Table {
             return makePackText(set);
         };
         h.makeRealPack = [this](const QString& set, bool& fellBackNow) -> std::optional<QString> {
-            if (sheetMissing) {
+            ++realMade;
+            if (sheetMissing || (sheetStuckAt > 0 && realMade >= sheetStuckAt)) {
                 fellBackNow = true;
                 kinds.append(QStringLiteral("M"));
                 return makePackText(set);
             }
             kinds.append(QStringLiteral("R"));
-            return makePackText(set);
+            const int randomSize = packSize;
+            if (realPackSize > 0)
+                packSize = realPackSize;
+            const QString pack = makePackText(set);
+            packSize = randomSize;
+            return pack;
         };
         h.packFailed = [this] { ++failed; };
         h.setDraftState = [this](DraftPhase phase) { state = phaseLetter(phase); };
@@ -278,6 +287,37 @@ private slots:
         QCOMPARE(t.fellBack, 1);
         QVERIFY(!t.real);
         QCOMPARE(t.sent[3].size(), 1);
+    }
+
+    // Real packs of 15 cards fall back to random packs of 14 while the fourth seat's is made.
+    void fallbackPartWayThroughARoundRemakesTheRound()
+    {
+        Table t;
+        t.packSize = 14;
+        t.realPackSize = 15;
+        t.real = true;
+        t.sheetStuckAt = 4;
+        t.start({0, 1, 2, 3, 4});
+        QCOMPARE(t.kinds, (QStringList{"R", "R", "R", "M", "M", "M", "M", "M"}));
+        QCOMPARE(t.fellBack, 1);
+        for (int slot = 1; slot <= 5; ++slot)
+            QCOMPARE(t.lastPack(slot).size(), 14);
+
+        // Every seat runs out in the same pick round, and the next pack follows at once.
+        for (int round = 0; round < 14; ++round)
+            t.pickRound(slotsOf(5));
+        QCOMPARE(t.roundMarks(), (QStringList{"ROUN1~", "ROUN2~"}));
+        QCOMPARE(t.engine->packNumber(), 2);
+    }
+
+    void emptyPackIsNeverDealt()
+    {
+        Table t;
+        t.packSize = 0;
+        t.start({0, 1});
+        QCOMPARE(t.failed, 1);
+        QCOMPARE(t.sent[1], QStringList());
+        QCOMPARE(t.sent[2], QStringList());
     }
 
     void realPacksFollowTheOptionAtEachPack()

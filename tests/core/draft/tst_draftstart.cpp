@@ -208,6 +208,38 @@ private slots:
         QCOMPARE(s.packSets.isEmpty(), key == QLatin1String("PackCount"));
     }
 
+    // Until a start has stored the packs, every pack starts on the first registered set.
+    void firstRunPacksAreOfTheFirstSet_data()
+    {
+        QTest::addColumn<QStringList>("sets");    // key=name, written in this order
+        QTest::addColumn<QStringList>("stored");  // PackN=name
+        QTest::addColumn<QStringList>("packSets");
+        const QStringList two{"Set0001=Marrowdeep", "Set0002=Saltglass Coast"};
+        QTest::newRow("no set registered") << QStringList() << QStringList() << QStringList(6, QString());
+        QTest::newRow("nothing stored") << two << QStringList() << QStringList(6, "Marrowdeep");
+        QTest::newRow("first in the store's order")
+            << QStringList{"b=Saltglass Coast", "a=Marrowdeep"} << QStringList() << QStringList(6, "Marrowdeep");
+        QTest::newRow("a stored choice wins")
+            << two << QStringList{"Pack2=Saltglass Coast"}
+            << QStringList{"", "Saltglass Coast", "", "", "", ""};
+        QTest::newRow("stored empty choices win")
+            << two << QStringList{"Pack1=", "Pack2=", "Pack3=", "Pack4=", "Pack5=", "Pack6="}
+            << QStringList(6, QString());
+    }
+    void firstRunPacksAreOfTheFirstSet()
+    {
+        QFETCH(QStringList, sets);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, packSets);
+        TestSettingsFile file;
+        Settings settings(file.path());
+        for (const QString& entry : sets)
+            settings.write(Sections::kSets, entry.section('=', 0, 0), entry.section('=', 1));
+        for (const QString& entry : stored)
+            settings.write(Sections::kServer, entry.section('=', 0, 0), entry.section('=', 1));
+        QCOMPARE(DraftStart::storedSetup(settings).packSets, packSets);
+    }
+
     void notices()
     {
         QCOMPARE(DraftStart::draftInProgress(), QStringLiteral("STATDraft in progress~"));

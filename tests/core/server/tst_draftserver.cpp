@@ -1,4 +1,5 @@
 #include "ServerTable.h"
+#include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
 #include "core/server/DraftInfo.h"
@@ -47,6 +48,9 @@ private slots:
     void departure();
     void dropInsideBroadcast();
     void failedSocketIsDroppedByThePoke();
+    void silentConnections_data();
+    void silentConnections();
+    void silentPlayerDuringTheDraftEndsIt();
     void intakeCutsMessagesPerSlot();
     void droppedSlotLeavesNothingPending();
     void overlongPendingTextDropsTheSlot();
@@ -54,6 +58,8 @@ private slots:
     void joining();
     void takenName_data();
     void takenName();
+    void blankNameIsIgnored_data();
+    void blankNameIsIgnored();
     void namesDifferingInCaseAreBothAdmitted();
     void intentionalDrop();
     void chatRelay_data();
@@ -202,6 +208,86 @@ void TestDraftServer::failedSocketIsDroppedByThePoke()
     QCOMPARE(ann->closes, 1);
 }
 
+void TestDraftServer::silentConnections_data()
+{
+    QTest::addColumn<QString>("hello");    // what the connection sends after its HELO
+    QTest::addColumn<QString>("each");     // what it sends before every tick afterwards
+    QTest::addColumn<int>("closedAt");     // the tick that closes it, 0: never
+    QTest::addColumn<QString>("notices");  // what the other player reads at that tick
+
+    const QString named = joinAs(QStringLiteral("Bob"));
+    QTest::newRow("named, then silent") << named << QString() << 10
+                                        << QStringLiteral("~MESGBob disconnected~DROP1~");
+    QTest::newRow("named and pinging") << named << QStringLiteral("PING~") << 0 << QString();
+    // Any byte counts, a complete message or not.
+    QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 0 << QString();
+    QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~MESG disconnected~DROP1~");
+    QTest::newRow("no name, pinging") << QString() << QStringLiteral("PING~") << 30
+                                      << QStringLiteral("~MESG disconnected~DROP1~");
+    QTest::newRow("a blank name is no name") << QStringLiteral("VERS1.4~NAME ~") << QStringLiteral("PING~") << 30
+                                             << QStringLiteral("~MESG disconnected~DROP1~");
+}
+
+void TestDraftServer::silentConnections()
+{
+    QFETCH(QString, hello);
+    QFETCH(QString, each);
+    QFETCH(int, closedAt);
+    QFETCH(QString, notices);
+
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.connect(QStringLiteral("10.0.0.2"));
+    bob->deliver(hello);
+    t.forget();
+
+    for (int tick = 1; tick <= 40; ++tick) {
+        ann->deliver(QByteArray("PING~"));  // an honest client is never dropped
+        if (!each.isEmpty() && bob->closes == 0)
+            bob->deliver(each);
+        t.forget();
+        t.server.pokeTick();
+        const QString seen = ann->take();
+        if (tick == closedAt) {
+            QCOMPARE(bob->closes, 1);
+            QCOMPARE(seen, notices);
+            QCOMPARE(t.server.slotState(2), Connection::State::Closed);
+            QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+        } else {
+            QCOMPARE(bob->closes, closedAt && tick > closedAt ? 1 : 0);
+            QCOMPARE(seen, QStringLiteral("~"));
+        }
+    }
+    QCOMPARE(ann->closes, 0);
+    QCOMPARE(t.server.shownName(0), QStringLiteral("Ann"));
+}
+
+void TestDraftServer::silentPlayerDuringTheDraftEndsIt()
+{
+    Table t;
+    SetFolder sets;
+    sets.addSet(QStringLiteral("Mirage"));
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
+    DraftSetup setup;
+    setup.packSets = QStringList{"Mirage", "Mirage", "Mirage", "", "", ""};
+    QCOMPARE(t.server.startDraft(setup), DraftServer::StartResult::Started);
+    t.forget();
+
+    for (int tick = 1; tick < DraftServer::kSilentTicks; ++tick) {
+        ann->deliver(QByteArray("PING~"));
+        t.server.pokeTick();
+    }
+    QCOMPARE(bob->closes, 0);
+    ann->deliver(QByteArray("PING~"));
+    t.forget();
+    t.server.pokeTick();
+    QCOMPARE(bob->closes, 1);
+    // What follows the notice is whatever a player's close during the draft brings.
+    QVERIFY(ann->take().startsWith(QLatin1String("~MESGBob disconnected~")));
+    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+}
+
 void TestDraftServer::intakeCutsMessagesPerSlot()
 {
     Table t;
@@ -294,7 +380,6 @@ void TestDraftServer::takenName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("a connected player's name") << QStringLiteral("Ann");
-    QTest::newRow("a free row's single space") << QStringLiteral(" ");
 }
 
 void TestDraftServer::takenName()
@@ -311,6 +396,35 @@ void TestDraftServer::takenName()
     QCOMPARE(twin->written(), QString());
     QCOMPARE(twin->closes, 1);
     QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+}
+
+void TestDraftServer::blankNameIsIgnored_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one space, a free row's text") << QStringLiteral(" ");
+    QTest::newRow("spaces") << QStringLiteral("   ");
+}
+
+void TestDraftServer::blankNameIsIgnored()
+{
+    QFETCH(QString, name);
+    Table t;
+    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
+    FakeConnection* bob = t.connect(QStringLiteral("10.0.0.2"));
+    bob->take();
+
+    bob->deliver(QStringLiteral("NAME") + name + QLatin1Char('~'));
+    QCOMPARE(bob->take(), QString());
+    QCOMPARE(ann->take(), QString());
+    QCOMPARE(bob->closes, 0);
+    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+    QVERIFY(!t.server.lightVisible(1));
+
+    // The connection may still give a real name.
+    bob->deliver(QStringLiteral("NAMEBob~"));
+    QCOMPARE(t.server.shownName(1), QStringLiteral("Bob"));
+    QVERIFY(ann->take().startsWith(QLatin1String("MESGBob has joined~")));
 }
 
 void TestDraftServer::namesDifferingInCaseAreBothAdmitted()

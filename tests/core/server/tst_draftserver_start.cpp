@@ -6,6 +6,7 @@
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,7 +66,10 @@ private slots:
     void boosterDraftRunsToTheEnd();
     void realPacks_data();
     void realPacks();
-    void unreadableSetIsFatal();
+    void unusableSetsRefuseTheStart_data();
+    void unusableSetsRefuseTheStart();
+    void setFilesGoneAfterTheStart_data();
+    void setFilesGoneAfterTheStart();
     void draftStartsOnce();
 };
 
@@ -300,18 +304,138 @@ void TestDraftServerStart::realPacks()
              sheets ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TestDraftServerStart::unreadableSetIsFatal()
+void TestDraftServerStart::unusableSetsRefuseTheStart_data()
 {
+    using SetFixtures::Card;
+    QTest::addColumn<QStringList>("sets");
+    QTest::addColumn<QByteArray>("brokenFile");  // written as Broken.nd when the set is in use
+    QTest::addColumn<QString>("refusal");
+
+    const QString dash = QStringLiteral(" \u2014 ");
+    const QList<Card> commons = SetFixtures::pool(QStringLiteral("C"), 3, QStringLiteral("-"), QStringLiteral("G"));
+    QTest::newRow("first run: nothing chosen")
+        << QStringList{"", "", "", "", "", ""} << QByteArray()
+        << "Pack 1: no set chosen\nPack 2: no set chosen\nPack 3: no set chosen";
+    QTest::newRow("one chooser left empty") << QStringList{kMirage, "", kMirage} << QByteArray()
+                                            << "Pack 2: no set chosen";
+    QTest::newRow("missing file, named once per pack")
+        << QStringList{kMirage, "Ice Age", "Ice Age"} << QByteArray()
+        << "Pack 2: Ice Age" + dash + "IceAge.nd cannot be read\nPack 3: Ice Age" + dash + "IceAge.nd cannot be read";
+    QTest::newRow("empty file") << QStringList{"Broken", kMirage, kMirage} << QByteArray()
+                                << "Pack 1: Broken" + dash + "Broken.nd is empty";
+    QTest::newRow("unknown marker")
+        << QStringList{kMirage, kMirage, "Broken"}
+        << SetFixtures::dataFile(0, 0, 1, commons + QList<Card>{{"Odd", "*", "R"}})
+        << "Pack 3: Broken" + dash + "Broken.nd is broken: a card has the rarity marker \"*\"";
+    QTest::newRow("no END") << QStringList{"Broken", kMirage, kMirage}
+                            << SetFixtures::dataFile(0, 0, 1, commons, false)
+                            << "Pack 1: Broken" + dash + "Broken.nd is broken: its card list has no END";
+    QTest::newRow("a card name with a CR")
+        << QStringList{"Broken", kMirage, kMirage}
+        << SetFixtures::dataFile(0, 0, 1, commons + QList<Card>{{"Fire\rIce", "-", "R"}})
+        << "Pack 1: Broken" + dash
+               + "Broken.nd is broken: the card \"Fire?Ice\" has a control character, \"|\" or \"~\" in its name";
+    QTest::newRow("a card name with a tab")
+        << QStringList{"Broken", kMirage, kMirage}
+        << SetFixtures::dataFile(0, 0, 1, commons + QList<Card>{{"Fire\tIce", "+", "R"}})
+        << "Pack 1: Broken" + dash
+               + "Broken.nd is broken: the card \"Fire?Ice\" has a control character, \"|\" or \"~\" in its name";
+    QTest::newRow("packs of no card") << QStringList{"Broken", kMirage, kMirage}
+                                      << SetFixtures::dataFile(0, 0, 0, commons)
+                                      << "Pack 1: Broken" + dash + "Broken.nd makes packs of 0 cards; a pack holds 1 to 16";
+    QTest::newRow("packs of 17 cards")
+        << QStringList{"Broken", kMirage, kMirage}
+        << SetFixtures::dataFile(0, 0, 17, SetFixtures::pool("C", 20, "-", "G"))
+        << "Pack 1: Broken" + dash + "Broken.nd makes packs of 17 cards; a pack holds 1 to 16";
+    QTest::newRow("too few commons") << QStringList{"Broken", kMirage, kMirage} << SetFixtures::dataFile(0, 0, 4, commons)
+                                     << "Pack 1: Broken" + dash
+                                            + "Broken.nd cannot make every pack: too few different common cards";
+    // Once GElkhorn is in a pack, GElk can never join it: some packs could not be filled.
+    QTest::newRow("a common only inside another")
+        << QStringList{"Broken", kMirage, kMirage}
+        << SetFixtures::dataFile(0, 0, 2, {{"Elkhorn", "-", "G"}, {"Elk", "-", "G"}})
+        << "Pack 1: Broken" + dash + "Broken.nd cannot make every pack: too few different common cards";
+    QTest::newRow("a set name the players cannot receive")
+        << QStringList{"Mir|age", kMirage, kMirage} << QByteArray()
+        << "Pack 1: Mir|age" + dash
+               + "its name holds \"|\", \"~\" or a control character, which the players cannot receive";
+}
+
+void TestDraftServerStart::unusableSetsRefuseTheStart()
+{
+    QFETCH(QStringList, sets);
+    QFETCH(QByteArray, brokenFile);
+    QFETCH(QString, refusal);
     Table t;
-    t.seatRows({0});
+    if (sets.contains(QStringLiteral("Broken")))
+        QVERIFY(SetFixtures::write(t.sets.path(), QStringLiteral("Broken.nd"), brokenFile));
+    t.seatRows({0, 1});
+    QSignalSpy locked(&t.server, &DraftServer::setupLocked);
     QSignalSpy fatal(&t.server, &DraftServer::fatal);
 
-    t.server.startDraft(booster({QString(), kMirage, kMirage}));
-    QCOMPARE(fatal.count(), 1);
-    QCOMPARE(fatal.at(0).at(0).toString(), QStringLiteral("Error reading file"));
-    const QString got = t.players.at(0)->take();
-    QVERIFY(got.endsWith(QLatin1String("ROUN1~")));
-    QVERIFY(!got.contains(QLatin1String("BOOS")));
+    while (sets.size() < 6)
+        sets.append(QString());
+    QCOMPARE(t.server.startDraft(booster(sets)), DraftServer::StartResult::UnusableSets);
+    QCOMPARE(t.server.startRefusal(), refusal);
+    QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
+    QVERIFY(t.server.isListening());
+    for (FakeConnection* c : t.players)
+        QCOMPARE(c->take(), QString());
+    QCOMPARE(locked.count(), 0);
+    QCOMPARE(fatal.count(), 0);
+    QCOMPARE(t.settings.readAll(QStringLiteral("Server")).size(), 0);
+
+    // Corrected, the draft starts.
+    QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
+    QCOMPARE(t.server.startRefusal(), QString());
+    QVERIFY(t.players.at(0)->take().startsWith(kDraftInProgress));
+}
+
+void TestDraftServerStart::setFilesGoneAfterTheStart_data()
+{
+    QTest::addColumn<bool>("real");
+    QTest::newRow("random packs") << false;
+    QTest::newRow("real packs") << true;
+}
+
+void TestDraftServerStart::setFilesGoneAfterTheStart()
+{
+    QFETCH(bool, real);
+    Table t;
+    t.sets.addSheets(kMirage);
+    t.server.setRealPacks(real);
+    t.seatRows({0, 1});
+    QSignalSpy fatal(&t.server, &DraftServer::fatal);
+    QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
+    QVERIFY(QFile::remove(t.sets.path() + QStringLiteral("/Mirage.nd")));
+    QVERIFY(QFile::remove(t.sets.path() + QStringLiteral("/Mirage.ord")));
+
+    // Every player takes the first card of each pack it is dealt, until the draft is over.
+    QStringList packs;
+    bool over = false;
+    for (int turn = 0; turn < 50 && !over; ++turn) {
+        for (FakeConnection* c : t.players) {
+            const QStringList messages = messagesIn(c->take());
+            over = over || messages.contains(QStringLiteral("OVER"));
+            const std::optional<QString> pack = lastPack(messages);
+            if (!pack || pack->isEmpty())
+                continue;
+            packs.append(*pack);
+            QStringList rest = Wire::packEntries(*pack);
+            const QString card = rest.takeFirst();
+            c->deliver(QStringLiteral("CARD%1~BPCK%2~").arg(card, Wire::packText(rest)));
+        }
+    }
+    QVERIFY(over);
+    QCOMPARE(fatal.count(), 0);
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+    QCOMPARE(packs.size(), 2 * 3 * 3);  // two players, three packs of three cards
+    for (const QString& pack : packs) {
+        QVERIFY2(pack.startsWith(real ? QLatin1String("RMirage S") : QLatin1String("BMirage R"))
+                     || Wire::packEntries(pack).size() < 3,
+                 qPrintable(pack));
+    }
+    QCOMPARE(t.server.realPacks(), real);
 }
 
 void TestDraftServerStart::draftStartsOnce()

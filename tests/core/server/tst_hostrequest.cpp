@@ -34,6 +34,9 @@ void TestHostRequest::check_data()
                                                 << "Name is blank.";
     QTest::newRow("the name is checked before the port") << true << "" << "abc" << 0 << notice << "Quillmoor 1.4"
                                                          << "Name is blank.";
+    QTest::newRow("a name of spaces is blank") << true << "   " << "5252" << 0 << notice << "Quillmoor 1.4"
+                                               << "Name is blank.";
+    QTest::newRow("a name with spaces around is one") << true << " Ann " << "5252" << 5252 << 0 << "" << "";
     QTest::newRow("blank name without Run Client") << false << "" << "5252" << 5252 << 0 << "" << "";
     QTest::newRow("name with ~") << true << "A~B" << "5252" << 0 << error << "Error" << "Character ~ reserved";
     QTest::newRow("~ without Run Client is not looked at") << false << "A~B" << "5252" << 5252 << 0 << "" << "";

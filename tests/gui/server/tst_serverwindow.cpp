@@ -79,6 +79,8 @@ class TestServerWindow : public QObject {
 private slots:
     void firstRunShowsTheDesignedState();
     void storedSettingsAreLoaded();
+    void firstRunWithSetsIsReadyToDraft();
+    void setsAreOfferedInTheInstallersOrder();
     void unusablePackCountKeepsTheDesignedPackGroup_data();
     void unusablePackCountKeepsTheDesignedPackGroup();
     void draftOptionsFollowEachOther();
@@ -190,6 +192,40 @@ void TestServerWindow::storedSettingsAreLoaded()
     QCOMPARE(w.x(), Twips::px(300));
 }
 
+void TestServerWindow::firstRunWithSetsIsReadyToDraft()
+{
+    Host h;
+    h.settings().write("Sets", "Set0001", "Marrowdeep");
+    h.settings().write("Sets", "Set0002", "Saltglass Coast");
+    ServerWindow& w = h.window();
+    QCOMPARE(w.selectedPackCount(), 3);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(w.cboPack[i]->count(), 2);
+        QCOMPARE(w.cboPack[i]->currentText(), QStringLiteral("Marrowdeep"));
+    }
+}
+
+void TestServerWindow::setsAreOfferedInTheInstallersOrder()
+{
+    Host h;
+    Settings& s = h.settings();
+    // Written out of order, and with keys that sort 1, 10, 2 by their characters.
+    s.write("Sets", "10", "Mirage");
+    s.write("Sets", "2", "Alliances");
+    s.write("Sets", "1", "Ice Age");
+    s.write("Sets", "Set0011", "Visions");
+    s.write("Sets", "Set0003", "Weatherlight");
+
+    ServerWindow& w = h.window();
+    const QStringList expected{"Ice Age", "Alliances", "Mirage", "Weatherlight", "Visions"};
+    for (QComboBox* list : w.cboPack) {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown.append(list->itemText(i));
+        QCOMPARE(shown, expected);
+    }
+}
+
 void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup_data()
 {
     QTest::addColumn<QString>("count");
@@ -263,6 +299,8 @@ void TestServerWindow::listen_data()
     QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error" << badPort;
     QTest::newRow("blank name with Run Client") << "5252" << "" << false << "5252" << 0 << Kind::Inform
                                                 << "Quillmoor 1.4" << "Name is blank.";
+    QTest::newRow("a name of spaces with Run Client") << "5252" << "  " << false << "5252" << 0 << Kind::Inform
+                                                      << "Quillmoor 1.4" << "Name is blank.";
     QTest::newRow("name with ~") << "5252" << "A~B" << false << "5252" << 0 << Kind::Warn << "Error"
                                  << "Character ~ reserved";
     QTest::newRow("1001") << "1001" << host << false << "1001" << 1001 << Kind::Warn << "" << "";
@@ -454,8 +492,9 @@ void TestServerWindow::closeWithConnections_data()
     QTest::addColumn<bool>("deckBuilderShown");
     QTest::addColumn<bool>("ends");
     QTest::newRow("No") << false << true << false << false;
-    QTest::newRow("Yes, draft information shown") << true << true << false << false;
-    QTest::newRow("Yes, deck builder shown") << true << false << true << false;
+    // The host has left: nobody may join a table without its host, so the program ends.
+    QTest::newRow("Yes, draft information shown") << true << true << false << true;
+    QTest::newRow("Yes, deck builder shown: only this window goes") << true << false << true << false;
     QTest::newRow("Yes, nothing else shown") << true << false << false << true;
 }
 
@@ -476,6 +515,7 @@ void TestServerWindow::closeWithConnections()
     if (!infoShown)
         h.desktop->get<DraftInfoWindow>().hide();
     h.desktop->get<FakeDeckBuilder>().setVisible(deckBuilderShown);
+    w.move(Twips::px(300), Twips::px(450));
     h.prompter.answers = {yes};
 
     w.close();
@@ -489,12 +529,13 @@ void TestServerWindow::closeWithConnections()
     QCOMPARE(anon->take(), goodbye);
     QCOMPARE(h.desktop->hasEnded(), ends);
     QCOMPARE(w.isVisible(), !yes);
-    QVERIFY(!h.stored("Forms", "Server"));  // this way out never saves placements
-    if (!ends) {
-        QVERIFY(h.listener->isListening());  // hidden, the server carries on
-        QCOMPARE(ann->closes, 0);
+    QCOMPARE(h.listener->isListening(), !yes);
+    QCOMPARE(ann->closes, ends ? 1 : 0);
+    if (ends) {
+        QCOMPARE(h.settings().read("Forms", "Server"), QStringLiteral("450 300"));
+        QVERIFY(h.stored("Forms", "Security"));
     } else {
-        QCOMPARE(ann->closes, 1);
+        QVERIFY(!h.stored("Forms", "Server"));
     }
 }
 

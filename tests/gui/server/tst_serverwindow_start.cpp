@@ -86,7 +86,8 @@ private slots:
     void seatFixing();
     void realPacksFallbackUnchecksTheBox();
     void closeIsIgnoredWhileSeatsAreFixed();
-    void unreadableSetEndsTheProgram();
+    void unusableSetsAreReported_data();
+    void unusableSetsAreReported();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -289,22 +290,68 @@ void TestServerWindowStart::closeIsIgnoredWhileSeatsAreFixed()
     QCOMPARE(w.server().slotOfSeat(1), 2);
 }
 
-void TestServerWindowStart::unreadableSetEndsTheProgram()
+void TestServerWindowStart::unusableSetsAreReported_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+    const QString dash = QStringLiteral(" \u2014 ");
+    QTest::newRow("no set chosen") << "none chosen"
+                                              << "Pack 1: no set chosen\nPack 2: no set chosen\nPack 3: no set chosen";
+    QTest::newRow("missing file") << "missing" << "Pack 1: Mirage" + dash + "Mirage.nd cannot be read\n"
+                                                      "Pack 2: Mirage" + dash + "Mirage.nd cannot be read\n"
+                                                      "Pack 3: Mirage" + dash + "Mirage.nd cannot be read";
+    QTest::newRow("broken file") << "broken" << "Pack 1: Mirage" + dash + "Mirage.nd is broken: its card list has no END\n"
+                                                    "Pack 2: Mirage" + dash + "Mirage.nd is broken: its card list has no END\n"
+                                                    "Pack 3: Mirage" + dash + "Mirage.nd is broken: its card list has no END";
+}
+
+void TestServerWindowStart::unusableSetsAreReported()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
     Host h;
-    h.seatRows({0});
+    // An empty choice stored by the host wins over the first run's default set.
+    if (fault == QLatin1String("none chosen")) {
+        for (int pack = 1; pack <= 6; ++pack)
+            h.settings().write("Server", QStringLiteral("Pack%1").arg(pack), QString());
+    }
+    h.seatRows({0, 1});
     ServerWindow& w = h.window();
-    QVERIFY(QFile::remove(h.sets.path() + QStringLiteral("/Mirage.nd")));
+    const QString file = h.sets.path() + QStringLiteral("/Mirage.nd");
+    if (fault == QLatin1String("missing"))
+        QVERIFY(QFile::remove(file));
+    if (fault == QLatin1String("broken"))
+        QVERIFY(SetFixtures::write(h.sets.path(), QStringLiteral("Mirage.nd"), SetFixtures::dataFile(0, 0, 1, {}, false)));
     w.cmdStart->click();
 
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
     QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Error"));
-    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Error reading file"));
-    QVERIFY(h.desktop->hasEnded());
-    QVERIFY(!w.isVisible());
-    QCOMPARE(h.players.at(0)->closes, 1);
-    QVERIFY(!h.stored("Forms", "Server"));
+    QCOMPARE(h.prompter.shown[0].text, text);
+    // Nothing stored, sent or locked: the window is ready to be corrected.
+    QVERIFY(!h.desktop->hasEnded());
+    QVERIFY(w.isVisible());
+    QVERIFY(h.listener->isListening());
+    QVERIFY(!h.stored("Server", "DraftType"));
+    QVERIFY(!h.stored("Server", "PackCount"));
+    for (FakeConnection* c : h.players)
+        QCOMPARE(c->take(), QString());
+    QVERIFY(w.cmdStart->isEnabled());
+    QVERIFY(w.cmdKick->isEnabled());
+    QVERIFY(w.optRochester->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(w.cboPack[i]->isEnabled());
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
+
+    // The host corrects the packs and starts again.
+    h.sets.addSet(QStringLiteral("Mirage"));
+    for (int i = 0; i < 3; ++i)
+        w.cboPack[i]->setCurrentIndex(w.cboPack[i]->findText(QStringLiteral("Mirage")));
+    w.cmdStart->click();
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
+    QVERIFY(h.players.at(0)->take().startsWith(QLatin1String("STATDraft in progress~")));
+    QVERIFY(!w.cmdStart->isEnabled());
 }
 
 QTEST_MAIN(TestServerWindowStart)

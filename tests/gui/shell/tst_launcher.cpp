@@ -27,6 +27,7 @@ private slots:
     void aboutPressHides_data();
     void aboutPressHides();
     void aboutAddressOpensAndStays();
+    void aboutAddressDoubleClickStays();
     void aboutBoxLooks();
     void aboutBoxBlocksTheLauncher();
     void placementRestore();
@@ -145,6 +146,18 @@ void TestLauncher::aboutAddressOpensAndStays()
     QVERIFY(box.isVisible());
     QCOMPARE(box.lblVersion->text(), QStringLiteral("Version 1.4"));
     QCOMPARE(box.lblStuff->text(), QStringLiteral("hold on, stay inside."));
+}
+
+void TestLauncher::aboutAddressDoubleClickStays()
+{
+    AboutBox& box = desktop_->get<AboutBox>();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // Through the window, as the window system delivers it: the second press of the pair
+    // reaches the label as a double-click.
+    QTest::mouseDClick(box.windowHandle(), Qt::LeftButton, {}, box.lblHomePage->geometry().center());
+    QVERIFY(box.isVisible());
+    QCOMPARE(opened_, QList<QUrl>{QUrl(AboutBox::homePage())});
 }
 
 void TestLauncher::aboutBoxLooks()

@@ -6,22 +6,15 @@
 
 #include <algorithm>
 
-QStringList SetRegistry::names() const
-{
-    QStringList list;
-    for (const auto& [key, value] : settings_.readAll(kSection))
-        list.append(value);
-    return list;
-}
+QStringList SetRegistry::names() const { return SetData::installedSets(settings_.readAll(kSection)); }
 
 QString SetRegistry::nextKey(const QStringList& keys)
 {
-    // The store sorts keys by their characters' codes.
-    const auto last = std::max_element(keys.cbegin(), keys.cend(),
-                                       [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    // The sets are listed by key, in the order SetData::keyBefore gives.
+    const auto last = std::max_element(keys.cbegin(), keys.cend(), &SetData::keyBefore);
     for (int n = 1; n <= 9999; ++n) {
         const QString key = QStringLiteral("Set%1").arg(n, 4, 10, QLatin1Char('0'));
-        if (last == keys.cend() || key.compare(*last) > 0)
+        if (last == keys.cend() || SetData::keyBefore(*last, key))
             return key;
     }
     return *last + QLatin1Char('1');  // longer than the last key and beginning with it
