@@ -210,7 +210,7 @@ xdotool windowfocus --sync "$deck" 2>/dev/null || true
 click "$deck" 1260 400
 xdotool key --clearmodifiers ctrl+a
 click "$deck" 2707 1147
-click "$deck" 1260 3450  # below the last line: nothing stays selected
+click "$deck" 4147 330  # the deck's first card chosen, as a player looks it over
 shoot "$deck" deck-builder
 click "$deck" 5827 3667
 save=$(window "Save As")
