@@ -34,7 +34,11 @@ DraftInfo& Session::draftInfo() { return *draftInfo_; }
 DraftServer& Session::server()
 {
     if (!server_)
+    {
         server_ = std::make_unique<DraftServer>(*settings_, *draftInfo_, makeListener(), *random_);
+        // The draft logs carry the same moment as the deck files.
+        server_->setClock(clock_.get());
+    }
     return *server_;
 }
 
@@ -59,6 +63,7 @@ DraftClient& Session::client()
     connect(c, &DraftClient::chatLine, chat, &ChatLog::Receive);
     connect(c, &DraftClient::chatNameRow, chat, &ChatLog::setNameRow);
     connect(c, &DraftClient::chatInputDisabled, chat, &ChatLog::disableInput);
+    connect(c, &DraftClient::chatInputEnabled, chat, &ChatLog::enableInput);
     connect(chat, &ChatLog::sendRequested, c, &DraftClient::Send);
 
     connect(c, &DraftClient::infoNameRow, info, &DraftInfo::setName);
@@ -69,6 +74,7 @@ DraftClient& Session::client()
     connect(c, &DraftClient::snowAnnounced, deck, &DeckBuilder::enableSnow);
     connect(c, &DraftClient::groupHandedOver, deck, &DeckBuilder::setCards);
     connect(c, &DraftClient::cardDrafted, deck, [deck] { deck->incrementSideboardCount(); });
+    connect(c, &DraftClient::picksCleared, deck, &DeckBuilder::clearSideboardCount);
     connect(deck, &DeckBuilder::sendRequested, c, &DraftClient::Send);
     return *c;
 }

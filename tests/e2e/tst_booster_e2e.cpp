@@ -110,6 +110,8 @@ private slots:
         Program host(0.3), bea(0.6), cy(0.9);
         QList<Program*> players{&host, &bea, &cy};
         DraftServer& server = host.session->server();
+        QTemporaryDir logs;
+        server.setLogFolder(logs.path());
         QVERIFY(server.listen(0));
         const quint16 port = server.port();
         QVERIFY(port > 0);

@@ -57,6 +57,8 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     session.settings().write("Server", "Pack3", "Marrowdeep");
     FakePrompter prompter;
     Desktop desktop(session, prompter);
+    QTemporaryDir logs;
+    session.server().setLogFolder(logs.filePath(QStringLiteral("draftlogs")));
 
     ServerWindow& server = desktop.get<ServerWindow>();
     server.show();
@@ -103,7 +105,10 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
     QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
-    QVERIFY(prompter.shown.isEmpty());
+    // The host is told where the three players' logs went.
+    QTRY_COMPARE(prompter.texts(), QStringList{ServerWindow::kLogsWritten + QDir::toNativeSeparators(logs.filePath(QStringLiteral("draftlogs")))});
+    QCOMPARE(QDir(logs.filePath(QStringLiteral("draftlogs"))).entryList(QDir::Files).size(), 3);
+    prompter.shown.clear();
 
     // The host builds a deck of the picks and saves it; its code comes back into row 0.
     DeckBuilderWindow& deck = desktop.get<DeckBuilderWindow>();

@@ -118,6 +118,33 @@ private slots:
         QVERIFY(picks >= 21 * 10);
         host.closeAll();
     }
+
+    // Started again while the draft runs, a bot that rejoins answers the next greeting with
+    // BACK; turned away too often, it gives up.
+    void rejoinsWhenToldTheDraftRuns()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        Bot bot(QStringLiteral("Bea"), QStringLiteral("127.0.0.1"), server.serverPort(), 0);
+        bot.setRejoins(true);
+        QSignalSpy finished(&bot, &Bot::finished);
+        bot.start();
+
+        for (int attempt = 0; attempt <= Bot::kRejoinAttempts; ++attempt) {
+            QTRY_VERIFY(server.hasPendingConnections());
+            QTcpSocket* peer = server.nextPendingConnection();
+            QByteArray heard;
+            connect(peer, &QTcpSocket::readyRead, this, [&heard, peer] { heard += peer->readAll(); });
+            peer->write("HELO4~");
+            QTRY_VERIFY(heard.contains("NAME") || heard.contains("BACK"));
+            QCOMPARE(heard.contains("BACKBea~"), attempt > 0);
+            peer->write("STATDraft in progress~CLOS~");
+            QTRY_VERIFY(peer->state() != QAbstractSocket::ConnectedState || finished.count() > 0
+                        || server.hasPendingConnections());
+        }
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!server.hasPendingConnections());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBot)

@@ -4,6 +4,7 @@
 #include "core/client/DraftClient.h"
 #include "core/client/PackDisplay.h"
 #include "core/client/PickedCards.h"
+#include "core/draft/PickChoice.h"
 #include "core/client/RochesterPicking.h"
 
 #include <QTemporaryDir>
@@ -31,15 +32,38 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client, &DraftClient::packFinished, this, [this] {
         QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
     });
+    connect(&client, &DraftClient::chatInputEnabled, this, [this] { rejoinAttempts_ = 0; });
     ClientLink& link = client.link();
-    connect(&link, &ClientLink::serverClosed, this, [this] { emit finished(true, QStringLiteral("server closed")); });
-    connect(&link, &ClientLink::closedOnCommand, this, [this] { emit finished(true, ClientLink::kConnectionClosed); });
-    connect(&link, &ClientLink::connectionError, this, [this](const QString& why) { emit finished(false, why); });
+    // The client has decided whether it may rejoin before these reach the bot.
+    connect(&link, &ClientLink::serverClosed, this, [this] {
+        if (!rejoinSoon())
+            emit finished(true, QStringLiteral("server closed"));
+    });
+    connect(&link, &ClientLink::closedOnCommand, this, [this] {
+        if (!rejoinSoon())
+            emit finished(true, ClientLink::kConnectionClosed);
+    });
+    connect(&link, &ClientLink::connectionError, this, [this](const QString& why) {
+        if (!rejoinSoon())
+            emit finished(false, why);
+    });
 }
 
 Bot::~Bot() = default;
 
 void Bot::start() { session_->client().startConnection(name_, host_, port_); }
+
+DraftClient& Bot::client() { return session_->client(); }
+
+bool Bot::rejoinSoon()
+{
+    if (!rejoins_ || !session_->client().canRejoin() || rejoinAttempts_ >= kRejoinAttempts)
+        return false;
+    ++rejoinAttempts_;
+    // Not from inside the handler that closed the link.
+    QTimer::singleShot(delayMs_, this, [this] { session_->client().rejoin(); });
+    return true;
+}
 
 void Bot::pickSoon()
 {
@@ -52,7 +76,7 @@ void Bot::pick()
     DraftClient& client = session_->client();
     if (!client.booster().pickEnabled() || client.booster().pack().rowCount() == 0)
         return;
-    client.booster().setSelectedRow(chooseRow());
+    client.booster().setSelectedRow(PickChoice::chooseByGroups(client.booster().packEntries(), client.picked().pickedGroups()));
     client.MakePick(false);
     ++picks_;
 }
@@ -62,26 +86,4 @@ void Bot::endReview()
     RochesterPicking& rochester = session_->client().rochester();
     while (rochester.tmrReview().isActive())
         rochester.reviewTick();
-}
-
-int Bot::chooseRow() const
-{
-    const DraftClient& client = session_->client();
-    const PackDisplay& pack = client.booster().pack();
-    const QStringList groups = client.picked().pickedGroups();
-    // Rares come first in a pack; among the rest, the colour already picked most wins.
-    int best = 0;
-    int bestScore = -1;
-    for (int row = 0; row < pack.rowCount(); ++row) {
-        // An entry the server sent without its colour letter has no colour to prefer.
-        const QString entry = pack.entry(row);
-        const int group = entry.isEmpty() ? -1 : PackDisplay::colourGroup(entry.at(0));
-        const int already = group >= 0 && group < groups.size() ? int(groups.at(group).count(QLatin1Char('|'))) : 0;
-        const int score = already * 2 + (row == 0 ? 3 : 0);
-        if (score > bestScore) {
-            best = row;
-            bestScore = score;
-        }
-    }
-    return best;
 }

@@ -8,11 +8,13 @@
 class QTemporaryDir;
 class Session;
 
+class DraftClient;
+
 // One headless player: a session of its own whose client connects like any other and takes a
-// card whenever a pick is expected. It prefers the colours it has picked most so far, so its
-// picks look like a player's rather than noise. In a Rochester draft it picks on its own turn,
-// answers each review at once (or, at a human pace, when the review countdown runs out, as a
-// player's would) and confirms each finished pack.
+// card whenever a pick is expected. Its choice is the one the server makes for a seat whose
+// player is away (PickChoice): the rare, then the colours it holds most. In a Rochester draft
+// it picks on its own turn, answers each review at once (or, at a human pace, when the review
+// countdown runs out, as a player's would) and confirms each finished pack.
 class Bot : public QObject {
     Q_OBJECT
 public:
@@ -22,10 +24,17 @@ public:
     // A human pace lets each Rochester review run its full countdown before answering.
     void setHumanPace(bool human) { humanPace_ = human; }
     bool humanPace() const { return humanPace_; }
+    // A bot that rejoins takes its seat back when it is offered (its connection was lost during
+    // the draft, or it was started afresh while the draft runs), a few times in a row at most.
+    void setRejoins(bool rejoins) { rejoins_ = rejoins; }
+    static constexpr int kRejoinAttempts = 3;
 
     void start();
     QString name() const { return name_; }
     int picks() const { return picks_; }
+    // The bot's own program, for tests that cut its connection, bring it back or save its deck.
+    Session& session() { return *session_; }
+    DraftClient& client();
 
 signals:
     // The connection is gone (closed by the server, or failed); ok is false on a failure.
@@ -35,7 +44,7 @@ private:
     void pickSoon();
     void pick();
     void endReview();
-    int chooseRow() const;
+    bool rejoinSoon();
 
     QString name_;
     QString host_;
@@ -43,6 +52,8 @@ private:
     int delayMs_;
     int picks_ = 0;
     bool humanPace_ = false;
+    bool rejoins_ = false;
+    int rejoinAttempts_ = 0;
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };

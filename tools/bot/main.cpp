@@ -80,6 +80,8 @@ int main(int argc, char* argv[])
     for (const auto& [name, address] : players) {
         auto* bot = new Bot(name, address, quint16(port), delay, &app);
         bot->setHumanPace(pace == QLatin1String("human"));
+        // A bot lost during the draft, or started again while it runs, takes its seat back.
+        bot->setRejoins(true);
         bots.append(bot);
         ++running;
         QObject::connect(bot, &Bot::finished, &app, [&, bot](bool fine, const QString& why) {

@@ -90,6 +90,14 @@ void ChatLog::disableInput()
     emit inputEnabledChanged(false);
 }
 
+void ChatLog::enableInput()
+{
+    if (inputEnabled_)
+        return;
+    inputEnabled_ = true;
+    emit inputEnabledChanged(true);
+}
+
 QString ChatLog::formatLine(const QString& name, const QString& typed)
 {
     static const QString action = QStringLiteral("/me ");

@@ -43,8 +43,10 @@ public:
     void setNameRow(int index, const QString& text);
 
     bool inputEnabled() const { return inputEnabled_; }
-    // The server closed the connection: input stays disabled for the rest of the run.
+    // The server closed the connection: input stays disabled for the rest of the run, unless
+    // the player takes a seat back (enableInput).
     void disableInput();
+    void enableInput();
 
     // Whose name typed lines carry: the draft client's, as it stands when a line is sent.
     QString playerName() const { return playerName_; }

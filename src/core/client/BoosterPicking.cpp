@@ -24,6 +24,15 @@ void BoosterPicking::receivePack(const QString& payload, bool invitesPick)
     }
 }
 
+void BoosterPicking::clearPack()
+{
+    pack_.fill(QString());
+    selectedRow_ = -1;
+    emit packChanged();
+    setInk(Ink::Grey);
+    setPickEnabled(false);
+}
+
 void BoosterPicking::setSelectedRow(int row) { selectedRow_ = pack_.isRow(row) ? row : -1; }
 
 void BoosterPicking::setInk(Ink ink)

@@ -28,6 +28,9 @@ public:
     // "BOOS": the new pack replaces the rows; in a Booster draft it invites the pick at once
     // (in a Rochester draft the turn does).
     void receivePack(const QString& payload, bool invitesPick);
+    // No pack on display and no pick expected: the connection is gone and the server decides
+    // what this player holds when it comes back.
+    void clearPack();
 
     const PackDisplay& pack() const { return pack_; }
     // packEntries: the entries of the rows on display, in row order.

@@ -50,12 +50,17 @@ void ClientLink::setClientName(const QString& name)
 void ClientLink::startConnection(const QString& name, const QString& host, quint16 port)
 {
     setClientName(name);
+    host_ = host;
+    port_ = port;
     if (!isClosed())
         connection_->close();
     // Characters left from an earlier connection belong to no message of this one.
     framer_.clear();
     showStatus(kConnecting);
     setLight(Light::Red);
+    // A link closed by the server's CLOS stopped its ping; a new connection pings again.
+    if (!tmrMisc_->isActive())
+        tmrMisc_->start();
     tmrConnect_->start();
     connection_->connectTo(host, port);
 }

@@ -38,6 +38,9 @@ public:
     // Sets the name, points the socket at host and port and connects (asynchronously); the
     // outcome arrives as the server's greeting, a close or an error.
     void startConnection(const QString& name, const QString& host, quint16 port);
+    // Where the last connection was pointed: a player coming back goes there again.
+    QString host() const { return host_; }
+    quint16 port() const { return port_; }
     // Writes text unchanged, only while connected; otherwise it is dropped without notice.
     void Send(const QString& text);
     Connection::State state() const { return connection_->state(); }
@@ -102,6 +105,8 @@ private:
     QTimer* tmrClose_;
     QTimer* tmrConnect_;
     QString clientName_;
+    QString host_;
+    quint16 port_ = 0;
     QString status_;
     // The last message handled was the server's status line.
     bool statusFromServer_ = false;

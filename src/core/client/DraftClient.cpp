@@ -4,6 +4,7 @@
 #include "core/protocol/Wire.h"
 
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
+const QString DraftClient::kDraftInProgress = QStringLiteral("Draft in progress");
 
 namespace {
 const QString kBlankRow = QStringLiteral(" ");
@@ -15,6 +16,16 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
 {
     connect(&link_, &ClientLink::messageReceived, this, &DraftClient::HandleServerMessage);
     connect(&link_, &ClientLink::closedOnCommand, this, &DraftClient::chatInputDisabled);
+    connect(&link_, &ClientLink::serverClosed, this, &DraftClient::connectionLost);
+    connect(&link_, &ClientLink::connectionError, this, &DraftClient::connectionLost);
+    connect(&link_, &ClientLink::closedOnCommand, this, [this] {
+        // A refused return may be tried again. A program started afresh that finds the draft
+        // running ("Draft in progress", then CLOS) may be a player whose seat waits for it.
+        const bool refusedReturn = return_ != Return::None;
+        return_ = Return::None;
+        if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress))
+            setCanRejoin(true);
+    });
 
     connect(&table_, &TableModel::playerNamed, this, [this](int i, const QString& name) {
         emit chatNameRow(i, name);
@@ -47,13 +58,19 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Mesg: emit chatLine(p); break;
     case Command::Ping: Send(Wire::pong()); break;
     case Command::Helo: onHelo(p); break;
-    case Command::Stat: link_.setStatus(p); break;
+    case Command::Stat:
+        lastStatus_ = p;
+        link_.setStatus(p);
+        break;
     case Command::Drop: table_.onDrop(p); break;
     case Command::Name: table_.onName(p); break;
     case Command::Addr: onAddr(p); break;
     case Command::Test: Send(Wire::test()); break;
     case Command::Seat: table_.onSeat(p); break;
-    case Command::Info: table_.onInfo(p); break;
+    case Command::Info:
+        table_.onInfo(p);
+        inDraft_ = inDraft_ || table_.draftType().has_value();
+        break;
     case Command::Paks: table_.onPaks(p); break;
     case Command::Roun: table_.onRoun(p); break;
     case Command::Boos: onBoos(p); break;
@@ -68,8 +85,10 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Over: onOver(); break;
     case Command::Snow: emit snowAnnounced(); break;
     case Command::Code: onCode(p); break;
+    case Command::Pick: onPick(p); break;
     // What only a client sends, or no peer of ours: ignored.
     case Command::Unknown:
+    case Command::Back:
     case Command::Bpck:
     case Command::Card:
     case Command::Pong:
@@ -83,13 +102,64 @@ void DraftClient::HandleServerMessage(const QString& message)
 
 void DraftClient::onHelo(const QString& payload)
 {
+    // Coming back, the greeting may come from the overflow socket (9): it is answered all the
+    // same, and the seat's own slot follows.
+    if (return_ == Return::AwaitGreeting) {
+        if (!Wire::digit(payload, 1, Limits::kSlots + 1))
+            return;
+        link_.greeted(payload);
+        return_ = Return::AwaitSeat;
+        Send(Wire::back(clientName()));
+        return;
+    }
     const auto slot = Wire::digit(payload, 1, Limits::kSlots);
     if (!slot)
         return;
     link_.greeted(payload);
     table_.setMySlot(*slot);
+    if (return_ == Return::AwaitSeat) {
+        return_ = Return::None;
+        emit chatInputEnabled();
+        return;
+    }
     Send(Wire::vers());
     Send(Wire::name(clientName()));
+}
+
+void DraftClient::onPick(const QString& entry)
+{
+    // Only a connection that said BACK is sent these: the seat's picks, as if made here.
+    if (entry.isEmpty())
+        return;
+    picked_.AddPickedCard(entry);
+    emit cardDrafted(entry);
+}
+
+void DraftClient::connectionLost()
+{
+    return_ = Return::None;
+    setCanRejoin(inDraft_);
+}
+
+void DraftClient::setCanRejoin(bool can)
+{
+    if (canRejoin_ == can)
+        return;
+    canRejoin_ = can;
+    emit rejoinOfferChanged(can);
+}
+
+void DraftClient::rejoin()
+{
+    if (!canRejoin_ || link_.host().isEmpty())
+        return;
+    setCanRejoin(false);
+    // The server's record is the truth: a pick lost on the way may have been made for us.
+    picked_.clear();
+    booster_.clearPack();
+    emit picksCleared();
+    return_ = Return::AwaitGreeting;
+    link_.startConnection(clientName(), link_.host(), link_.port());
 }
 
 void DraftClient::onAddr(const QString& payload)
@@ -150,6 +220,8 @@ void DraftClient::MakePick(bool automatic)
 
 void DraftClient::onOver()
 {
+    inDraft_ = false;
+    setCanRejoin(false);
     const QStringList groups = pickedGroups();
     for (int group = 0; group < Limits::kGroups; ++group)
         emit groupHandedOver(group, group < groups.size() ? groups.at(group) : QString());

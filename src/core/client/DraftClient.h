@@ -28,6 +28,7 @@ class DraftClient : public QObject {
     Q_OBJECT
 public:
     static const QString kLoopback;  // "127.0.0.1"
+    static const QString kDraftInProgress;  // the server's status while a draft runs
 
     DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent = nullptr);
     ~DraftClient() override;
@@ -54,6 +55,15 @@ public:
     void Send(const QString& text) { link_.Send(text); }
     bool isClosed() const { return link_.isClosed(); }
     void quit() { link_.quit(); }
+
+    // --- coming back to a running draft ---
+    // The connection was lost ("Server disconnect." or a connection error) while a draft this
+    // player is in runs, or a fresh join was turned away because a draft runs: it may connect
+    // again and take its seat back.
+    bool canRejoin() const { return canRejoin_; }
+    // Connects to the same address and port with the same name and answers the greeting with
+    // "BACK"; the picks are then rebuilt from the server's "PICK" messages.
+    void rejoin();
     void closeConnection() { link_.closeConnection(); }
 
     // --- message handling ---
@@ -69,11 +79,16 @@ public:
 signals:
     // The deck builder and the draft information window take over; the client window goes.
     void draftOver();
+    void rejoinOfferChanged(bool offered);
+    // The picks are forgotten before the server rebuilds them.
+    void picksCleared();
 
     // For the other subsystems (wired by the session).
     void chatLine(const QString& text);
     void chatNameRow(int slotIndex, const QString& text);
     void chatInputDisabled();
+    // The player has its seat again: the chat is open to it once more.
+    void chatInputEnabled();
     void infoNameRow(int slotIndex, const QString& text);
     void infoAddressRow(int slotIndex, const QString& text);
     void infoCodeRow(int slotIndex, const QString& text);
@@ -92,6 +107,9 @@ signals:
 
 private:
     void onHelo(const QString& payload);
+    void onPick(const QString& payload);
+    void connectionLost();
+    void setCanRejoin(bool can);
     void onAddr(const QString& payload);
     void onBoos(const QString& payload);
     void onOver();
@@ -104,4 +122,12 @@ private:
     PickedCards picked_;
     BoosterPicking booster_;
     RochesterPicking rochester_;
+
+    // Between INFO and OVER this player is in a running draft.
+    bool inDraft_ = false;
+    QString lastStatus_;
+    bool canRejoin_ = false;
+    // Coming back: the first greeting is answered with BACK, the second names the seat's slot.
+    enum class Return { None, AwaitGreeting, AwaitSeat };
+    Return return_ = Return::None;
 };

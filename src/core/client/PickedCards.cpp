@@ -85,6 +85,17 @@ void PickedCards::AddPickedCard(const QString& entry)
     RebuildPickedList();
 }
 
+void PickedCards::clear()
+{
+    for (int g = 0; g < Limits::kGroups; ++g) {
+        groups_[g].clear();
+        setShown(g, false);
+    }
+    pickOrder_.clear();
+    emit pickOrderCleared();
+    RebuildPickedList();
+}
+
 void PickedCards::RebuildPickedList()
 {
     sorted_.clear();

@@ -30,6 +30,8 @@ public:
 
     // Files one picked pack entry: colour letter, then the card name.
     void AddPickedCard(const QString& entry);
+    // Forgets every pick: a returning player's picks are rebuilt from the server's record.
+    void clear();
     // Refills the sorted view from the groups and their shown flags.
     void RebuildPickedList();
     // A mouse button went down on the colour strip at (x, y) twips from its top left corner.
@@ -49,6 +51,7 @@ signals:
     void sortedLineInserted(int row, const QString& line);
     void sortedListRebuilt();  // read sortedLines() afresh
     void pickOrderLineInserted(int row, const QString& line);
+    void pickOrderCleared();
     void shownChanged(int group, bool shown);
 
 private:

@@ -114,6 +114,8 @@ void DeckBuilder::enableSnow()
 
 void DeckBuilder::incrementSideboardCount() { changeSideboardCount(1); }
 
+void DeckBuilder::clearSideboardCount() { changeSideboardCount(-sideboardCount_); }
+
 int DeckBuilder::moveToDeck(int currentRow, const QList<int>& selectedRows)
 {
     if (currentRow < 0 || currentRow >= sideboard_.size())

@@ -55,6 +55,8 @@ public:
 
     // Every drafted card starts in the sideboard; the client counts each pick here.
     void incrementSideboardCount();
+    // The drafted cards are counted again from nothing (a returning player's picks are rebuilt).
+    void clearSideboardCount();
     int sideboardCount() const { return sideboardCount_; }
     int deckCount() const { return deckCount_; }
     // Saving needs a deck of forty cards or more.

@@ -1,5 +1,6 @@
 #include "core/draft/BoosterEngine.h"
 
+#include "core/draft/PickChoice.h"
 #include "core/protocol/Wire.h"
 
 #include <algorithm>
@@ -86,30 +87,30 @@ void BoosterEngine::dealRound()
         hooks_.send(seating_.slotOfSeat[seat], Wire::boos(seatPack_[seat]));
 }
 
-void BoosterEngine::handle(int slot, Command command, const QString& payload)
+void BoosterEngine::onCommand(int slot, Command command, const QString& payload)
 {
     if (command == Command::Bpck)
         handlePass(slot, payload);
 }
 
-bool BoosterEngine::isHonestPass(int seat, const QString& payload) const
+std::optional<int> BoosterEngine::takenRow(int seat, const QString& payload) const
 {
     const QStringList& held = holding_[seat];
     if (held.isEmpty())
-        return false;
+        return std::nullopt;
     const QStringList rest = Wire::packEntries(payload);
     // Text after the last bar, or a different number of cards, is not what the client was given.
     if (Wire::packText(rest) != payload || rest.size() != held.size() - 1)
-        return false;
+        return std::nullopt;
     qsizetype i = 0;
     while (i < rest.size() && rest.at(i) == held.at(i))
         ++i;
     // held[i] is the card taken; everything after it must follow in the same order.
     for (qsizetype j = i; j < rest.size(); ++j) {
         if (rest.at(j) != held.at(j + 1))
-            return false;
+            return std::nullopt;
     }
-    return true;
+    return int(i);
 }
 
 void BoosterEngine::handlePass(int slot, const QString& payload)
@@ -117,9 +118,46 @@ void BoosterEngine::handlePass(int slot, const QString& payload)
     if (!dealt_ || over_ || failed_ || slot < 1 || slot > Seating::kMaxPlayers)
         return;
     const int seat = seating_.seatOfSlot[slot - 1];
-    if (seat < 0 || seat >= seating_.playerCount || passed_[seat] || !isHonestPass(seat, payload))
+    // An away seat is drafted here; a late message from its old connection changes nothing.
+    if (seat < 0 || seat >= seating_.playerCount || passed_[seat] || isAway(seat))
         return;
+    const std::optional<int> taken = takenRow(seat, payload);
+    if (!taken)
+        return;
+    pass(seat, *taken, payload);
+}
 
+bool BoosterEngine::actForAway()
+{
+    if (!dealt_ || over_ || failed_)
+        return false;
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        if (!isAway(seat) || passed_[seat] || holding_[seat].isEmpty())
+            continue;
+        QStringList rest = holding_[seat];
+        const int row = PickChoice::choose(rest, record_.taken(seat));
+        rest.removeAt(row);
+        // The same pass a player's BPCK makes, so every check holds for it too.
+        const QString payload = Wire::packText(rest);
+        const std::optional<int> taken = takenRow(seat, payload);
+        if (!taken)
+            return false;
+        pass(seat, *taken, payload);
+        return true;
+    }
+    return false;
+}
+
+QStringList BoosterEngine::resumeMessages(int seat) const
+{
+    if (!dealt_ || over_ || failed_ || seat < 0 || seat >= seating_.playerCount || passed_[seat])
+        return {};
+    return {Wire::boos(Wire::packText(holding_[seat]))};
+}
+
+void BoosterEngine::pass(int seat, int taken, const QString& payload)
+{
+    record_.add(seat, packNumber_, holding_[seat], taken);
     passed_[seat] = true;
     seatPack_[neighbour(seat)] = payload;
     ++picksThisRound_;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // The Booster draft on the server: every seat opens a pack at once, takes a card and passes
 // the rest to its neighbour; the next pick round is dealt when every seat has passed, the next
@@ -27,9 +28,7 @@ public:
 
     // Starts pack packNumber (1 at first), or ends the draft after the last pack.
     void StartBoosterPack();
-    void start() override { StartBoosterPack(); }
-    // BPCK drives the engine; every other command (CARD among them) changes nothing.
-    void handle(int slot, Command command, const QString& payload) override;
+    QStringList resumeMessages(int seat) const override;
 
     int packNumber() const { return packNumber_; }
     int passDirection() const { return passDirection_; }
@@ -38,9 +37,17 @@ public:
     // What the seat receives at the start of the next pick round.
     QString seatPack(int seat) const;
 
+protected:
+    void begin() override { StartBoosterPack(); }
+    // BPCK drives the engine; every other command (CARD among them) changes nothing.
+    void onCommand(int slot, Command command, const QString& payload) override;
+    bool actForAway() override;
+
 private:
     void handlePass(int slot, const QString& payload);
-    bool isHonestPass(int seat, const QString& payload) const;
+    // The row taken when the payload is the seat's pack with exactly one entry taken out.
+    std::optional<int> takenRow(int seat, const QString& payload) const;
+    void pass(int seat, int taken, const QString& rest);
     void dealRound();
     int neighbour(int seat) const;
 

@@ -1,5 +1,6 @@
 #include "core/draft/RochesterEngine.h"
 
+#include "core/draft/PickChoice.h"
 #include "core/protocol/Wire.h"
 
 #include <algorithm>
@@ -91,7 +92,8 @@ void RochesterEngine::StartRochesterRound()
         return;
     }
 
-    cardsLeft_ = int(Wire::packEntries(*pack).size());
+    openPack_ = Wire::packEntries(*pack);
+    cardsLeft_ = int(openPack_.size());
     turnCount_ = std::min(cardsLeft_, kMaxTurns);
     hooks_.broadcast(Wire::rounRochester(packNumber_, openerNumber_));
     // Snow lands are offered once a pack number of a snow set begins, as in a Booster draft.
@@ -106,7 +108,7 @@ void RochesterEngine::StartRochesterRound()
     hooks_.broadcast(Wire::revw());
 }
 
-void RochesterEngine::handle(int slot, Command command, const QString& payload)
+void RochesterEngine::onCommand(int slot, Command command, const QString& payload)
 {
     switch (command) {
     case Command::Rrok:
@@ -128,6 +130,56 @@ void RochesterEngine::handle(int slot, Command command, const QString& payload)
     default:
         break;
     }
+}
+
+bool RochesterEngine::actForAway()
+{
+    const int n = seating_.playerCount;
+    switch (phase_) {
+    case Phase::Review:
+    case Phase::Pause:
+        // An away seat's review and pause count as given.
+        for (int seat = 0; seat < n; ++seat) {
+            if (isAway(seat) && !answered_[seat]) {
+                if (phase_ == Phase::Review)
+                    onReviewed(seat);
+                else
+                    onPauseConfirmed(seat);
+                return true;
+            }
+        }
+        return false;
+    case Phase::Turns: {
+        const int seat = turnOrder_.at(turnIndex_) - 1;
+        if (!isAway(seat) || openPack_.isEmpty())
+            return false;
+        // Relayed as an automatic pick, as a player's own ran-out clock would be.
+        randomPickFlag_ = true;
+        take(seat, PickChoice::choose(openPack_, record_.taken(seat)));
+        return true;
+    }
+    case Phase::Waiting:
+    case Phase::Over:
+        return false;
+    }
+    return false;
+}
+
+QStringList RochesterEngine::resumeMessages(int seat) const
+{
+    if (seat < 0 || seat >= seating_.playerCount)
+        return {};
+    switch (phase_) {
+    case Phase::Review:
+    case Phase::Pause:
+        return {Wire::boos(Wire::packText(openPack_))};
+    case Phase::Turns:
+        return {Wire::boos(Wire::packText(openPack_)), Wire::turn(turnOrder_.at(turnIndex_) - 1)};
+    case Phase::Waiting:
+    case Phase::Over:
+        return {};
+    }
+    return {};
 }
 
 void RochesterEngine::onReviewed(int seat)
@@ -155,23 +207,30 @@ void RochesterEngine::sendTurn()
 
 void RochesterEngine::onRandom(int slot)
 {
-    if (slot == currentPickerSlot())
+    if (slot == currentPickerSlot() && !isAway(turnOrder_.at(turnIndex_) - 1))
         randomPickFlag_ = true;
 }
 
 void RochesterEngine::onPick(int slot, const QString& payload)
 {
-    if (slot != currentPickerSlot())
+    const int seat = turnOrder_.at(turnIndex_) - 1;
+    if (slot != currentPickerSlot() || isAway(seat))
         return;
     const std::optional<int> index = pickIndex(payload);
     // Every client removes the card at this position from its copy: one beyond the open
     // pack would make the copies differ.
     if (!index || *index >= cardsLeft_)
         return;
+    take(seat, *index);
+}
 
-    const int seat = turnOrder_.at(turnIndex_) - 1;
+void RochesterEngine::take(int seat, int index)
+{
+    record_.add(seat, packNumber_, openPack_, index);
+    if (index < openPack_.size())
+        openPack_.removeAt(index);
     // The relayed pick travels as one write, so no other message can come between its pieces.
-    hooks_.broadcast(Wire::rpckPieces(seat, *index, randomPickFlag_).join(QString()));
+    hooks_.broadcast(Wire::rpckPieces(seat, index, randomPickFlag_).join(QString()));
     randomPickFlag_ = false;
     --cardsLeft_;
     ++turnIndex_;

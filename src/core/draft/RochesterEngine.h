@@ -33,10 +33,7 @@ public:
 
     // Opens the pack of packNumber and openerNumber (1 and 1 at first) for review.
     void StartRochesterRound();
-    void start() override { StartRochesterRound(); }
-    // RROK, RAND, RPCK and RPOK drive the engine; every other command (CARD among them) changes
-    // nothing.
-    void handle(int slot, Command command, const QString& payload) override;
+    QStringList resumeMessages(int seat) const override;
 
     // The one-based seat numbers of the turns of one open pack: from the round's first picker
     // round the table and back, the player at each turning point picking twice in a row.
@@ -56,8 +53,18 @@ public:
     bool randomPickFlag() const { return randomPickFlag_; }
     // The cards still in the open pack, as every client lists them.
     int cardsLeft() const { return cardsLeft_; }
+    // The open pack as every client lists it now.
+    QStringList openPack() const { return openPack_; }
+
+protected:
+    void begin() override { StartRochesterRound(); }
+    // RROK, RAND, RPCK and RPOK drive the engine; every other command (CARD among them) changes
+    // nothing.
+    void onCommand(int slot, Command command, const QString& payload) override;
+    bool actForAway() override;
 
 private:
+    void take(int seat, int index);
     void onReviewed(int seat);
     void onRandom(int slot);
     void onPick(int slot, const QString& payload);
@@ -80,6 +87,7 @@ private:
     int turnCount_ = 0;
     int turnIndex_ = 0;
     int cardsLeft_ = 0;
+    QStringList openPack_;
     int reviewReadyCount_ = 0;
     int pauseReadyCount_ = 0;
     bool randomPickFlag_ = false;

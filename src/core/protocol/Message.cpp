@@ -6,13 +6,15 @@
 namespace {
 using Entry = std::pair<Command, QLatin1String>;
 constexpr std::array kCommands{
-    Entry{Command::Addr, QLatin1String("ADDR")}, Entry{Command::Boos, QLatin1String("BOOS")},
+    Entry{Command::Addr, QLatin1String("ADDR")}, Entry{Command::Back, QLatin1String("BACK")},
+    Entry{Command::Boos, QLatin1String("BOOS")},
     Entry{Command::Bpck, QLatin1String("BPCK")}, Entry{Command::Bsta, QLatin1String("BSTA")},
     Entry{Command::Card, QLatin1String("CARD")}, Entry{Command::Clos, QLatin1String("CLOS")},
     Entry{Command::Code, QLatin1String("CODE")}, Entry{Command::Drop, QLatin1String("DROP")},
     Entry{Command::Helo, QLatin1String("HELO")}, Entry{Command::Info, QLatin1String("INFO")},
     Entry{Command::Mesg, QLatin1String("MESG")}, Entry{Command::Name, QLatin1String("NAME")},
     Entry{Command::Over, QLatin1String("OVER")}, Entry{Command::Paks, QLatin1String("PAKS")},
+    Entry{Command::Pick, QLatin1String("PICK")},
     Entry{Command::Ping, QLatin1String("PING")}, Entry{Command::Pong, QLatin1String("PONG")},
     Entry{Command::Rand, QLatin1String("RAND")}, Entry{Command::Revw, QLatin1String("REVW")},
     Entry{Command::Roun, QLatin1String("ROUN")}, Entry{Command::Rpau, QLatin1String("RPAU")},

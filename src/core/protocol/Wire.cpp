@@ -57,6 +57,7 @@ QString over() { return msg(Command::Over); }
 QString codeOf(int slotIndex, std::int32_t c) { return msg(Command::Code, num(slotIndex) + num(c)); }
 QString codeRelay(int slotIndex, const QString& c) { return msg(Command::Code, num(slotIndex) + c); }
 QString poke() { return QString(kTerminator); }
+QString pick(const QString& entry) { return msg(Command::Pick, entry); }
 
 QString vers() { return msg(Command::Vers, kVersion); }
 QString name(const QString& n) { return msg(Command::Name, n); }
@@ -68,6 +69,7 @@ QString rand() { return msg(Command::Rand); }
 QString rpck(int index) { return msg(Command::Rpck, num(index)); }
 QString rpok() { return msg(Command::Rpok); }
 QString code(std::int32_t c) { return msg(Command::Code, num(c)); }
+QString back(const QString& n) { return msg(Command::Back, n); }
 QString ping() { return msg(Command::Ping); }
 QString pong() { return msg(Command::Pong); }
 

@@ -45,6 +45,8 @@ QString codeOf(int slotIndex, std::int32_t code);     // "CODE3-12345~"
 // A player's code relayed as it came, after the sender's slot index.
 QString codeRelay(int slotIndex, const QString& code);  // "CODE3-12345~"
 QString poke();                                       // the lone "~"
+// To a returning player only: one card its seat already holds, in pick order.
+QString pick(const QString& entry);                   // "PICKGGiant Growth~"
 
 // --- builders, client to server ---
 QString vers();                                       // "VERS1.4~"
@@ -57,6 +59,8 @@ QString rand();
 QString rpck(int index);
 QString rpok();
 QString code(std::int32_t code);
+// A returning player's answer to HELO, instead of VERS and NAME.
+QString back(const QString& name);                    // "BACKAnn~"
 
 // --- both directions ---
 QString ping();

@@ -6,11 +6,18 @@
 #include "core/protocol/Wire.h"
 #include "core/draft/DraftEngine.h"
 #include "core/server/DraftInfo.h"
+#include "core/server/DraftLog.h"
 #include "core/server/HostRequest.h"
 #include "core/server/Listener.h"
+#include "core/shell/Clock.h"
 #include "core/shell/Random.h"
 #include "core/shell/Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <memory>
 #include <QHash>
 
 namespace {
@@ -27,6 +34,9 @@ const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
 const QString kPoorConnection = QStringLiteral("Detected poor connection");
+const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until they return.");
+const QString kIsBack = QStringLiteral(" is back.");
+const QString kDraftInProgress = QStringLiteral("Draft in progress");
 
 constexpr int kTickMs = 1000;
 
@@ -55,7 +65,16 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     tmrPoke_.start();
 }
 
-DraftServer::~DraftServer() { table_.disconnect(this); }
+DraftServer::~DraftServer()
+{
+    table_.disconnect(this);
+    // Logs on their way to the disk are finished first; nobody is told any more.
+    if (logWriter_) {
+        logWriter_->disconnect(this);
+        logWriter_->wait();
+        delete logWriter_;
+    }
+}
 
 // --- the connection table ----------------------------------------------------------------
 
@@ -67,12 +86,30 @@ quint16 DraftServer::port() const { return table_.port(); }
 Connection::State DraftServer::slotState(int slot) const { return table_.slotState(slot); }
 bool DraftServer::anyConnectionOpen() const { return table_.anyConnectionOpen(); }
 void DraftServer::Send(int slot, const QString& text) { table_.Send(slot, text); }
-void DraftServer::Broadcast(const QString& text) { table_.Broadcast(text); }
+void DraftServer::Broadcast(const QString& text)
+{
+    if (draftState_ != DraftPhase::Drafting) {
+        table_.Broadcast(text);
+        return;
+    }
+    // While the draft runs, a connection that is nobody's seat yet hears only its own answers.
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        if (admitted_[slot - 1])
+            Send(slot, text);
+    }
+}
 void DraftServer::DropPlayer(int slot) { table_.DropPlayer(slot); }
 
 void DraftServer::slotFreed(int slot)
 {
     const int index = slot - 1;
+    if (draftState_ == DraftPhase::Drafting) {
+        // A seated player's seat drafts on; a connection that never was a player's leaves
+        // without a word.
+        if (admitted_[index])
+            seatGoesAway(index);
+        return;
+    }
     Broadcast(Wire::mesg(playerNames_[index] + kDisconnected));
     if (draftState_ == DraftPhase::NotStarted) {
         Broadcast(Wire::drop(index));
@@ -83,8 +120,179 @@ void DraftServer::slotFreed(int slot)
     playerNames_[index].clear();
     admitted_[index] = false;
     setLight(index, false);
-    if (draftState_ == DraftPhase::Drafting)
-        Broadcast(Wire::clos());  // the draft cannot go on without a player
+}
+
+void DraftServer::seatGoesAway(int index)
+{
+    if (away_[index])
+        return;
+    away_[index] = true;
+    table_.setReserved(index + 1, true);
+    setLight(index, false);
+    emit awayChanged(index, true);
+    const QString name = playerNames_[index];
+    Broadcast(Wire::mesg(name + kDisconnected));
+    Broadcast(Wire::mesg(name + kDraftsOnItsOwn));
+    // Before the seating is settled there is no engine yet: it learns of the seat at its start.
+    if (engine_ && seating_.isSeated(index))
+        engine_->setAway(seatOfSlot_[index], true);
+}
+
+// --- players coming back -------------------------------------------------------------------
+
+void DraftServer::onNewcomer(int slot, const Message& m)
+{
+    switch (m.command) {
+    case Command::Back:
+        onBack(slot, m.payload);
+        break;
+    case Command::Ping:
+        Send(slot, Wire::pong());
+        break;
+    case Command::Name:
+        refuseNewcomer(slot);
+        break;
+    default:
+        // Nobody's yet: no chat, no code, no pick, no version notice to the table.
+        break;
+    }
+}
+
+void DraftServer::refuseNewcomer(int slot)
+{
+    Send(slot, Wire::stat(kDraftInProgress));
+    Send(slot, Wire::clos());
+    table_.closeQuietly(slot);
+}
+
+void DraftServer::onBack(int slot, const QString& name)
+{
+    int index = -1;
+    for (int i = 0; i < kSlots && index < 0; ++i) {
+        if (away_[i] && playerNames_[i] == name)
+            index = i;
+    }
+    // A connection of that player that nobody has noticed is dead yet: same name, same address.
+    bool takeOver = false;
+    const QString address = table_.peerAddress(slot);
+    for (int i = 0; i < kSlots && index < 0; ++i) {
+        if (admitted_[i] && !away_[i] && i + 1 != slot && playerNames_[i] == name && !address.isEmpty()
+            && table_.peerAddress(i + 1) == address) {
+            index = i;
+            takeOver = true;
+        }
+    }
+    if (index < 0 || !seating_.isSeated(index)) {
+        refuseNewcomer(slot);
+        return;
+    }
+
+    const int seatSlot = index + 1;
+    if (takeOver)
+        table_.closeQuietly(seatSlot);
+    if (!table_.moveConnection(slot, seatSlot)) {
+        refuseNewcomer(slot);
+        return;
+    }
+    table_.setReserved(seatSlot, false);
+    away_[index] = false;
+    setLight(index, true);
+    emit awayChanged(index, false);
+    if (engine_)
+        engine_->setAway(seatOfSlot_[index], false);
+
+    const unsigned generation = table_.generation(seatSlot);
+    resume(seatSlot);
+    if (!still(seatSlot, generation))
+        return;  // lost again while hearing the table: it is away once more
+    for (int k = 1; k <= kSlots; ++k) {
+        if (k != seatSlot && admitted_[k - 1])
+            Send(k, Wire::mesg(name + kIsBack));
+    }
+}
+
+void DraftServer::resume(int slot)
+{
+    const int index = slot - 1;
+    QStringList messages{Wire::helo(slot)};
+    for (int i = 0; i < kSlots; ++i)
+        messages.append(Wire::nameOf(i, playerNames_[i]));
+    for (const QString& announcement : DraftStart::announcements(seating_, draftSetup_)) {
+        // The notice of the sets was chat; the rest sets the table up.
+        if (!announcement.startsWith(lettersOf(Command::Mesg)))
+            messages.append(announcement);
+    }
+    if (!lastRound_.isEmpty())
+        messages.append(lastRound_);
+    if (snowAnnounced_)
+        messages.append(Wire::snow());
+    if (engine_) {
+        for (const QString& entry : engine_->record().taken(seatOfSlot_[index]))
+            messages.append(Wire::pick(entry));
+    }
+    for (const auto& [codeIndex, code] : codes_)
+        messages.append(Wire::codeRelay(codeIndex, code));
+    if (engine_)
+        messages.append(engine_->resumeMessages(seatOfSlot_[index]));
+
+    const unsigned generation = table_.generation(slot);
+    for (const QString& message : messages) {
+        if (!still(slot, generation))
+            return;
+        Send(slot, message);
+    }
+}
+
+// --- the draft logs ------------------------------------------------------------------------
+
+QString DraftServer::logFolder() const
+{
+    if (!logFolder_.isEmpty())
+        return logFolder_;
+    QString decks = settings_.read(Keys::kSavePath);
+    if (decks.isEmpty() || !QFileInfo(decks).isDir())
+        decks = QDir::currentPath();
+    return QDir(decks).filePath(DraftLog::kFolder);
+}
+
+void DraftServer::writeDraftLogs()
+{
+    if (!engine_)
+        return;
+    QStringList namesBySeat;
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        namesBySeat.append(playerNames_[seating_.slotOfSeat[seat] - 1]);
+    const QDateTime when = clock_ ? clock_->now() : QDateTime::currentDateTime();
+    const QString folder = logFolder();
+    const DraftRecord record = engine_->record();
+    const QStringList sets = DraftStart::draftPackSets(draftSetup_);
+
+    // Written on a thread of their own: the last pick's messages must not wait on the disk.
+    auto written = std::make_shared<DraftLog::Written>();
+    QThread* writer = QThread::create(
+        [=] { *written = DraftLog::write(folder, record, namesBySeat, sets, when); });
+    logWriter_ = writer;
+    connect(writer, &QThread::finished, this, [this, writer, written] {
+        if (logWriter_ == writer)
+            logWriter_ = nullptr;
+        writer->deleteLater();
+        if (written->error.isEmpty())
+            emit draftLogsWritten(written->folder);
+        else
+            emit draftLogsFailed(written->error);
+    });
+    writer->start();
+}
+
+void DraftServer::noteBroadcast(const QString& text)
+{
+    const Message m = Message::split(text.endsWith(Wire::kTerminator) ? text.chopped(1) : text);
+    if (m.command == Command::Roun)
+        lastRound_ = text;
+    else if (m.command == Command::Snow)
+        snowAnnounced_ = true;
+    else if (m.command == Command::Over)
+        writeDraftLogs();
 }
 
 void DraftServer::sendClosToConnected() { table_.sendClosToConnected(); }
@@ -117,7 +325,7 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
         settings_.write(Sections::kServer, key, value);
     Broadcast(DraftStart::draftInProgress());
     emit setupLocked();
-    closeListener();
+    // The listener stays open: a player who loses the connection can come back.
 
     // The rows are read afresh at each step: any broadcast may have dropped a player.
     if (draftSetup_.fixSeats && SeatingRules::hasConnectionHole(shownNames())) {
@@ -161,6 +369,7 @@ void DraftServer::StartUp2(const Seating& seating)
         return;
     awaitingSeating_ = false;
 
+    seating_ = seating;
     seatOfSlot_ = seating.seatOfSlot;
     slotOfSeat_ = seating.slotOfSeat;
     playerCount_ = seating.playerCount;
@@ -175,7 +384,10 @@ void DraftServer::startEngine(const Seating& seating)
     // The hooks run inside the engine: none of them may replace or destroy it.
     DraftHooks hooks;
     hooks.send = [this](int slot, const QString& text) { Send(slot, text); };
-    hooks.broadcast = [this](const QString& text) { Broadcast(text); };
+    hooks.broadcast = [this](const QString& text) {
+        Broadcast(text);
+        noteBroadcast(text);
+    };
     hooks.realPacks = [this] { return realPacks_; };
     hooks.realPacksFellBack = [this] { setRealPacks(false); };
     hooks.makePack = [this](const QString& set) { return packMaker_.MakePack(set); };
@@ -185,17 +397,29 @@ void DraftServer::startEngine(const Seating& seating)
     hooks.bringsSnow = &SetData::bringsSnow;
 
     setEngine(makeDraftEngine(draftSetup_, seating, std::move(hooks)));
-    if (engine_)
-        engine_->start();
+    if (!engine_)
+        return;
+    // Players lost while the host fixed the seats start away.
+    for (int index = 0; index < kSlots; ++index) {
+        if (away_[index] && seating.isSeated(index))
+            engine_->setAway(seating.seatOfSlot[index], true);
+    }
+    engine_->start();
 }
 
 // --- the dispatcher ----------------------------------------------------------------------
 
 void DraftServer::ProcessMessage(int slot, const QString& message)
 {
-    if (slot < 1 || slot > kSlots || message.size() < 4)
+    if (slot < 1 || slot > kOverflow || message.size() < 4)
         return;
     const Message m = Message::split(message);
+    // While the draft runs, a connection that is nobody's seat yet only says who it is.
+    if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !admitted_[slot - 1])) {
+        if (draftState_ == DraftPhase::Drafting)
+            onNewcomer(slot, m);
+        return;
+    }
     toggleLight(slot - 1);
 
     switch (m.command) {
@@ -229,10 +453,13 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
         break;
     case Command::Code:
+        codes_.append({slot - 1, m.payload});
         Broadcast(Wire::codeRelay(slot - 1, m.payload));
         break;
     // What only a server sends, or no peer of ours: ignored.
     case Command::Unknown:
+    case Command::Back:  // only a newcomer's answer, while the draft runs
+    case Command::Pick:
     case Command::Addr:
     case Command::Boos:
     case Command::Bsta:
@@ -385,9 +612,10 @@ void DraftServer::kick()
     Broadcast(Wire::mesg(kKicked + name));
 }
 
+// Every connection is poked, a newcomer's too, so a dead one is noticed.
 void DraftServer::pokeTick()
 {
-    Broadcast(Wire::poke());
+    table_.Broadcast(Wire::poke());
     table_.tick();
     dropSilent();
 }
@@ -402,6 +630,9 @@ void DraftServer::dropSilent()
         if (admitted_[index] ? table_.silentTicks(slot) >= kSilentTicks : table_.occupiedTicks(slot) >= kNameTicks)
             DropPlayer(slot);
     }
+    // A connection held on the overflow socket has as long as any newcomer to say who it is.
+    if (table_.slotState(kOverflow) != Connection::State::Closed && table_.occupiedTicks(kOverflow) >= kNameTicks)
+        table_.closeQuietly(kOverflow);
 }
 
 void DraftServer::setSilence(bool on)
@@ -434,6 +665,8 @@ bool DraftServer::lightBright(int index) const { return validIndex(index) && lig
 
 bool DraftServer::versionSeen(int index) const { return validIndex(index) && versionSeen_[index]; }
 
+bool DraftServer::isAway(int index) const { return validIndex(index) && away_[index]; }
+
 QString DraftServer::pendingMessage(int index) const { return table_.pendingMessage(index); }
 
 void DraftServer::setDraftState(DraftPhase state)
@@ -441,6 +674,17 @@ void DraftServer::setDraftState(DraftPhase state)
     if (state == draftState_)
         return;
     draftState_ = state;
+    table_.setDraftRunning(state == DraftPhase::Drafting);
+    if (state == DraftPhase::Over) {
+        // Coming back ends with the draft: the listener closes, as it always did at the start.
+        closeListener();
+        table_.closeQuietly(kOverflow);
+        // A newcomer that has not said who it is yet has no seat to come back to any more.
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            if (!admitted_[slot - 1])
+                table_.closeQuietly(slot);
+        }
+    }
     emit draftStateChanged(state);
 }
 

@@ -4,6 +4,7 @@
 #include "core/draft/DraftStart.h"
 #include "core/cards/PackMaker.h"
 #include "core/protocol/Connection.h"
+#include "core/protocol/Message.h"
 #include "core/protocol/Limits.h"
 #include "core/server/SlotTable.h"
 
@@ -15,6 +16,8 @@
 #include <array>
 #include <memory>
 
+class Clock;
+class QThread;
 class DraftEngine;
 class DraftInfo;
 class Listener;
@@ -83,6 +86,9 @@ public:
     bool lightBright(int index) const;
     bool versionSeen(int index) const;
     QString pendingMessage(int index) const;
+    // The slot's player left while the draft runs: its seat drafts on its own, its slot is
+    // kept for it, and a connection that answers "BACK" with its name takes the seat again.
+    bool isAway(int index) const;
 
     DraftPhase draftState() const { return draftState_; }
     void setDraftState(DraftPhase state);
@@ -121,6 +127,14 @@ public:
     // The draft rules; without one, the draft commands are ignored.
     void setEngine(std::unique_ptr<DraftEngine> engine);
     DraftEngine* engine() const { return engine_.get(); }
+
+    // --- the draft logs, written when the draft ends ---
+    // The moment in the logs' header and names; without a clock, the local time.
+    void setClock(const Clock* clock) { clock_ = clock; }
+    // Where the logs go; empty (the default): "draftlogs" beside the deck files, in the folder
+    // the save dialog opens in.
+    void setLogFolder(const QString& folder) { logFolder_ = folder; }
+    QString logFolder() const;
 
     // --- the host's controls ---
     // The row selected in the player list (-1: none); a named row enables Ping.
@@ -166,9 +180,24 @@ signals:
     void connectionHoleFound();
     // The host arranges the seats of the players on these rows; StartUp2 follows with the result.
     void seatFixingRequested(const QStringList& rows);
+    // A seated player left during the draft (away) or came back.
+    void awayChanged(int index, bool away);
+    // The draft ended and its logs went into `folder` (written off the event thread, so this
+    // comes a little after OVER); failed: the file or folder not written.
+    void draftLogsWritten(const QString& folder);
+    void draftLogsFailed(const QString& where);
 
 private:
     void slotFreed(int slot);
+    void seatGoesAway(int index);
+    // A connection that is no player's yet while the draft runs: a player coming back, or not.
+    void onNewcomer(int slot, const Message& m);
+    void onBack(int slot, const QString& name);
+    void refuseNewcomer(int slot);
+    void resume(int slot);
+    // What the engine broadcasts that a returning player must hear again, and the end.
+    void noteBroadcast(const QString& text);
+    void writeDraftLogs();
     bool still(int slot, unsigned generation) const { return table_.still(slot, generation); }
     bool validIndex(int index) const { return index >= 0 && index < kSlots; }
 
@@ -204,6 +233,15 @@ private:
     std::array<bool, kSlots> versionSeen_{};
     std::array<int, kSlots> seatOfSlot_{};
     std::array<int, kSlots> slotOfSeat_{};
+    std::array<bool, kSlots> away_{};
+    Seating seating_;
+    // The codes relayed so far, in order, by slot index: a returning player hears them again.
+    QList<QPair<int, QString>> codes_;
+    QString lastRound_;
+    bool snowAnnounced_ = false;
+    const Clock* clock_ = nullptr;
+    QThread* logWriter_ = nullptr;  // the logs being written, if any
+    QString logFolder_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
     DraftSetup draftSetup_;

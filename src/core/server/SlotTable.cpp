@@ -56,10 +56,24 @@ void SlotTable::admit(std::unique_ptr<Connection> connection)
 {
     int slot = 0;
     for (int k = 1; k <= Limits::kSlots; ++k) {
-        if (!sockets_[k].open) {
+        if (!sockets_[k].open && !reserved_[k]) {
             slot = k;
             break;
         }
+    }
+
+    if (slot == 0 && draftRunning_) {
+        // A player coming back may find every slot taken or reserved: the overflow socket
+        // holds one connection at a time for its answer.
+        if (sockets_[kOverflow].open) {
+            connection->write(Wire::stat(kServerFull));
+            connection->close();
+            connection.release()->deleteLater();
+            return;
+        }
+        attach(kOverflow, std::move(connection));
+        Send(kOverflow, Wire::helo(kOverflow));
+        return;
     }
 
     if (slot == 0) {
@@ -72,7 +86,7 @@ void SlotTable::admit(std::unique_ptr<Connection> connection)
     attach(slot, std::move(connection));
     const unsigned generation = sockets_[slot].generation;
     Send(slot, Wire::helo(slot));
-    if (!still(slot, generation))
+    if (!still(slot, generation) || draftRunning_)
         return;
 
     // Only lower slots are compared: the older connection keeps its place.
@@ -103,17 +117,70 @@ void SlotTable::attach(int slot, std::unique_ptr<Connection> connection)
     s.framer.clear();
     s.silentTicks = 0;
     s.occupiedTicks = 0;
+    watch(slot);
+}
 
+void SlotTable::watch(int slot)
+{
+    Socket& s = sockets_[slot];
     const unsigned generation = s.generation;
     Connection* c = s.connection.get();
-    if (slot != kOverflow) {
-        connect(c, &Connection::received, this,
-                [this, slot, generation](const QByteArray& bytes) { intake(slot, generation, bytes); });
-    }
+    connect(c, &Connection::received, this,
+            [this, slot, generation](const QByteArray& bytes) { intake(slot, generation, bytes); });
     connect(c, &Connection::peerClosed, this, [this, slot, generation] {
         if (still(slot, generation))
             DropPlayer(slot);
     });
+}
+
+int SlotTable::slotOf(const Connection* connection) const
+{
+    for (int k = 1; k <= kOverflow; ++k) {
+        if (sockets_[k].open && sockets_[k].connection.get() == connection)
+            return k;
+    }
+    return 0;
+}
+
+void SlotTable::setDraftRunning(bool running) { draftRunning_ = running; }
+
+void SlotTable::setReserved(int slot, bool reserved)
+{
+    if (slot >= 1 && slot <= Limits::kSlots)
+        reserved_[slot] = reserved;
+}
+
+bool SlotTable::isReserved(int slot) const { return slot >= 1 && slot <= Limits::kSlots && reserved_[slot]; }
+
+bool SlotTable::moveConnection(int from, int to)
+{
+    if (!validSocket(from) || !sockets_[from].open || to < 1 || to > Limits::kSlots || to == from || sockets_[to].open)
+        return false;
+    Socket& source = sockets_[from];
+    Socket& target = sockets_[to];
+    source.connection->disconnect(this);
+    if (target.connection) {
+        target.connection->disconnect(this);
+        target.connection.release()->deleteLater();
+    }
+    target.connection = std::move(source.connection);
+    target.open = true;
+    ++target.generation;
+    // What followed the answer in the same read is the new slot's first pending text.
+    target.framer = source.framer;
+    target.silentTicks = 0;  // it has just spoken
+    target.occupiedTicks = source.occupiedTicks;
+    source.open = false;
+    ++source.generation;
+    source.framer.clear();
+    watch(to);
+    return true;
+}
+
+void SlotTable::closeQuietly(int slot)
+{
+    if (validSocket(slot) && sockets_[slot].open)
+        release(slot);
 }
 
 void SlotTable::release(int slot)
@@ -137,14 +204,22 @@ bool SlotTable::still(int slot, unsigned generation) const
 
 void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
 {
-    if (!still(slot, generation))
+    // Outside a draft the overflow socket only turns a player away: what it hears is dropped.
+    if (!still(slot, generation) || (slot == kOverflow && !draftRunning_))
         return;
+    const Connection* connection = sockets_[slot].connection.get();
     sockets_[slot].silentTicks = 0;
     const Framer::Result result = sockets_[slot].framer.feed(bytes);
     for (const QString& message : result.messages) {
-        // A message may drop its own slot; what followed it belonged to that connection.
-        if (!still(slot, generation))
-            return;
+        if (!still(slot, generation)) {
+            // A returning player's connection moves to its seat's slot on its first message;
+            // what followed in the same read is that slot's. Otherwise the message dropped its
+            // own slot, and what followed belonged to that connection.
+            slot = slotOf(connection);
+            if (slot == 0)
+                return;
+            generation = sockets_[slot].generation;
+        }
         emit messageReceived(slot, message);
     }
     if (result.overflow && still(slot, generation))
@@ -153,7 +228,8 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
 
 void SlotTable::tick()
 {
-    for (int k = 1; k <= Limits::kSlots; ++k) {
+    // The overflow socket counts too: while a draft runs it may hold a returning player.
+    for (int k = 1; k <= kOverflow; ++k) {
         Socket& s = sockets_[k];
         if (!s.open)
             continue;
@@ -164,12 +240,12 @@ void SlotTable::tick()
 
 int SlotTable::silentTicks(int slot) const
 {
-    return slot >= 1 && slot <= Limits::kSlots && sockets_[slot].open ? sockets_[slot].silentTicks : 0;
+    return validSocket(slot) && sockets_[slot].open ? sockets_[slot].silentTicks : 0;
 }
 
 int SlotTable::occupiedTicks(int slot) const
 {
-    return slot >= 1 && slot <= Limits::kSlots && sockets_[slot].open ? sockets_[slot].occupiedTicks : 0;
+    return validSocket(slot) && sockets_[slot].open ? sockets_[slot].occupiedTicks : 0;
 }
 
 // --- the primitives -------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 class Listener;
 
 // The server's ten sockets: 0 the listener (held apart), 1..8 the player slots, 9 the overflow
-// socket that only turns a ninth player away. It admits connections into the lowest free
+// socket that turns a ninth player away (while a draft runs: holds it for its answer). It admits connections into the lowest free
 // slot, cuts each slot's bytes into messages, and offers Send / Broadcast / DropPlayer. What a
 // message or a departure means is the lobby's business: it hears of both through signals,
 // synchronously, in the order they happen.
@@ -41,6 +41,22 @@ public:
     // a departure is handled once.
     void DropPlayer(int slot);
 
+    // --- while a draft runs: away seats and players coming back ---
+    // On, a new connection is never put into a reserved slot, the overflow socket greets it
+    // with "HELO9~" and holds it for its answer, its messages are read, and no address is
+    // turned away as a duplicate: who it is shows only in its answer.
+    void setDraftRunning(bool running);
+    bool draftRunning() const { return draftRunning_; }
+    // A reserved slot belongs to an away seat; it is free but never given to a newcomer.
+    void setReserved(int slot, bool reserved);
+    bool isReserved(int slot) const;
+    // Moves the connection on socket `from` (1..9) into the free slot `to` (1..8). False when
+    // either is not possible; nothing changes then.
+    bool moveConnection(int from, int to);
+    // Closes a socket without reporting a departure: the connection was never a player's, or
+    // its player goes on through another one.
+    void closeQuietly(int slot);
+
     Connection::State slotState(int slot) const;
     // Any of the sockets 1..9 not closed.
     bool anyConnectionOpen() const;
@@ -60,14 +76,15 @@ public:
 
     // One more second on every occupied slot's two counts below.
     void tick();
-    // Ticks since anything at all arrived on slot 1..8 (or since it was taken); 0 when free.
+    // Ticks since anything at all arrived on socket 1..9 (or since it was taken); 0 when free.
     int silentTicks(int slot) const;
-    // Ticks since slot 1..8 was taken (its HELO); 0 when free.
+    // Ticks since socket 1..9 was taken (its HELO); 0 when free.
     int occupiedTicks(int slot) const;
 
 signals:
     void listeningChanged(bool listening);
-    // A complete message of four or more characters from slot 1..8.
+    // A complete message of four or more characters from slot 1..8, or from the overflow
+    // socket (9) while a draft runs.
     void messageReceived(int slot, const QString& message);
     // Slot 1..8 has just been emptied (peer close, a failed send, DropPlayer).
     void slotFreed(int slot);
@@ -85,10 +102,15 @@ private:
     void admitRequests();
     void admit(std::unique_ptr<Connection> connection);
     void attach(int slot, std::unique_ptr<Connection> connection);
+    void watch(int slot);
+    // The open socket that holds this connection, 0 for none.
+    int slotOf(const Connection* connection) const;
     void release(int slot);
     void intake(int slot, unsigned generation, const QByteArray& bytes);
     static bool validSocket(int slot) { return slot >= 1 && slot <= kOverflow; }
 
     std::unique_ptr<Listener> listener_;
     std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
+    std::array<bool, kOverflow + 1> reserved_{};
+    bool draftRunning_ = false;
 };

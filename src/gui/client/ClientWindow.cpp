@@ -122,6 +122,8 @@ ClientWindow::ClientWindow(Desktop& desktop)
     connect(&table, &TableModel::roundChanged, lblRound, &QLabel::setText);
     connect(&table, &TableModel::layoutChanged, this, &ClientWindow::showLayout);
     connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
+    connect(&client_, &DraftClient::rejoinOfferChanged, cmdRejoin, &QWidget::setVisible);
+    cmdRejoin->setVisible(client_.canRejoin());
 
     const BoosterPicking& booster = client_.booster();
     connect(&booster, &BoosterPicking::packChanged, this, &ClientWindow::showPack);
@@ -148,6 +150,9 @@ void ClientWindow::buildStatus()
     fraStatus = borderlessFrame(this, "fraStatus", 120, 0, 3135, 495);
     shaLight = Twips::place<CircleShape>(fraStatus, "shaLight", 60, 210, 135, 135);
     lblStatus = Twips::place<QLabel>(fraStatus, "lblStatus", 240, 180, 2775, 255);
+    cmdRejoin = Twips::place<QPushButton>(fraStatus, "cmdRejoin", 1980, 90, 1050, 360, QStringLiteral("&Rejoin"));
+    cmdRejoin->hide();
+    connect(cmdRejoin, &QPushButton::clicked, this, [this] { client_.rejoin(); });
 }
 
 void ClientWindow::buildBooster()
@@ -415,6 +420,9 @@ void ClientWindow::onConnectionError()
     const bool inUse = isVisible();
     desktop_.prompter().inform(this, kTitle, kConnectionError);
     if (!inUse)
+        return;
+    // In a running draft the seat drafts on at the server: the window stays, offering Rejoin.
+    if (client_.canRejoin())
         return;
     if (CardWindow* card = desktop_.existing<CardWindow>())
         card->hide();

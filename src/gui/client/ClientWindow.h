@@ -61,6 +61,8 @@ public:
     QFrame* fraStatus;
     CircleShape* shaLight;
     QLabel* lblStatus;
+    // Beside the status once the connection is lost while the draft runs: takes the seat back.
+    QPushButton* cmdRejoin;
     QLabel* lblRound;
 
     QFrame* fraBooster;

@@ -74,6 +74,7 @@ PickedCardsView::PickedCardsView(PickedCards& picked, QWidget* window) : QObject
     connect(&picked_, &PickedCards::sortedListRebuilt, this, &PickedCardsView::reloadSorted);
     connect(&picked_, &PickedCards::pickOrderLineInserted, this,
             [this](int row, const QString& line) { lstPickedNS->insertItem(row, line); });
+    connect(&picked_, &PickedCards::pickOrderCleared, lstPickedNS, &QListWidget::clear);
     connect(&picked_, &PickedCards::shownChanged, this, [this](int group, bool shown) {
         shaBar.at(group)->setBorderColor(shown ? kShownBorder : kHiddenBorder);
     });

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,9 @@
 
 const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
 const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections are still open.");
+const QString ServerWindow::kAwayMarker = QStringLiteral(" (away)");
+const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in ");
+const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
 
 namespace {
 
@@ -211,10 +215,15 @@ void ServerWindow::buildDraftOptions()
 
 void ServerWindow::wireServer()
 {
-    connect(&server_, &DraftServer::nameRowChanged, this, [this](int i, const QString& text) {
-        if (QListWidgetItem* item = lstNames->item(i))
-            item->setText(text);
-    });
+    connect(&server_, &DraftServer::nameRowChanged, this, &ServerWindow::showRow);
+    connect(&server_, &DraftServer::awayChanged, this, &ServerWindow::showRow);
+    // The logs are written as the last pick goes out; the box waits until that has run.
+    connect(&server_, &DraftServer::draftLogsWritten, this, [this](const QString& folder) {
+        desktop_.prompter().inform(this, Titles::kProgram, kLogsWritten + QDir::toNativeSeparators(folder));
+    }, Qt::QueuedConnection);
+    connect(&server_, &DraftServer::draftLogsFailed, this, [this](const QString& where) {
+        desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(where));
+    }, Qt::QueuedConnection);
     connect(&server_, &DraftServer::lightChanged, this, [this](int i, bool visible, bool bright) {
         if (i < 0 || i >= DraftServer::kSlots)
             return;
@@ -232,7 +241,7 @@ void ServerWindow::wireServer()
 
     // The server may already hold state when this window is made.
     for (int i = 0; i < DraftServer::kSlots; ++i) {
-        lstNames->item(i)->setText(server_.shownName(i));
+        showRow(i);
         shaLight[i]->setBright(server_.lightBright(i));
         shaLight[i]->setVisible(server_.lightVisible(i));
     }
@@ -459,6 +468,17 @@ void ServerWindow::fatal(const QString& text)
 {
     desktop_.prompter().warn(this, Titles::kError, text);
     desktop_.endProgram(false);
+}
+
+QString ServerWindow::rowText(int index) const
+{
+    return server_.shownName(index) + (server_.isAway(index) ? kAwayMarker : QString());
+}
+
+void ServerWindow::showRow(int index)
+{
+    if (QListWidgetItem* item = lstNames->item(index))
+        item->setText(rowText(index));
 }
 
 void ServerWindow::savePlacement()

@@ -30,6 +30,12 @@ class ServerWindow : public QWidget {
 public:
     static const QString kCaption;      // "Quillmoor Server"
     static const QString kQuitOpen;     // "Quit? Some connections are still open."
+    static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
+    static const QString kLogsWritten;  // "The draft logs are in ", then the folder
+    static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
+
+    // The text of a row of the player list: the name, marked while its seat is away.
+    QString rowText(int index) const;
 
     static constexpr int kSecsMax = DraftSetup::kMaxTimeValue;
     static constexpr int kFirstPackOption = DraftSetup::kMinPacks - 1;  // optPack(2..5): 3 to 6 packs
@@ -101,6 +107,7 @@ private:
     void fixSeats(const QStringList& rows);
     void seatsFixed(const Seating& seating);
     void fatal(const QString& text);
+    void showRow(int index);
 
     Desktop& desktop_;
     DraftServer& server_;

@@ -194,6 +194,140 @@ private slots:
         QCOMPARE(snapshot(s), before);
         QCOMPARE(s.connection->written(), QString());
     }
+    // A connection lost while the draft runs offers to rejoin: the same address, port and
+    // name, BACK to whatever greeting comes (the overflow's too), and PICK rebuilds the picks
+    // as if they had been made here.
+    void rejoinRebuildsThePicks_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("server disconnect") << false;
+        QTest::newRow("connection error") << true;
+    }
+    void rejoinRebuildsThePicks()
+    {
+        QFETCH(bool, failed);
+        ClientSession s;
+        s.greetAs(2, QStringLiteral("Ann"), QStringLiteral("10.0.0.5"));
+        s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOB~ROUN1~BOOSBBlack Knight|UTidings|~"));
+        s.booster().setSelectedRow(0);
+        s.client().MakePick(false);
+        const DeckBuilder& deck = s.session->deckBuilder();
+        QCOMPARE(deck.sideboardCount(), 1);
+        QVERIFY(!s.client().canRejoin());
+
+        QSignalSpy offer(&s.client(), &DraftClient::rejoinOfferChanged);
+        if (failed)
+            s.connection->fail();
+        else
+            s.connection->closeFromPeer();
+        QVERIFY(s.client().canRejoin());
+        QCOMPARE(offer.count(), 1);
+
+        s.connection->take();
+        s.client().rejoin();
+        QCOMPARE(s.connection->connectHost, QStringLiteral("10.0.0.5"));
+        QCOMPARE(s.connection->connectPort, quint16(5252));
+        QVERIFY(!s.client().canRejoin());
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList());
+        QCOMPARE(deck.sideboardCount(), 0);
+        QVERIFY(!s.booster().pickEnabled());
+
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        s.deliver(QStringLiteral("HELO2~NAME0Bob~NAME1Ann~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOB~ROUN1~"
+                                 "PICKBBlack Knight~PICKGGiant Growth~PICKUTidings~BOOSRShock|WPlains Guard|~"));
+        QCOMPARE(s.connection->take(), QString());
+        QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connected as 2"));
+        QCOMPARE(s.table().mySlot(), 2);
+        QCOMPARE(s.table().mySeat(), 1);
+        QCOMPARE(s.client().pickedGroups(),
+                 (QStringList{"Black Knight|", "Tidings|", "Giant Growth|", "", "", "", "", ""}));
+        QCOMPARE(s.client().picked().pickOrderLines(), (QStringList{"Tidings", "Giant Growth", "Black Knight"}));
+        QCOMPARE(s.client().picked().sortedLines(),
+                 (QStringList{"---BLACK---", "Black Knight", " ", "---BLUE---", "Tidings", " ", "---GREEN---",
+                              "Giant Growth", " "}));
+        QCOMPARE(deck.sideboardCount(), 3);
+        QVERIFY(s.booster().pickEnabled());
+
+        // It picks on from here as before.
+        s.booster().setSelectedRow(1);
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDWPlains Guard~BPCKRShock|~"));
+    }
+
+    // Back in a Rochester draft: the replay's open pack and turn let the player pick on.
+    void rochesterRejoinPicksOnItsTurn()
+    {
+        ClientSession s;
+        s.greetAs(2);
+        s.deliver(QStringLiteral("SEAT00~SEAT11~INFOR05~ROUN1:1~BOOSBAsh|UBog|GCap|~REVW~"));
+        s.connection->closeFromPeer();
+        QVERIFY(s.client().canRejoin());
+        s.client().rejoin();
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        s.deliver(QStringLiteral("HELO2~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOR05~ROUN1:1~PICKBAsh~"
+                                 "BOOSUBog|GCap|~TURN2~"));
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Ash"});
+        QCOMPARE(s.booster().packEntries(), (QStringList{"UBog", "GCap"}));
+        QVERIFY(s.booster().pickEnabled());
+        s.booster().setSelectedRow(1);
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDGCap~RPCK1~"));
+    }
+
+    // A program started afresh that is turned away because a draft runs may be a player whose
+    // seat waits: it is offered to rejoin, and its ping runs again on the new connection.
+    void freshJoinTurnedAwayOffersRejoin()
+    {
+        ClientSession s;
+        s.greetAs(4);
+        s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QVERIFY(!s.clientLink().tmrMisc().isActive());
+        QVERIFY(s.client().canRejoin());
+        s.client().rejoin();
+        QVERIFY(s.clientLink().tmrMisc().isActive());
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO5~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        // No such seat: turned away again, and offered again.
+        s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QVERIFY(s.client().canRejoin());
+        QVERIFY(!s.session->chatLog().inputEnabled());
+        // Taken back, the seat's player may chat again.
+        s.client().rejoin();
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO5~HELO2~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        QVERIFY(s.session->chatLog().inputEnabled());
+    }
+
+    // No offer outside a running draft, nor after the server's own CLOS; a plain client never
+    // answers with BACK.
+    void noRejoinOutsideARunningDraft_data()
+    {
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<bool>("byPeer");
+        QTest::newRow("before the draft") << QStringLiteral("NAME0Ann~") << true;
+        QTest::newRow("after the draft") << QStringLiteral("INFOB~OVER~") << true;
+        QTest::newRow("closed by the server's CLOS") << QStringLiteral("INFOB~CLOS~") << false;
+    }
+    void noRejoinOutsideARunningDraft()
+    {
+        QFETCH(QString, heard);
+        QFETCH(bool, byPeer);
+        ClientSession s;
+        s.greetAs(1);
+        s.deliver(heard);
+        if (byPeer)
+            s.connection->closeFromPeer();
+        QVERIFY(!s.client().canRejoin());
+        s.client().rejoin();
+        QCOMPARE(s.connection->connectHost, QStringLiteral("10.0.0.1"));
+        QCOMPARE(s.connection->state(), Connection::State::Closed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDraftClient)

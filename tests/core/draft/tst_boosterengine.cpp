@@ -28,6 +28,7 @@ struct Table {
     int failed = 0;
     QString state = QStringLiteral("D");
     std::unique_ptr<BoosterEngine> engine;
+    std::function<void(int slot)> onSend;  // runs inside the engine, after each send
 
     QString makePackText(const QString& set)
     {
@@ -45,6 +46,8 @@ struct Table {
         h.send = [this](int slot, const QString& text) {
             sent[slot].append(text);
             log.append(QString::number(slot) + QLatin1Char(':') + text);
+            if (onSend)
+                onSend(slot);
         };
         h.broadcast = [this](const QString& text) {
             broadcasts.append(text);
@@ -428,6 +431,87 @@ private slots:
         QCOMPARE(t.engine->picksThisRound(), 1);
         QCOMPARE(t.sent[1].size(), 1);
         QCOMPARE(t.sent[2].size(), 1);
+    }
+    // An away seat passes at once with the bot's choice, and again as soon as the next round
+    // is dealt; a BPCK from its old slot counts no more.
+    void awaySeatPassesAtOnce()
+    {
+        Table t;
+        t.packSize = 3;
+        t.start({0, 1, 2});
+        t.log.clear();
+        t.engine->setAway(1, true);
+        QCOMPARE(t.log, QStringList{"*:BSTA1~"});
+        QCOMPARE(t.engine->record().taken(1), QStringList{"BMirage #2.0"});
+        QCOMPARE(t.engine->seatPack(2), QStringLiteral("UMirage #2.1|GMirage #2.2|"));
+        QVERIFY(t.engine->resumeMessages(1).isEmpty());  // it has passed: nothing to hand back
+
+        t.log.clear();
+        t.pick(1);
+        t.pick(3);
+        QCOMPARE(t.log.size(), 6);
+        QCOMPARE(t.log.mid(0, 2), (QStringList{"*:BSTA0~", "*:BSTA2~"}));
+        for (int i = 2; i < 5; ++i)
+            QVERIFY2(t.log.at(i).contains(QLatin1String(":BOOS")), qPrintable(t.log.at(i)));
+        QCOMPARE(t.log.last(), QStringLiteral("*:BSTA1~"));
+
+        // Back again, the seat is handed the pack it holds and picks it itself.
+        t.engine->setAway(0, true);
+        t.engine->setAway(1, false);
+        t.log.clear();
+        t.pick(3);
+        QCOMPARE(t.log.size(), 5);
+        QCOMPARE(t.log.first(), QStringLiteral("*:BSTA2~"));
+        QCOMPARE(t.log.last(), QStringLiteral("*:BSTA0~"));
+        QCOMPARE(t.engine->resumeMessages(1), QStringList{"BOOS" + Wire::packText(t.lastPack(2)) + "~"});
+        t.log.clear();
+        t.pick(2);
+        QCOMPARE(t.log, QStringList{"*:BSTA1~"});
+    }
+
+    // Every seat away: the draft runs to its end at once, and every card made is taken once.
+    void tableOfAwaySeatsRunsToTheEnd()
+    {
+        Table t;
+        t.packSize = 3;
+        t.start({0, 1, 2});
+        for (int seat = 0; seat < 3; ++seat)
+            t.engine->setAway(seat, true);
+        QCOMPARE(t.state, QStringLiteral("O"));
+        QCOMPARE(t.broadcasts.last(), QStringLiteral("OVER~"));
+        QStringList taken;
+        for (int seat = 0; seat < 3; ++seat) {
+            QCOMPARE(t.engine->record().picks(seat).size(), 9);
+            taken += t.engine->record().taken(seat);
+        }
+        QStringList made;
+        for (int pack = 1; pack <= 9; ++pack) {
+            for (int c = 0; c < 3; ++c)
+                made.append(QStringLiteral("BUG").at(c) + QStringLiteral("Mirage #%1.%2").arg(pack).arg(c));
+        }
+        taken.sort();
+        made.sort();
+        QCOMPARE(taken, made);
+    }
+
+    // A player lost while a round is dealt: its seat's pick waits until the deal is done, so no
+    // round starts inside another.
+    void lossInsideADealWaitsForTheDeal()
+    {
+        Table t;
+        t.packSize = 3;
+        t.start({0, 1, 2});
+        t.onSend = [&t](int slot) {
+            if (slot == 2 && t.engine->picksThisRound() == 0 && t.engine->record().taken(0).size() == 1)
+                t.engine->setAway(1, true);
+        };
+        t.log.clear();
+        t.pickRound({1, 2, 3});
+        QCOMPARE(t.log.size(), 7);
+        for (int i = 3; i < 6; ++i)
+            QVERIFY2(t.log.at(i).contains(QLatin1String(":BOOS")), qPrintable(t.log.at(i)));
+        QCOMPARE(t.log.last(), QStringLiteral("*:BSTA1~"));
+        QCOMPARE(t.engine->record().taken(1).size(), 2);
     }
 };
 

@@ -189,6 +189,7 @@ private slots:
     void packsFollowTheRealOption();
     void unreadableSetStopsTheDraft();
     void emptyPackEndsWithItsReview();
+    void awaySeatAnswersAndPicksAtOnce();
 };
 
 void TestRochesterEngine::roundOpensForReview()
@@ -517,6 +518,38 @@ void TestRochesterEngine::emptyPackEndsWithItsReview()
     t.reviewAll();
     QCOMPARE(t.takeAll(), (QStringList{"RSTA0~", "RSTA1~", "ROUN1:2~", "BOOS~", "REVW~", "RSTA0~", "RSTA1~", "OVER~"}));
     QCOMPARE(t.state, QStringLiteral("O"));
+}
+
+// An away seat's review and pause count as given and its turns are picked at once, relayed as
+// automatic; once back, it answers for itself again and hears what it needs to go on.
+void TestRochesterEngine::awaySeatAnswersAndPicksAtOnce()
+{
+    Table t;
+    t.packSize = 3;
+    t.start({0, 1});
+    t.takeAll();
+    t.engine->setAway(1, true);
+    QCOMPARE(t.takeAll(), QStringList{"RSTA1~"});
+    QCOMPARE(t.engine->resumeMessages(1), QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~"});
+    t.send(1, Command::Rrok);
+    QCOMPARE(t.takeAll(), (QStringList{"RSTA0~", "TURN1~"}));
+    QCOMPARE(t.engine->resumeMessages(1), (QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~", "TURN1~"}));
+    t.send(2, Command::Rpck, QStringLiteral("0"));  // not its turn: nothing
+    t.send(1, Command::Card, QStringLiteral("BMirage #1.0"));
+    t.send(1, Command::Rpck, QStringLiteral("0"));
+    // Seats 1, 2, 2: the away seat picks twice in a row, then confirms the pause.
+    QCOMPARE(t.takeAll(), (QStringList{"RPCK00~", "TURN2~", "RPCK10!~", "TURN2~", "RPCK10!~", "RPAU~", "RSTA1~"}));
+    QCOMPARE(t.engine->record().taken(1), (QStringList{"UMirage #1.1", "GMirage #1.2"}));
+    QCOMPARE(t.engine->record().taken(0), QStringList{"BMirage #1.0"});
+    QCOMPARE(t.engine->record().picks(1).at(0).pack, (QStringList{"UMirage #1.1", "GMirage #1.2"}));
+
+    t.engine->setAway(1, false);
+    t.send(1, Command::Rpok);
+    QCOMPARE(t.takeAll(), (QStringList{"RSTA0~", "ROUN1:2~", "BOOSBMirage #2.0|UMirage #2.1|GMirage #2.2|~", "REVW~"}));
+    t.send(1, Command::Rrok);
+    QCOMPARE(t.takeAll(), QStringList{"RSTA0~"});  // the returned seat's review is its own again
+    t.send(2, Command::Rrok);
+    QCOMPARE(t.takeAll(), (QStringList{"RSTA1~", "TURN2~"}));
 }
 
 QTEST_GUILESS_MAIN(TestRochesterEngine)

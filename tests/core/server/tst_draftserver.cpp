@@ -24,11 +24,15 @@ QString eightNames(const QStringList& names)
 class RecordingEngine : public DraftEngine {
 public:
     explicit RecordingEngine(QStringList& log) : log_(log) {}
-    void start() override {}
-    void handle(int slot, Command command, const QString& payload) override
+    QStringList resumeMessages(int) const override { return {}; }
+
+protected:
+    void begin() override {}
+    void onCommand(int slot, Command command, const QString& payload) override
     {
         log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(lettersOf(command), payload));
     }
+    bool actForAway() override { return false; }
 
 private:
     QStringList& log_;
@@ -50,7 +54,7 @@ private slots:
     void failedSocketIsDroppedByThePoke();
     void silentConnections_data();
     void silentConnections();
-    void silentPlayerDuringTheDraftEndsIt();
+    void silentPlayerDuringTheDraftGoesAway();
     void intakeCutsMessagesPerSlot();
     void droppedSlotLeavesNothingPending();
     void overlongPendingTextDropsTheSlot();
@@ -150,8 +154,6 @@ void TestDraftServer::departure_data()
     // Before the draft the information rows are blanked; afterwards they keep the player.
     QTest::newRow("before the draft") << DraftPhase::NotStarted << QStringLiteral("MESGAnn disconnected~DROP0~") << QStringLiteral(" ")
                                       << QStringLiteral(" ");
-    QTest::newRow("during the draft") << DraftPhase::Drafting << QStringLiteral("MESGAnn disconnected~CLOS~") << QStringLiteral("Ann")
-                                      << QStringLiteral("10.0.0.1");
     QTest::newRow("after the draft") << DraftPhase::Over << QStringLiteral("MESGAnn disconnected~") << QStringLiteral("Ann")
                                      << QStringLiteral("10.0.0.1");
 }
@@ -262,7 +264,7 @@ void TestDraftServer::silentConnections()
     QCOMPARE(t.server.shownName(0), QStringLiteral("Ann"));
 }
 
-void TestDraftServer::silentPlayerDuringTheDraftEndsIt()
+void TestDraftServer::silentPlayerDuringTheDraftGoesAway()
 {
     Table t;
     SetFolder sets;
@@ -283,9 +285,11 @@ void TestDraftServer::silentPlayerDuringTheDraftEndsIt()
     t.forget();
     t.server.pokeTick();
     QCOMPARE(bob->closes, 1);
-    // What follows the notice is whatever a player's close during the draft brings.
-    QVERIFY(ann->take().startsWith(QLatin1String("~MESGBob disconnected~")));
-    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+    // What follows is whatever a player's close during the draft brings: the seat drafts on.
+    QVERIFY(ann->take().startsWith(
+        QLatin1String("~MESGBob disconnected~MESGBob's seat drafts on its own until they return.~")));
+    QCOMPARE(t.server.shownName(1), QStringLiteral("Bob"));
+    QVERIFY(t.server.isAway(1));
 }
 
 void TestDraftServer::intakeCutsMessagesPerSlot()

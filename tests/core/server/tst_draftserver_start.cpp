@@ -110,7 +110,8 @@ void TestDraftServerStart::randomSeating()
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
     QCOMPARE(t.server.draftState(), DraftPhase::Drafting);
-    QVERIFY(!t.server.isListening());
+    // The listener stays open for a player who comes back.
+    QVERIFY(t.server.isListening());
     QCOMPARE(t.server.playerCount(), int(rows.size()));
 
     const QString opening = kDraftInProgress + seats + kMirageAnnouncements + QStringLiteral("ROUN1~");

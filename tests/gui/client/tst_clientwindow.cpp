@@ -360,6 +360,46 @@ private slots:
         QVERIFY(!f.desktop.existing<ConnectDialog>());
     }
 
+    // Lost while the draft runs, the window offers Rejoin beside the status; a connection error
+    // then leaves the program running. Rejoin connects again and answers with BACK.
+    void lostDuringTheDraftOffersRejoin_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("server disconnect") << false;
+        QTest::newRow("connection error") << true;
+    }
+    void lostDuringTheDraftOffersRejoin()
+    {
+        QFETCH(bool, failed);
+        ClientDesktop d;
+        ClientWindow& w = d.desktop.get<ClientWindow>();
+        w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO1~NAME0Ann~SEAT00~INFOB~ROUN1~BOOS") + packOf(3) + QStringLiteral("~"));
+        QVERIFY(!w.cmdRejoin->isVisible());
+        if (failed)
+            d.connection->fail();
+        else
+            d.connection->closeFromPeer();
+        QVERIFY(!d.desktop.hasEnded());
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdRejoin->isVisible());
+        QCOMPARE(w.cmdRejoin->text(), QStringLiteral("&Rejoin"));
+        QCOMPARE(d.prompter.texts(), failed ? QStringList{"Connection error!"} : QStringList{});
+
+        d.connection->take();
+        w.cmdRejoin->click();
+        QVERIFY(!w.cmdRejoin->isVisible());
+        QCOMPARE(w.lstPack->count(), 0);
+        QCOMPARE(w.lblStatus->text(), QStringLiteral("Connecting..."));
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO2~"));
+        QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
+        d.deliver(QStringLiteral("HELO1~PICKGCard03~PICKBCard01~"));
+        QCOMPARE(lines(w.pickedView->lstPickedNS), (QStringList{"Card01", "Card03"}));
+        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
+    }
+
     void draftOverHandsOver()
     {
         Fixture f;

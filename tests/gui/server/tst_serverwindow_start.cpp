@@ -2,12 +2,15 @@
 #include "JoinAs.h"
 #include "SetFolder.h"
 
+#include "gui/server/ActivityLight.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QListWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +91,7 @@ private slots:
     void closeIsIgnoredWhileSeatsAreFixed();
     void unusableSetsAreReported_data();
     void unusableSetsAreReported();
+    void awaySeatsAreMarkedAndTheLogsAnnounced();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -130,7 +134,7 @@ void TestServerWindowStart::startLocksTheOptions()
         QCOMPARE(w.optPack[k]->isEnabled(), k == 3);
     QVERIFY(w.chkReal->isEnabled());
     QVERIFY(w.isEnabled());
-    QVERIFY(!h.listener->isListening());
+    QVERIFY(h.listener->isListening());  // open for a player who comes back
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
 }
 
@@ -352,6 +356,34 @@ void TestServerWindowStart::unusableSetsAreReported()
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
     QVERIFY(h.players.at(0)->take().startsWith(QLatin1String("STATDraft in progress~")));
     QVERIFY(!w.cmdStart->isEnabled());
+}
+
+// A seat drafting on its own is marked in the player list until its player is back; when the
+// draft ends the host is told where the logs went.
+void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    w.cmdStart->click();
+    h.players.at(0)->closeFromPeer();
+    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("P0 (away)"));
+    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral("P1"));
+    QVERIFY(!w.shaLight[0]->isVisible());
+
+    FakeConnection* back = h.listener->knock(QStringLiteral("10.0.0.9"));
+    back->deliver(QStringLiteral("BACKP0~"));
+    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("P0"));
+    QVERIFY(w.shaLight[0]->isVisible());
+
+    back->closeFromPeer();
+    h.players.at(1)->closeFromPeer();
+    QCOMPARE(w.server().draftState(), DraftPhase::Over);
+    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral("P1 (away)"));
+    const QString folder = QDir::toNativeSeparators(QDir(h.sets.path()).filePath(QStringLiteral("draftlogs")));
+    QTRY_COMPARE(h.prompter.texts(), QStringList{ServerWindow::kLogsWritten + folder});
+    QCOMPARE(h.prompter.shown.at(0).kind, Kind::Inform);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(TestServerWindowStart)

@@ -1,0 +1,368 @@
+#include "ServerTable.h"
+#include "SetFolder.h"
+
+#include "core/draft/DraftEngine.h"
+#include "core/protocol/Wire.h"
+#include "core/server/DraftServer.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kMirage = QStringLiteral("Mirage");
+const QString kOpening = QStringLiteral("PAKSMirage|Mirage|Mirage||||~INFOB~");
+
+DraftSetup setup(DraftType type = DraftType::Booster)
+{
+    DraftSetup s;
+    s.type = type;
+    s.timed = false;
+    s.packSets = QStringList{kMirage, kMirage, kMirage, QString(), QString(), QString()};
+    s.packCount = 3;
+    return s;
+}
+
+QString eightNames(const QStringList& names)
+{
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += Wire::nameOf(i, names.value(i));
+    return text;
+}
+
+// The last pack a connection was handed, without its "BOOS" and "~".
+QString lastPack(const QString& bytes)
+{
+    const qsizetype at = bytes.lastIndexOf(QLatin1String("BOOS"));
+    if (at < 0)
+        return QString();
+    return bytes.mid(at + 4, bytes.indexOf(QLatin1Char('~'), at) - at - 4);
+}
+
+// An honest player: takes the first card of the pack it holds and passes the rest.
+void pickFirst(FakeConnection* c, const QString& pack)
+{
+    QStringList entries = Wire::packEntries(pack);
+    if (entries.isEmpty())
+        return;
+    const QString card = entries.takeFirst();
+    c->deliver(Wire::card(card) + Wire::bpck(Wire::packText(entries)));
+}
+
+// Three players Ann, Bob and Cid at seats 0, 1, 2 (r = 0), a three-card set on disk, logs
+// kept out of the way, the draft started and everything said so far forgotten.
+struct Table : ServerTable {
+    SetFolder sets;
+    QTemporaryDir logs;
+    FakeConnection* ann = nullptr;
+    FakeConnection* bob = nullptr;
+    FakeConnection* cid = nullptr;
+
+    explicit Table(DraftType type = DraftType::Booster)
+    {
+        sets.addSet(kMirage);
+        server.setLogFolder(logs.path());
+        ann = join(QStringLiteral("Ann"));
+        bob = join(QStringLiteral("Bob"));
+        cid = join(QStringLiteral("Cid"));
+        random.script({0.0});
+        server.startDraft(setup(type));
+    }
+
+    // Forgets what was said, keeping each connection's last pack for its next pick.
+    void forget()
+    {
+        for (FakeConnection* c : players)
+            history[c] += c->take();
+    }
+    QString packOf(FakeConnection* c) const { return lastPack(history.value(c) + c->written()); }
+
+    QHash<FakeConnection*, QString> history;
+};
+
+} // namespace
+
+class TestAwaySeats : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lostPlayerLeavesItsSeatDrafting();
+    void newcomersAreTurnedAway_data();
+    void newcomersAreTurnedAway();
+    void returningPlayerTakesItsSeatBack();
+    void sameAddressTakesOverALiveSeat();
+    void overflowHoldsAReturningPlayer();
+    void tableOfAwaySeatsRunsToTheEndAndLeavesLogs();
+    void rochesterAwaySeatPicksAutomatically();
+    void nobodyDropsNothingNewOnTheWire();
+};
+
+void TestAwaySeats::lostPlayerLeavesItsSeatDrafting()
+{
+    Table t;
+    t.forget();
+    QSignalSpy away(&t.server, &DraftServer::awayChanged);
+    t.ann->closeFromPeer();
+
+    // No CLOS: the seat passes its pack at once and the table goes on.
+    const QString heard = QStringLiteral("MESGAnn disconnected~MESGAnn's seat drafts on its own until they return.~BSTA0~");
+    QCOMPARE(t.bob->take(), heard);
+    QCOMPARE(t.cid->take(), heard);
+    QCOMPARE(t.server.shownNames().mid(0, 3), (QStringList{"Ann", "Bob", "Cid"}));
+    QCOMPARE(t.server.playerName(0), QStringLiteral("Ann"));
+    QVERIFY(t.server.isAway(0));
+    QVERIFY(!t.server.lightVisible(0));
+    QCOMPARE(away.count(), 1);
+    QCOMPARE(t.server.engine()->record().taken(0).size(), 1);
+
+    // The slot stays the seat's: a newcomer gets the next free one.
+    FakeConnection* newcomer = t.connect(QStringLiteral("10.0.0.9"));
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    QCOMPARE(t.bob->take(), QString());
+}
+
+void TestAwaySeats::newcomersAreTurnedAway_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a name during the draft") << QStringLiteral("10.0.0.9") << QStringLiteral("VERS1.4~NAMEZed~");
+    QTest::newRow("an old client's name") << QStringLiteral("10.0.0.9") << QStringLiteral("NAMEAnn~");
+    QTest::newRow("back with no such seat") << QStringLiteral("10.0.0.9") << QStringLiteral("BACKZed~");
+    QTest::newRow("back as a seat connected elsewhere") << QStringLiteral("10.0.0.9") << QStringLiteral("BACKBob~");
+    QTest::newRow("back with a name's other case") << QStringLiteral("10.0.0.1") << QStringLiteral("BACKann~");
+}
+
+void TestAwaySeats::newcomersAreTurnedAway()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, says);
+    Table t;
+    t.forget();
+    FakeConnection* newcomer = t.connect(address);
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    // Until it says who it is, it hears nothing of the table.
+    pickFirst(t.bob, t.packOf(t.bob));
+    QCOMPARE(newcomer->take(), QString());
+    t.forget();
+    newcomer->deliver(says + QStringLiteral("MESGhello~CODE5~"));
+
+    QCOMPARE(newcomer->take(), QStringLiteral("STATDraft in progress~CLOS~"));
+    QCOMPARE(newcomer->closes, 1);
+    for (FakeConnection* c : {t.ann, t.bob, t.cid}) {
+        QCOMPARE(c->take(), QString());
+        QCOMPARE(c->closes, 0);
+    }
+    QCOMPARE(t.server.shownNames().mid(0, 4), (QStringList{"Ann", "Bob", "Cid", " "}));
+    QVERIFY(!t.server.isAway(0));
+    QCOMPARE(t.server.slotState(4), Connection::State::Closed);
+}
+
+void TestAwaySeats::returningPlayerTakesItsSeatBack()
+{
+    Table t;
+    // Ann picks once herself, then her connection is lost with her second pack in hand.
+    pickFirst(t.ann, t.packOf(t.ann));
+    pickFirst(t.bob, t.packOf(t.bob));
+    pickFirst(t.cid, t.packOf(t.cid));
+    t.ann->closeFromPeer();
+    t.forget();
+    const QStringList held = t.server.engine()->record().taken(0);
+    QCOMPARE(held.size(), 2);
+
+    FakeConnection* back = t.connect(QStringLiteral("10.0.0.7"));
+    QCOMPARE(back->take(), QStringLiteral("HELO4~"));
+    back->deliver(QStringLiteral("BACKAnn~"));
+
+    // The table as a newcomer at the start would have heard it, then her picks, then nothing
+    // more: her seat has passed the pack of this round already.
+    QString expected = QStringLiteral("HELO1~") + eightNames({"Ann", "Bob", "Cid"})
+                       + QStringLiteral("SEAT00~SEAT11~SEAT22~") + kOpening + QStringLiteral("ROUN1~");
+    for (const QString& entry : held)
+        expected += QStringLiteral("PICK") + entry + QLatin1Char('~');
+    QCOMPARE(back->take(), expected);
+    QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
+    QCOMPARE(t.cid->take(), QStringLiteral("MESGAnn is back.~"));
+    QVERIFY(!t.server.isAway(0));
+    QVERIFY(t.server.lightVisible(0));
+    QCOMPARE(t.server.slotState(1), Connection::State::Connected);
+    QCOMPARE(t.server.slotState(4), Connection::State::Closed);
+
+    // From the next round on she picks herself: the pack waits for her.
+    pickFirst(t.bob, t.packOf(t.bob));
+    pickFirst(t.cid, t.packOf(t.cid));
+    const QString dealt = back->take();
+    QCOMPARE(dealt.left(16), QStringLiteral("BSTA1~BSTA2~BOOS"));
+    QVERIFY(!dealt.contains(QLatin1String("BSTA0")));
+    t.forget();
+    pickFirst(back, lastPack(dealt));
+    QCOMPARE(t.bob->take(), QStringLiteral("BSTA0~"));
+    QCOMPARE(t.server.engine()->record().taken(0).size(), 3);
+}
+
+void TestAwaySeats::sameAddressTakesOverALiveSeat()
+{
+    Table t;
+    t.forget();
+    // Ann's old connection looks alive yet; her program, started again, comes from her address.
+    FakeConnection* again = t.connect(QStringLiteral("10.0.0.1"));
+    QCOMPARE(again->take(), QStringLiteral("HELO4~"));  // no duplicate refusal while drafting
+    again->deliver(QStringLiteral("BACKAnn~"));
+
+    QCOMPARE(t.ann->closes, 1);
+    QVERIFY(again->take().startsWith(QStringLiteral("HELO1~NAME0Ann~")));
+    QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
+    QCOMPARE(t.server.slotState(1), Connection::State::Connected);
+
+    // Her pack of this round was never passed: it is handed to the new connection.
+    const QString pack = t.packOf(t.ann);
+    t.forget();
+    pickFirst(again, pack);
+    QCOMPARE(t.bob->take(), QStringLiteral("BSTA0~"));
+}
+
+void TestAwaySeats::overflowHoldsAReturningPlayer()
+{
+    SetFolder sets;
+    sets.addSet(kMirage);
+    ServerTable t;
+    QTemporaryDir logs;
+    t.server.setLogFolder(logs.path());
+    for (int i = 0; i < 8; ++i)
+        t.join(QStringLiteral("P%1").arg(i));
+    t.random.script({0.0});
+    t.server.startDraft(setup());
+    t.players.at(3)->closeFromPeer();
+    t.forget();
+
+    // Seven slots taken, one reserved: the overflow socket greets and holds the next one.
+    FakeConnection* back = t.connect(QStringLiteral("10.0.0.20"));
+    QCOMPARE(back->take(), QStringLiteral("HELO9~"));
+    FakeConnection* ninth = t.connect(QStringLiteral("10.0.0.21"));
+    QCOMPARE(ninth->take(), QStringLiteral("STATServer is full~"));
+    QCOMPARE(ninth->closes, 1);
+
+    // Held as long as any newcomer may take to answer.
+    for (int tick = 1; tick < DraftServer::kNameTicks; ++tick) {
+        for (int i = 0; i < 8; ++i) {
+            if (i != 3)
+                t.players.at(i)->deliver(QByteArray("PING~"));
+        }
+        t.server.pokeTick();
+    }
+    QCOMPARE(back->closes, 0);
+    t.forget();
+    back->deliver(QStringLiteral("BACKP3~"));
+    QVERIFY(back->take().startsWith(QStringLiteral("HELO4~NAME0P0~")));
+    QCOMPARE(t.players.at(0)->take(), QStringLiteral("MESGP3 is back.~"));
+    QVERIFY(!t.server.isAway(3));
+    QCOMPARE(t.server.slotState(4), Connection::State::Connected);
+    QCOMPARE(t.server.slotState(DraftServer::kOverflow), Connection::State::Closed);
+}
+
+void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
+{
+    Table t;
+    QSignalSpy written(&t.server, &DraftServer::draftLogsWritten);
+    FakeConnection* newcomer = t.connect(QStringLiteral("10.0.0.9"));
+    t.ann->closeFromPeer();
+    t.bob->closeFromPeer();
+    t.cid->closeFromPeer();
+
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+    QVERIFY(!t.server.isListening());
+    QCOMPARE(newcomer->closes, 1);  // it has no seat to come back to now
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    QStringList all;
+    for (int seat = 0; seat < 3; ++seat) {
+        QCOMPARE(t.server.engine()->record().picks(seat).size(), 9);
+        all += t.server.engine()->record().taken(seat);
+    }
+    QCOMPARE(all.size(), 27);
+    QVERIFY(written.wait());
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(written.at(0).at(0).toString(), QDir::cleanPath(t.logs.path()));
+    const QStringList files = QDir(t.logs.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 3);
+    QVERIFY(files.at(0).endsWith(QLatin1String(" seat 1 Ann.txt")));
+}
+
+void TestAwaySeats::rochesterAwaySeatPicksAutomatically()
+{
+    Table t(DraftType::Rochester);
+    t.forget();
+    t.bob->closeFromPeer();
+    QCOMPARE(t.ann->take(),
+             QStringLiteral("MESGBob disconnected~MESGBob's seat drafts on its own until they return.~RSTA1~"));
+    t.ann->deliver(Wire::rrok());
+    t.cid->deliver(Wire::rrok());
+    t.forget();
+    // Seats 1, 2, 3 of a three-card pack: Ann picks, Bob's turn is taken for him at once.
+    t.ann->deliver(Wire::card(QStringLiteral("x")) + Wire::rpck(0));
+    QCOMPARE(t.cid->take(), QStringLiteral("RPCK00~TURN2~RPCK10!~TURN3~"));
+
+    // Back during the turns: the open pack and whose turn it is.
+    FakeConnection* back = t.connect(QStringLiteral("10.0.0.2"));
+    back->take();
+    back->deliver(QStringLiteral("BACKBob~"));
+    const QString heard = back->take();
+    const QString entry = t.server.engine()->record().taken(1).value(0);
+    QVERIFY2(heard.contains(QStringLiteral("INFOR0") + DraftStart::secondsText(25) + QStringLiteral("~ROUN1:1~PICK") + entry
+                            + QStringLiteral("~BOOS")),
+             qPrintable(heard));
+    QVERIFY(heard.endsWith(QStringLiteral("|~TURN3~")));
+    QVERIFY(heard.startsWith(QStringLiteral("HELO2~")));
+}
+
+// A draft where nobody drops: each player hears exactly what the old wire said, in its order,
+// and never a command it does not know.
+void TestAwaySeats::nobodyDropsNothingNewOnTheWire()
+{
+    SetFolder sets;
+    sets.addSet(kMirage);
+    ServerTable t;
+    QTemporaryDir logs;
+    t.server.setLogFolder(logs.path());
+    FakeConnection* ann = t.join(QStringLiteral("Ann"));
+    FakeConnection* bob = t.join(QStringLiteral("Bob"));
+    t.random.script({0.0});
+    t.server.startDraft(setup());
+
+    QString annHeard = ann->take();
+    QString bobHeard = bob->take();
+    for (int pack = 1; pack <= 3; ++pack) {
+        for (int round = 0; round < 3; ++round) {
+            pickFirst(ann, lastPack(annHeard));
+            annHeard += ann->take();
+            bobHeard += bob->take();
+            pickFirst(bob, lastPack(bobHeard));
+            annHeard += ann->take();
+            bobHeard += bob->take();
+        }
+    }
+    ann->deliver(Wire::code(-42));
+    annHeard += ann->take();
+
+    // The old wire's bytes, with every pack's contents left out.
+    QString expected = QStringLiteral("STATDraft in progress~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~"
+                                      "MESGDraft is Mirage - Mirage - Mirage~INFOB~");
+    for (int pack = 1; pack <= 3; ++pack) {
+        expected += QStringLiteral("ROUN%1~BOOS*~").arg(pack);
+        for (int round = 0; round < 3; ++round) {
+            expected += QStringLiteral("BSTA0~BSTA1~");
+            if (round < 2)
+                expected += QStringLiteral("BOOS*~");
+        }
+    }
+    expected += QStringLiteral("OVER~CODE0-42~");
+    static const QRegularExpression pack(QStringLiteral("BOOS[^~]*~"));
+    QCOMPARE(QString(annHeard).replace(pack, QStringLiteral("BOOS*~")), expected);
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+}
+
+QTEST_GUILESS_MAIN(TestAwaySeats)
+#include "tst_awayseats.moc"

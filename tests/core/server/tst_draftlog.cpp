@@ -1,0 +1,107 @@
+#include "core/draft/DraftRecord.h"
+#include "core/server/DraftLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime kWhen(QDate(2026, 12, 18), QTime(19, 5, 56));
+const QStringList kNames{"Ann", "Bob", "Cy"};
+const QStringList kSets{"Marrowdeep", "Saltglass Coast", "", "", "", ""};
+
+// Three players, two packs of two cards: Ann opens pack 1 with the Wyrm and takes it.
+DraftRecord threePlayerDraft()
+{
+    DraftRecord r;
+    r.add(0, 1, {"RAsh Wyrm", "GFen Stalker"}, 0);
+    r.add(1, 1, {"UTide Caller", "WSalt Warden"}, 1);
+    r.add(2, 1, {"BGrave Moth", "LMarsh Path"}, 0);
+    r.add(0, 1, {"LMarsh Path"}, 0);
+    r.add(1, 1, {"GFen Stalker"}, 0);
+    r.add(2, 1, {"UTide Caller"}, 0);
+    r.add(0, 2, {"AIron Idol", "MStorm Herald"}, 1);
+    r.add(1, 2, {"RCinder Imp", "BBog Wretch"}, 0);
+    r.add(2, 2, {"WDawn Lancer", "GMoss Troll"}, 1);
+    r.add(0, 2, {"BBog Wretch"}, 0);
+    r.add(1, 2, {"WDawn Lancer"}, 0);
+    r.add(2, 2, {"AIron Idol"}, 0);
+    return r;
+}
+
+} // namespace
+
+class TestDraftLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logOfOnePlayerByteForByte();
+    void oneFilePerPlayerWithSafeNames();
+    void unwritableFolderIsReported();
+};
+
+void TestDraftLog::logOfOnePlayerByteForByte()
+{
+    const QString expected = QStringLiteral(
+        "Event #: 20261218190556\r\n"
+        "Time:    12/18/2026 7:05:56 PM\r\n"
+        "Players:\r\n"
+        "    Ann\r\n"
+        "--> Bob\r\n"
+        "    Cy\r\n"
+        "\r\n"
+        "------ Marrowdeep ------ \r\n"
+        "\r\n"
+        "Pack 1 pick 1:\r\n"
+        "    Tide Caller\r\n"
+        "--> Salt Warden\r\n"
+        "\r\n"
+        "Pack 1 pick 2:\r\n"
+        "--> Fen Stalker\r\n"
+        "\r\n"
+        "------ Saltglass Coast ------ \r\n"
+        "\r\n"
+        "Pack 2 pick 1:\r\n"
+        "--> Cinder Imp\r\n"
+        "    Bog Wretch\r\n"
+        "\r\n"
+        "Pack 2 pick 2:\r\n"
+        "--> Dawn Lancer\r\n"
+        "\r\n");
+    QCOMPARE(DraftLog::text(threePlayerDraft(), 1, kNames, kSets, kWhen), expected);
+}
+
+void TestDraftLog::oneFilePerPlayerWithSafeNames()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("decks/draftlogs"));
+    const QStringList names{"Ann", "../Bob", "C:y*"};
+    const DraftLog::Written written = DraftLog::write(folder, threePlayerDraft(), names, kSets, kWhen);
+    QCOMPARE(written.error, QString());
+    QCOMPARE(written.folder, QDir::cleanPath(folder));
+    // A name never leaves the folder or makes a name the file system would misread.
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{"2026-12-18 190556 seat 1 Ann.txt", "2026-12-18 190556 seat 2 ___Bob.txt",
+                                 "2026-12-18 190556 seat 3 C_y_.txt"}));
+    QCOMPARE(written.files.size(), 3);
+    QFile ann(QDir(folder).filePath(files.at(0)));
+    QVERIFY(ann.open(QIODevice::ReadOnly));
+    QCOMPARE(ann.readAll(), DraftLog::text(threePlayerDraft(), 0, names, kSets, kWhen).toLatin1());
+}
+
+void TestDraftLog::unwritableFolderIsReported()
+{
+    QTemporaryDir dir;
+    // A file where the folder should be.
+    QFile blocker(dir.filePath(QStringLiteral("draftlogs")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const DraftLog::Written written = DraftLog::write(blocker.fileName(), threePlayerDraft(), kNames, kSets, kWhen);
+    QVERIFY(!written.error.isEmpty());
+    QVERIFY(written.files.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDraftLog)
+#include "tst_draftlog.moc"

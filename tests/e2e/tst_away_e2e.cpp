@@ -1,0 +1,280 @@
+#include "TestSettings.h"
+
+#include "Bot.h"
+#include "core/Session.h"
+#include "core/client/DraftClient.h"
+#include "core/client/PickedCards.h"
+#include "core/deck/DeckBuilder.h"
+#include "core/draft/DraftEngine.h"
+#include "core/draft/DraftStart.h"
+#include "core/server/DraftInfo.h"
+#include "core/server/DraftServer.h"
+#include "core/server/TcpListener.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Whole drafts of eight over real loopback TCP in which a player is lost: the host's server
+// and eight bots, each from its own loopback address, packs from the demo sets the build
+// compiled.
+class TestAwayEndToEnd : public QObject {
+    Q_OBJECT
+
+    struct Table {
+        TestSettingsFile file;
+        std::unique_ptr<Session> host;
+        QTemporaryDir logs;
+        std::vector<std::unique_ptr<Bot>> bots;
+        QList<int> closedOnCommand = QList<int>(8, 0);
+        QList<int> over = QList<int>(8, 0);
+        QList<int> drafted = QList<int>(8, 0);
+
+        Table()
+        {
+            Session::Options o;
+            o.settingsPath = file.path();
+            o.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(9)); };
+            host = std::make_unique<Session>(std::move(o));
+            server().setLogFolder(logs.path());
+        }
+
+        DraftServer& server() { return host->server(); }
+
+        bool seatEight(DraftType type)
+        {
+            if (!server().listen(0))
+                return false;
+            for (int i = 0; i < 8; ++i) {
+                bots.push_back(std::make_unique<Bot>(QStringLiteral("B%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2),
+                                                     server().port(), 0));
+                DraftClient& c = bots.back()->client();
+                QObject::connect(&c.link(), &ClientLink::closedOnCommand, [this, i] { ++closedOnCommand[i]; });
+                QObject::connect(&c, &DraftClient::draftOver, [this, i] { ++over[i]; });
+                QObject::connect(&c, &DraftClient::cardDrafted, [this, i] { ++drafted[i]; });
+                bots.back()->start();
+                if (!QTest::qWaitFor([&] { return server().playerName(i) == bots.back()->name(); }, 10000))
+                    return false;
+            }
+            DraftSetup setup;
+            setup.type = type;
+            setup.timed = false;
+            setup.packCount = 3;
+            setup.packSets = QStringList{"Marrowdeep", "Saltglass Coast", "Marrowdeep", "", "", ""};
+            return server().startDraft(setup) == DraftServer::StartResult::Started;
+        }
+
+        int seatOf(int botIndex) const { return host->server().seatOfSlot(botIndex); }
+        const DraftRecord& record() { return server().engine()->record(); }
+
+        // Every card of every pack as it was first handed out, and every card taken.
+        void dealtAndTaken(QStringList& dealt, QStringList& taken)
+        {
+            for (int seat = 0; seat < 8; ++seat) {
+                int packNumber = 0;
+                for (const DraftRecord::Pick& pick : record().picks(seat)) {
+                    if (pick.packNumber != packNumber) {
+                        packNumber = pick.packNumber;
+                        dealt += pick.pack;
+                    }
+                }
+                taken += record().taken(seat);
+            }
+            std::sort(dealt.begin(), dealt.end());
+            std::sort(taken.begin(), taken.end());
+        }
+    };
+
+    static QString setsFolder() { return qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets"); }
+
+private slots:
+    void lostBoosterPlayerNeverReturns();
+    void lostBoosterPlayerReturnsAtPickTwenty();
+    void rejoinFromTheSameAddressClosesTheOldConnection();
+    void lostRochesterPlayerIsPickedForAutomatically();
+};
+
+void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Booster));
+    // The third bot's program goes at its fifth pick, as a closed laptop would.
+    DraftClient& lost = t.bots.at(2)->client();
+    QObject::connect(&lost, &DraftClient::cardDrafted, &lost, [&t, &lost] {
+        if (t.drafted[2] == 5)
+            QMetaObject::invokeMethod(&lost, [&lost] { lost.closeConnection(); }, Qt::QueuedConnection);
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QVERIFY(t.server().isAway(2));
+    QCOMPARE(t.record().taken(t.seatOf(2)).size(), 45);
+    QStringList dealt, taken;
+    t.dealtAndTaken(dealt, taken);
+    QCOMPARE(dealt.size(), 8 * 45);
+    QCOMPARE(taken, dealt);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(t.closedOnCommand[i], 0);
+        if (i != 2)
+            QTRY_COMPARE(t.over[i], 1);
+    }
+    QCOMPARE(t.drafted[2], 5);
+    QTRY_COMPARE(QDir(t.logs.path()).entryList(QDir::Files).size(), 8);
+    t.host->closeAll();
+}
+
+void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Booster));
+    DraftClient& back = t.bots.at(4)->client();
+    bool cut = false;
+    // At its twentieth pick the server loses the fifth bot (as a silent peer is dropped); the
+    // bot's program offers to rejoin and takes it up.
+    QObject::connect(&back, &DraftClient::cardDrafted, &back, [&] {
+        if (!cut && t.drafted[4] == 20) {
+            cut = true;
+            QMetaObject::invokeMethod(&back, [&] { t.server().DropPlayer(5); }, Qt::QueuedConnection);
+        }
+    });
+    QObject::connect(&back, &DraftClient::rejoinOfferChanged, &back, [&back](bool offered) {
+        if (offered)
+            QMetaObject::invokeMethod(&back, [&back] { back.rejoin(); }, Qt::QueuedConnection);
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QVERIFY(cut);
+    QVERIFY(!t.server().isAway(4));
+    for (int i = 0; i < 8; ++i) {
+        QTRY_COMPARE(t.over[i], 1);
+        QCOMPARE(t.closedOnCommand[i], 0);
+    }
+
+    // Its picked list is the server's record, in pick order, as if every pick had been its own.
+    const QStringList record = t.record().taken(t.seatOf(4));
+    QCOMPARE(record.size(), 45);
+    QStringList names;
+    for (const QString& entry : record)
+        names.prepend(entry.mid(1));
+    QCOMPARE(back.picked().pickOrderLines(), names);
+    DeckBuilder& deck = t.bots.at(4)->session().deckBuilder();
+    QCOMPARE(deck.sideboardCount(), 45);
+    QVERIFY2(t.bots.at(4)->picks() > 20, "it picked the rest itself");
+    QStringList dealt, taken;
+    t.dealtAndTaken(dealt, taken);
+    QCOMPARE(taken, dealt);
+
+    // It builds and saves its deck; the code reaches every player in its slot's row.
+    QList<int> all;
+    for (int r = 0; r < deck.sideboardLines().size(); ++r)
+        all.append(r);
+    deck.moveToDeck(0, all);
+    QTemporaryDir decks;
+    const auto saved = deck.SaveFile(decks.filePath(QStringLiteral("b5.dec")));
+    QVERIFY2(saved.saved, qPrintable(saved.error));
+    for (const auto& bot : t.bots)
+        QTRY_COMPARE(bot->session().draftInfo().row(DraftInfo::Codes, 4), QString::number(saved.code));
+    t.host->closeAll();
+}
+
+void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Booster));
+    bool oldClosed = false;
+    // The server closes it at once, so it may read as a reset rather than an orderly close.
+    QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::serverClosed, [&] { oldClosed = true; });
+    QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::connectionError, [&] { oldClosed = true; });
+
+    // The first bot's player starts its program again while the old connection still looks alive.
+    QTcpSocket again;
+    QByteArray heard;
+    QObject::connect(&again, &QTcpSocket::readyRead, [&] { heard += again.readAll(); });
+    again.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    again.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.server().port());
+    QTRY_VERIFY(heard.startsWith("HELO") && heard.endsWith("~"));
+    heard.clear();
+    again.write("BACKB1~");
+    QTRY_VERIFY(heard.contains("INFOB~"));
+    QVERIFY(heard.startsWith("HELO1~NAME0B1~NAME1B2~"));
+    QTRY_VERIFY(oldClosed);
+    QVERIFY(!t.server().isAway(0));
+
+    // This connection picks nothing; once it goes too, the seat drafts on to the end.
+    again.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QVERIFY(t.server().isAway(0));
+    for (int i = 1; i < 8; ++i)
+        QTRY_COMPARE(t.over[i], 1);
+    t.host->closeAll();
+}
+
+void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Rochester));
+    DraftClient& lost = t.bots.at(6)->client();
+    QObject::connect(&lost, &DraftClient::cardDrafted, &lost, [&t, &lost] {
+        if (t.drafted[6] == 3)
+            QMetaObject::invokeMethod(&lost, [&lost] { lost.closeConnection(); }, Qt::QueuedConnection);
+    });
+    // Every pick as the first bot hears it relayed.
+    QStringList relayed;
+    QObject::connect(&t.bots.at(0)->client(), &DraftClient::rochesterPickAnnounced,
+                     [&relayed](const QString& payload) { relayed.append(payload); });
+
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 120000);
+    const int seat = t.seatOf(6);
+    QCOMPARE(t.record().taken(seat).size(), 45);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(t.closedOnCommand[i], 0);
+        if (i != 6)
+            QTRY_COMPARE(t.over[i], 1);
+    }
+    // After its third pick every pick of the away seat went out as automatic.
+    QStringList ofSeat;
+    for (const QString& payload : relayed) {
+        if (payload.startsWith(QString::number(seat)))
+            ofSeat.append(payload);
+    }
+    QCOMPARE(ofSeat.size(), 45);
+    for (int k = 3; k < ofSeat.size(); ++k)
+        QVERIFY2(ofSeat.at(k).endsWith(QLatin1Char('!')), qPrintable(ofSeat.at(k)));
+    QStringList dealt, taken;
+    for (int s = 0; s < 8; ++s) {
+        for (const DraftRecord::Pick& pick : t.record().picks(s)) {
+            if (pick.pack.size() == 15)
+                dealt += pick.pack;
+        }
+        taken += t.record().taken(s);
+    }
+    std::sort(dealt.begin(), dealt.end());
+    std::sort(taken.begin(), taken.end());
+    QCOMPARE(taken, dealt);
+    t.host->closeAll();
+}
+
+QTEST_GUILESS_MAIN(TestAwayEndToEnd)
+#include "tst_away_e2e.moc"
