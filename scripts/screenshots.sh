@@ -205,6 +205,14 @@ deck=$(window "Build Deck" 30)
 info=$(window "Draft Information")
 place "$deck" 0 0
 place "$info" 0 420
+# The host is told where the draft logs went; the box waits for its OK.
+notice=$(window "Quillmoor 1.4")
+place "$notice" 500 300
+shoot "$notice" draft-logs-notice
+xdotool windowfocus --sync "$notice" 2>/dev/null || true
+xdotool key Return
+sleep 0.5
+showing "Quillmoor 1.4" && { echo "screenshots: the draft logs notice did not close" >&2; exit 1; }
 # Every pick into the deck, which then holds enough cards to save.
 xdotool windowfocus --sync "$deck" 2>/dev/null || true
 click "$deck" 1260 400
