@@ -122,8 +122,8 @@ ClientWindow::ClientWindow(Desktop& desktop)
     connect(&table, &TableModel::roundChanged, lblRound, &QLabel::setText);
     connect(&table, &TableModel::layoutChanged, this, &ClientWindow::showLayout);
     connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
-    connect(&client_, &DraftClient::rejoinOfferChanged, cmdRejoin, &QWidget::setVisible);
-    cmdRejoin->setVisible(client_.canRejoin());
+    connect(&client_, &DraftClient::rejoinOfferChanged, this, &ClientWindow::showRejoin);
+    showRejoin(client_.canRejoin());
 
     const BoosterPicking& booster = client_.booster();
     connect(&booster, &BoosterPicking::packChanged, this, &ClientWindow::showPack);
@@ -153,6 +153,13 @@ void ClientWindow::buildStatus()
     cmdRejoin = Twips::place<QPushButton>(fraStatus, "cmdRejoin", 1980, 90, 1050, 360, QStringLiteral("&Rejoin"));
     cmdRejoin->hide();
     connect(cmdRejoin, &QPushButton::clicked, this, [this] { client_.rejoin(); });
+}
+
+// The status gives the Rejoin button its room while the offer stands, so neither covers the other.
+void ClientWindow::showRejoin(bool offered)
+{
+    cmdRejoin->setVisible(offered);
+    lblStatus->setGeometry(Twips::rect(240, 180, offered ? 1680 : 2775, 255));
 }
 
 void ClientWindow::buildBooster()

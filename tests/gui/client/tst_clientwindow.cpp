@@ -385,6 +385,8 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(w.cmdRejoin->isVisible());
         QCOMPARE(w.cmdRejoin->text(), QStringLiteral("&Rejoin"));
+        // The status line stops where the button begins.
+        QVERIFY(w.lblStatus->geometry().right() < w.cmdRejoin->geometry().left());
         QCOMPARE(d.prompter.texts(), failed ? QStringList{"Connection error!"} : QStringList{});
 
         d.connection->take();
