@@ -116,8 +116,9 @@ public:
     // Why the last startDraft gave UnusableSets: one line per pack at fault, such as
     // "Pack 2: no set chosen" or "Pack 3: Ice Age — IceAge.nd cannot be read".
     QString startRefusal() const { return startRefusal_; }
-    // The second half of the start once the seating is settled: the seating tables, the
-    // announcements, and the first pack of a Booster draft. Runs once, after startDraft.
+    // The second half of the start once the seating is settled (random, or fixed by the host;
+    // the name is the old window's): the seating tables, the announcements, and the engine's
+    // first pack or open round. Runs once, after startDraft.
     void StartUp2(const Seating& seating);
     // The options the draft started with (Fix Seats cleared when a hole overruled it).
     const DraftSetup& draftSetup() const { return draftSetup_; }

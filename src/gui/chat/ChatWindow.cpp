@@ -4,6 +4,7 @@
 #include "core/chat/ChatLog.h"
 #include "core/shell/Settings.h"
 #include "gui/shell/Desktop.h"
+#include "gui/shell/Face.h"
 #include "gui/shell/Prompter.h"
 #include "gui/shell/Twips.h"
 #include "gui/shell/WindowPlacement.h"
@@ -47,6 +48,7 @@ ChatWindow::ChatWindow(Desktop& desktop)
     names.setPointSizeF(8.25);
     names.setBold(true);
     lstNames = displayList("lstNames", names, this);
+    Face::fitLines(*lstNames);
     for (const QString& row : chat_.names())
         lstNames->addItem(row);
 

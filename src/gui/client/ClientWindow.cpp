@@ -11,6 +11,7 @@
 #include "gui/client/RochesterTableView.h"
 #include "gui/client/Shapes.h"
 #include "gui/shell/Desktop.h"
+#include "gui/shell/Face.h"
 #include "gui/shell/Prompter.h"
 #include "gui/shell/Twips.h"
 #include "gui/shell/WindowPlacement.h"
@@ -47,10 +48,8 @@ const QColor kSixteenthMarker(192, 192, 192);
 const QColor kInkBlack(0, 0, 0);
 const QColor kInkGrey(128, 128, 128);
 
-// The markers stand beside the list's rows; a sixteenth entry's marker sits apart below.
+// The markers stand beside the list's rows, all sixteen of which show.
 constexpr int kMarkerLeft = 780;
-constexpr int kMarkerTops[Limits::kPackEntries - 1] = {640, 840, 1040, 1250, 1440, 1630, 1830, 2020, 2220, 2420, 2610, 2800, 3000, 3200, 3390};
-constexpr int kSixteenthMarkerLeft = 0, kSixteenthMarkerTop = 3480;
 constexpr int kMarkerSize = 135;
 
 const QString kPlacementKey = QStringLiteral("Client");
@@ -123,8 +122,8 @@ ClientWindow::ClientWindow(Desktop& desktop)
     connect(&table, &TableModel::roundChanged, lblRound, &QLabel::setText);
     connect(&table, &TableModel::layoutChanged, this, &ClientWindow::showLayout);
     connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
-    connect(&client_, &DraftClient::rejoinOfferChanged, cmdRejoin, &QWidget::setVisible);
-    cmdRejoin->setVisible(client_.canRejoin());
+    connect(&client_, &DraftClient::rejoinOfferChanged, this, &ClientWindow::showRejoin);
+    showRejoin(client_.canRejoin());
 
     const BoosterPicking& booster = client_.booster();
     connect(&booster, &BoosterPicking::packChanged, this, &ClientWindow::showPack);
@@ -154,6 +153,13 @@ void ClientWindow::buildStatus()
     cmdRejoin = Twips::place<QPushButton>(fraStatus, "cmdRejoin", 1980, 90, 1050, 360, QStringLiteral("&Rejoin"));
     cmdRejoin->hide();
     connect(cmdRejoin, &QPushButton::clicked, this, [this] { client_.rejoin(); });
+}
+
+// The status gives the Rejoin button its room while the offer stands, so neither covers the other.
+void ClientWindow::showRejoin(bool offered)
+{
+    cmdRejoin->setVisible(offered);
+    lblStatus->setGeometry(Twips::rect(240, 180, offered ? 1680 : 2775, 255));
 }
 
 void ClientWindow::buildBooster()
@@ -202,17 +208,15 @@ void ClientWindow::buildPack()
 {
     lstPack = Twips::place<QListWidget>(this, "lstPack", 960, 600, 2295, 2985);
     lstPack->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A long name is cut short rather than given a scroll bar: fifteen rows fit beside their
-    // markers only while no horizontal bar takes their room.
-    lstPack->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // All sixteen rows show beside their markers; a long name is cut short, nothing scrolls.
+    Face::fixRows(*lstPack, Limits::kPackEntries);
     connect(lstPack, &QListWidget::itemSelectionChanged, this, &ClientWindow::packSelectionChanged);
     connect(lstPack, &QListWidget::itemPressed, this, &ClientWindow::packPressed);
     connect(lstPack, &QListWidget::itemDoubleClicked, this, &ClientWindow::packDoubleClicked);
 
     for (int i = 0; i < Limits::kPackEntries; ++i) {
-        const bool beside = i < Limits::kPackEntries - 1;
-        auto* dot = Twips::place<CircleShape>(this, indexed("shaDot", i), beside ? kMarkerLeft : kSixteenthMarkerLeft,
-                                              beside ? kMarkerTops[i] : kSixteenthMarkerTop, kMarkerSize, kMarkerSize);
+        auto* dot = Twips::place<CircleShape>(this, indexed("shaDot", i), kMarkerLeft, 0, kMarkerSize, kMarkerSize);
+        dot->move(dot->x(), Face::rowRect(*lstPack, i).center().y() - dot->height() / 2);
         dot->setFillColor(kSixteenthMarker);
         dot->setFilled(false);
         dot->setBordered(false);

@@ -104,6 +104,7 @@ protected:
 
 private:
     void buildStatus();
+    void showRejoin(bool offered);
     void buildBooster();
     void buildRochester();
     void buildPack();

@@ -10,7 +10,6 @@
 #include "gui/server/ServerWindow.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Prompter.h"
-#include "gui/deck/DeckFace.h"
 #include "gui/shell/Twips.h"
 
 #include <QCheckBox>
@@ -73,7 +72,6 @@ DeckBuilderWindow::DeckBuilderWindow(Desktop& desktop)
     setObjectName(QStringLiteral("frmDeckBuild"));
     setWindowTitle(kCaption);
     setFixedSize(Twips::size(6375, 3975));
-    setFont(DeckFace::face(font()));
 
     Label1 = Twips::place<QLabel>(this, "Label1", 120, 0, 735, 255);
     Label1->setText(QStringLiteral("Sideboard"));

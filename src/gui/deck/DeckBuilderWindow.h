@@ -32,7 +32,7 @@ public:
     // is reported and the deck kept, so the player can choose another name or folder.
     void SaveFile();
 
-    QLabel* Label1;
+    QLabel* Label1;  // the "Sideboard" heading
     QLabel* lblSBCount;
     QListWidget* lstSB;
     QPushButton* cmdAdd;

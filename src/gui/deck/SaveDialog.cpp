@@ -5,7 +5,6 @@
 #include "core/shell/Clock.h"
 #include "core/shell/Settings.h"
 #include "gui/shell/Desktop.h"
-#include "gui/deck/DeckFace.h"
 #include "gui/shell/Twips.h"
 
 #include <QCloseEvent>
@@ -43,7 +42,6 @@ SaveDialog::SaveDialog(Desktop& desktop)
     setObjectName(QStringLiteral("frmSave"));
     setWindowTitle(kCaption);
     setFixedSize(Twips::size(4575, 3495));
-    setFont(DeckFace::face(font()));
 
     dlbDrive = Twips::place<QComboBox>(this, "dlbDrive", 120, 120, 2055, 315);
     dlbDir = Twips::place<QListWidget>(this, "dlbDir", 120, 600, 2055, 2340);

@@ -4,6 +4,7 @@
 #include "core/server/DraftInfo.h"
 #include "gui/server/ServerWindow.h"
 #include "gui/shell/Desktop.h"
+#include "gui/shell/Face.h"
 #include "gui/shell/Twips.h"
 #include "gui/shell/WindowPlacement.h"
 
@@ -26,7 +27,6 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
 {
     setObjectName(QStringLiteral("frmSecurity"));
     setWindowTitle(kCaption);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(5055, 1980));
 
     auto makeColumn = [this](const char* labelName, const QString& caption, const char* listName, int left,
@@ -42,6 +42,7 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
     makeColumn("lblName", QStringLiteral("Name"), "lstNames", 120, 1335, lblName, lstNames);
     makeColumn("lblIP", QStringLiteral("IP Address"), "lstIP", 1560, 2175, lblIP, lstIP);
     makeColumn("lblCode", QStringLiteral("Security Code"), "lstCode", 3840, 1095, lblCode, lstCode);
+    Face::fitLines(*lstNames);
     lstIP->setToolTip(QStringLiteral("Double-click to copy to clipboard"));
 
     DraftInfo& info = desktop_.session().draftInfo();

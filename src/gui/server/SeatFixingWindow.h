@@ -25,7 +25,7 @@ public:
     SeatFixing& seatFixing() { return model_; }
 
     QList<QLabel*> lblSeat;  // lblSeat(0..7), the index is the seat
-    QLabel* Label1;
+    QLabel* Label1;  // the instruction under the seats
     QPushButton* cmdOK;
 
 signals:

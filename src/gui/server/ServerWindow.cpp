@@ -82,7 +82,6 @@ ServerWindow::ServerWindow(Desktop& desktop)
 {
     setObjectName(QStringLiteral("frmServer"));
     setWindowTitle(kCaption);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(7230, 2895));
 
     buildConnectionSide();

@@ -64,7 +64,7 @@ public:
     QLineEdit* txtPing;
     QPushButton* cmdKick;
     QCheckBox* chkSilence;
-    QLabel* Image1;
+    QLabel* Image1;  // the picture beside the title: a small fan of cards
 
     // Draft options.
     QGroupBox* fraDraft;

@@ -17,7 +17,7 @@ public:
 
     QLabel* lblQuillmoor;
     QLabel* lblVersion;
-    QLabel* Label1;
+    QLabel* Label1;  // the trademark notice
     QLabel* lblStuff;
     QLabel* lblHomePage;
     QLabel* Label2;

@@ -2,18 +2,11 @@
 
 #include "core/Session.h"
 #include "gui/shell/AboutBox.h"
-
-#include <QApplication>
-#include <QFont>
+#include "gui/shell/Face.h"
 
 Desktop::Desktop(Session& session, Prompter& prompter) : session_(session), prompter_(prompter)
 {
-    // Every window is laid out in twips for a small sans-serif face; the desktop's larger
-    // default would cut captions short.
-    QFont face(QStringLiteral("Tahoma"));
-    face.setStyleHint(QFont::SansSerif);
-    face.setPointSizeF(8.25);
-    QApplication::setFont(face);
+    Face::install();
 }
 
 Desktop::~Desktop()
@@ -35,5 +28,7 @@ void Desktop::endProgram(bool savePlacements)
         entry.second->hide();
     emit programEnded();
 }
+
+void Desktop::keepTextsWhole(QWidget& window) { Face::keepWhole(window); }
 
 void Desktop::wire(AboutBox& box) { connect(&box, &AboutBox::homePageRequested, this, &Desktop::urlOpenRequested); }

@@ -45,6 +45,7 @@ public:
         W& ref = *window;
         windows_.emplace_back(std::type_index(typeid(W)), std::move(window));
         wire(ref);
+        keepTextsWhole(ref);
         return ref;
     }
 
@@ -96,6 +97,8 @@ private:
     void wire(CardWindow& card);
     void wire(ServerWindow& window);
     void wire(AboutBox& box);
+    // Every caption of a window shows whole in the program's face, and no list scrolls sideways.
+    void keepTextsWhole(QWidget& window);
 
     Session& session_;
     Prompter& prompter_;

@@ -14,7 +14,6 @@ LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(de
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Titles::kProgram);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(Twips::size(2400, 1455));
 
     // Invisible and first in the tab order: it holds the focus so Enter or Space on a fresh

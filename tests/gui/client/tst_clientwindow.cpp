@@ -385,6 +385,8 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(w.cmdRejoin->isVisible());
         QCOMPARE(w.cmdRejoin->text(), QStringLiteral("&Rejoin"));
+        // The status line stops where the button begins.
+        QVERIFY(w.lblStatus->geometry().right() < w.cmdRejoin->geometry().left());
         QCOMPARE(d.prompter.texts(), failed ? QStringList{"Connection error!"} : QStringList{});
 
         d.connection->take();
@@ -423,9 +425,11 @@ private slots:
         Booster f;
         ClientWindow& w = f.window();
         QCOMPARE(w.lstPack->geometry(), Twips::rect(960, 600, 2295, 2985));
-        QCOMPARE(w.shaDot[0]->geometry(), Twips::rect(780, 640, 135, 135));
-        QCOMPARE(w.shaDot[14]->geometry(), Twips::rect(780, 3390, 135, 135));
-        QCOMPARE(w.shaDot[15]->geometry(), Twips::rect(0, 3480, 135, 135));
+        // Every marker, the sixteenth too, stands beside the list in the column of markers.
+        for (const CircleShape* dot : w.shaDot) {
+            QCOMPARE(dot->pos().x(), Twips::px(780));
+            QCOMPARE(dot->size(), Twips::size(135, 135));
+        }
         QCOMPARE(w.cmdDraft->geometry(), Twips::rect(120, 960, 615, 2610));
         QCOMPARE(w.cmdDraft->text(), QStringLiteral("&Draft"));
         QVERIFY(!w.cmdDraft->isEnabled());

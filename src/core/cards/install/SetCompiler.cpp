@@ -1,6 +1,7 @@
 #include "core/cards/install/SetCompiler.h"
 
 #include "core/cards/SheetFile.h"
+#include "core/cards/install/FileBatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -694,24 +694,11 @@ std::optional<SetCompiler::Built> SetCompiler::build(const QString& sourcePath, 
     if (options.sheets)
         files.append({SetData::filePath(set->name, SetData::kSheetExtension, folder), sheetFile(*set, options.seed)});
 
-    // Every file is written in full before any replaces the old one.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    for (const auto& [path, bytes] : files) {
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
-            *error = QStringLiteral("%1: cannot be written: %2").arg(path, file->errorString());
-            return std::nullopt;
-        }
-        pending.push_back(std::move(file));
-    }
+    const auto written = writeFileBatch(files, error);
+    if (!written)
+        return std::nullopt;
     Built built;
-    for (const auto& file : pending) {
-        if (!file->commit()) {
-            *error = QStringLiteral("%1: cannot be written: %2").arg(file->fileName(), file->errorString());
-            return std::nullopt;
-        }
-        built.written.append(file->fileName());
-    }
+    built.written = *written;
     built.warnings = set->warnings;
     built.summary = summaryLine(*set, built.written);
     return built;

@@ -1,16 +1,14 @@
 #include "core/cards/install/UserSets.h"
 
 #include "core/cards/SetData.h"
+#include "core/cards/install/FileBatch.h"
 #include "core/cards/install/SetRegistry.h"
 #include "core/shell/Settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -117,24 +115,11 @@ std::optional<UserSets::Installed> UserSets::installDemo(const QString& demoFold
         *error = QStringLiteral("%1: the folder cannot be made").arg(folder_);
         return std::nullopt;
     }
-    // Every copy is written in full before any replaces an older one.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    for (const auto& [path, bytes] : files) {
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
-            *error = QStringLiteral("%1: cannot be written: %2").arg(path, file->errorString());
-            return std::nullopt;
-        }
-        pending.push_back(std::move(file));
-    }
+    const auto written = writeFileBatch(files, error);
+    if (!written)
+        return std::nullopt;
     Installed installed;
-    for (const auto& file : pending) {
-        if (!file->commit()) {
-            *error = QStringLiteral("%1: cannot be written: %2").arg(file->fileName(), file->errorString());
-            return std::nullopt;
-        }
-        installed.written.append(file->fileName());
-    }
+    installed.written = *written;
     SetRegistry registry(settings_);
     for (const QString& name : *names) {
         if (!registry.add(name, error))
