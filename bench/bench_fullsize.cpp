@@ -97,7 +97,7 @@ std::optional<Run> draft(bool rochester, bool withDesktop, QTextStream& err)
     QStringList args{QStringLiteral("--port"), QString::number(port), QStringLiteral("--packs"), kPacks,
                      QStringLiteral("--start-at"), QString::number(kSeats), QStringLiteral("--sets"), built(QStringLiteral("sets")),
                      QStringLiteral("--settings"), work.filePath(QStringLiteral("host.ini")), QStringLiteral("--listen"),
-                     listenList(), QStringLiteral("--stats")};
+                     listenList(), QStringLiteral("--logs"), work.filePath(QStringLiteral("logs")), QStringLiteral("--stats")};
     if (rochester)
         args << QStringLiteral("--rochester") << QStringLiteral("--untimed");
     host.start(built(QStringLiteral("tools/host/quillmoor-host")), args);
