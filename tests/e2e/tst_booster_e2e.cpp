@@ -1,5 +1,4 @@
-#include "ScriptedRandom.h"
-#include "TestSettings.h"
+#include "LoopbackProgram.h"
 
 #include "core/Session.h"
 #include "core/server/TcpListener.h"
@@ -27,20 +26,10 @@
 class TestBoosterEndToEnd : public QObject {
     Q_OBJECT
 
-    static QList<QHostAddress> loopbacks() { return TcpListener::loopbackAddresses(3); }
 
     // One copy of the program and what its player saw and did.
-    struct Program {
-        explicit Program(double seed)
-        {
-            Session::Options o;
-            o.settingsPath = settingsFile.path();
-            o.makeListener = [] { return std::make_unique<TcpListener>(loopbacks()); };
-            o.random = std::make_unique<ScriptedRandom>(QList<double>{seed});
-            session = std::make_unique<Session>(std::move(o));
-        }
-
-        DraftClient& client() { return session->client(); }
+    struct Program : LoopbackProgram {
+        explicit Program(double seed) : LoopbackProgram(seed, 3) {}
 
         // Picks as soon as a pack invites it, once the message that brought it is handled.
         // Players differ: one takes the first card, one the last, one draws a row.
@@ -78,8 +67,6 @@ class TestBoosterEndToEnd : public QObject {
             QObject::connect(&sender, signal, &sender, slot);
         }
 
-        TestSettingsFile settingsFile;
-        std::unique_ptr<Session> session;
         QStringList rounds;
         QStringList dealt;  // the first pick round of every pack: the packs as opened
         QStringList picks;

@@ -1,5 +1,4 @@
-#include "ScriptedRandom.h"
-#include "TestSettings.h"
+#include "LoopbackProgram.h"
 
 #include "core/Session.h"
 #include "core/client/DraftClient.h"
@@ -24,20 +23,10 @@
 class TestRochesterEndToEnd : public QObject {
     Q_OBJECT
 
-    static QList<QHostAddress> loopbacks() { return TcpListener::loopbackAddresses(3); }
 
     // One copy of the program and what its player saw and did.
-    struct Program {
-        explicit Program(double seed)
-        {
-            Session::Options o;
-            o.settingsPath = settingsFile.path();
-            o.makeListener = [] { return std::make_unique<TcpListener>(loopbacks()); };
-            o.random = std::make_unique<ScriptedRandom>(QList<double>{seed});
-            session = std::make_unique<Session>(std::move(o));
-        }
-
-        DraftClient& client() { return session->client(); }
+    struct Program : LoopbackProgram {
+        explicit Program(double seed) : LoopbackProgram(seed, 3) {}
 
         // Every review is waited out tick by tick and every pause confirmed. On its turn one
         // player takes the first card, one lets the countdown run out, one takes the last card.
@@ -82,8 +71,6 @@ class TestRochesterEndToEnd : public QObject {
             QObject::connect(&sender, signal, &sender, slot);
         }
 
-        TestSettingsFile settingsFile;
-        std::unique_ptr<Session> session;
         QStringList rounds;
         QList<QStringList> opened;  // every pack as it was opened
         QStringList picks;
