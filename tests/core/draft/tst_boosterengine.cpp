@@ -1,3 +1,4 @@
+#include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/BoosterEngine.h"
 
@@ -32,12 +33,7 @@ struct Table {
 
     QString makePackText(const QString& set)
     {
-        ++made;
-        QStringList entries;
-        const QString letters = QStringLiteral("BUGRWAML");
-        for (int c = 0; c < packSize; ++c)
-            entries.append(letters.at(c % 8) + set + QStringLiteral(" #%1.%2").arg(made).arg(c));
-        return Wire::packText(entries);
+        return numberedPack(set, ++made, packSize);
     }
 
     BoosterEngine::Hooks hooks()

@@ -1,3 +1,4 @@
+#include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/RochesterEngine.h"
 
@@ -33,12 +34,7 @@ struct Table {
     {
         if (made + 1 == brokenAt)
             return std::nullopt;
-        ++made;
-        QStringList entries;
-        const QString letters = QStringLiteral("BUGRWAML");
-        for (int c = 0; c < packSize; ++c)
-            entries.append(letters.at(c % 8) + set + QStringLiteral(" #%1.%2").arg(made).arg(c));
-        return Wire::packText(entries);
+        return numberedPack(set, ++made, packSize);
     }
 
     RochesterEngine::Hooks hooks()
