@@ -1,3 +1,4 @@
+#include "SeededDraws.h"
 #include "ClientSession.h"
 
 #include "core/client/BoosterPicking.h"
@@ -15,18 +16,11 @@
 class TestDraftClientFuzz : public QObject {
     Q_OBJECT
 
-    QRandomGenerator rng;
-    int below(int n) { return int(rng.bounded(quint32(n))); }
-    bool chance(int percent) { return below(100) < percent; }
-
-    QString randomText(int maxLength)
-    {
-        QString text;
-        const int n = below(maxLength + 1);
-        for (int i = 0; i < n; ++i)
-            text.append(QChar(below(256)));
-        return text;
-    }
+    SeededDraws draws;
+    QRandomGenerator& rng = draws.rng;
+    int below(int n) { return draws.below(n); }
+    bool chance(int percent) { return draws.chance(percent); }
+    QString randomText(int maxLength) { return draws.text(maxLength); }
     QString randomPack()
     {
         QStringList entries;

@@ -1,3 +1,4 @@
+#include "SeededDraws.h"
 #include "FakeConnection.h"
 #include "JoinAs.h"
 #include "ScriptedRandom.h"
@@ -89,18 +90,11 @@ const QStringList kCommands{"VERS", "NAME", "DROP", "PING", "PONG", "MESG", "BPC
 class TestDraftServerFuzz : public QObject {
     Q_OBJECT
 
-    QRandomGenerator rng;
-    int below(int n) { return int(rng.bounded(quint32(n))); }
-    bool chance(int percent) { return below(100) < percent; }
-
-    QString randomText(int maxLength)
-    {
-        QString text;
-        const int n = below(maxLength + 1);
-        for (int i = 0; i < n; ++i)
-            text.append(QChar(below(256)));  // any Latin-1 character, "~" and "|" included
-        return text;
-    }
+    SeededDraws draws;
+    QRandomGenerator& rng = draws.rng;
+    int below(int n) { return draws.below(n); }
+    bool chance(int percent) { return draws.chance(percent); }
+    QString randomText(int maxLength) { return draws.text(maxLength); }
 
     QString randomPayload(const QString& command, WatchedConnection* c)
     {

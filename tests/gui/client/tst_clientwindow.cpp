@@ -1,3 +1,4 @@
+#include "ListLines.h"
 #include "ClientDesktop.h"
 #include "HostDesktop.h"
 
@@ -28,13 +29,6 @@
 #include <QTimer>
 
 namespace {
-QStringList lines(const QListWidget* list)
-{
-    QStringList l;
-    for (int i = 0; i < list->count(); ++i)
-        l.append(list->item(i)->text());
-    return l;
-}
 
 // "BCard01|UCard02|...": n entries whose letters walk through the colour table.
 QString packOf(int n)

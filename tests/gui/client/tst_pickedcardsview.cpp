@@ -1,3 +1,4 @@
+#include "ListLines.h"
 #include "gui/client/PickedCardsView.h"
 
 #include "core/client/PickedCards.h"
@@ -10,13 +11,6 @@
 #include <QtTest>
 
 namespace {
-QStringList lines(const QListWidget* list)
-{
-    QStringList l;
-    for (int i = 0; i < list->count(); ++i)
-        l.append(list->item(i)->text());
-    return l;
-}
 
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);

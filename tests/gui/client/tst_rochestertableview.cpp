@@ -1,3 +1,4 @@
+#include "ListLines.h"
 #include "gui/client/RochesterTableView.h"
 
 #include "FakeConnection.h"
@@ -19,13 +20,6 @@
 #include <memory>
 
 namespace {
-QStringList lines(const QListWidget* list)
-{
-    QStringList l;
-    for (int i = 0; i < list->count(); ++i)
-        l.append(list->item(i)->text());
-    return l;
-}
 } // namespace
 
 class TestRochesterTableView : public QObject {

@@ -1,3 +1,4 @@
+#include "ListLines.h"
 #include "FakeConnection.h"
 #include "FakePrompter.h"
 #include "FixedClock.h"
@@ -88,14 +89,7 @@ struct Fixture {
     DeckBuilderWindow& window() { return desktop->get<DeckBuilderWindow>(); }
     DeckBuilder& deck() { return session->deckBuilder(); }
 
-    static QStringList lines(const QListWidget* list)
-    {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out.append(list->item(i)->text());
-        return out;
-    }
-
+    
     void select(QListWidget* list, const QList<int>& rows)
     {
         list->clearSelection();
@@ -199,10 +193,10 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(f.desktop->isShowing<DraftInfoWindow>());
         QVERIFY(!f.desktop->isShowing<ClientWindow>());
-        QCOMPARE(Fixture::lines(w.lstSB),
+        QCOMPARE(lines(w.lstSB),
                  (QStringList{"---BLACK---", "Bog Imp", "Dusk Rider", " ", "---RED---", "Shock", " ", "---WHITE---",
                               "Pacifism", " ", "---LAND---", "Fen Hollow", " ", " "}));
-        QVERIFY(Fixture::lines(w.lstDeck).isEmpty());
+        QVERIFY(lines(w.lstDeck).isEmpty());
         QCOMPARE(w.lblSBCount->text(), QStringLiteral("5"));
         QCOMPARE(w.lblDeckCount->text(), QStringLiteral("0"));
     }
@@ -216,26 +210,26 @@ private slots:
         // The black header, both black cards and the closing blank: only the cards go.
         f.select(w.lstSB, {0, 1, 2, 3});
         w.cmdAdd->click();
-        QCOMPARE(Fixture::lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
-        QCOMPARE(Fixture::lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
+        QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
+        QCOMPARE(lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
         QCOMPARE(w.lblSBCount->text(), QStringLiteral("3"));
         QCOMPARE(w.lblDeckCount->text(), QStringLiteral("2"));
 
         // A double-click on Shock moves it; one on Dusk Rider in the deck moves it back.
-        const int shock = int(Fixture::lines(w.lstSB).indexOf("Shock"));
+        const int shock = int(lines(w.lstSB).indexOf("Shock"));
         w.lstSB->setCurrentRow(shock);  // the double-click's first press selects the line alone
         emit w.lstSB->itemDoubleClicked(w.lstSB->item(shock));
-        QCOMPARE(Fixture::lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
+        QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
         w.lstDeck->setCurrentRow(1);
         emit w.lstDeck->itemDoubleClicked(w.lstDeck->item(1));
-        QCOMPARE(Fixture::lines(w.lstDeck), (QStringList{"Bog Imp", "Shock"}));
-        QCOMPARE(Fixture::lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
+        QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Shock"}));
+        QCOMPARE(lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
 
         // "<" with both selected: back to the ends of their sections.
         f.select(w.lstDeck, {0, 1});
         w.cmdTake->click();
-        QVERIFY(Fixture::lines(w.lstDeck).isEmpty());
-        QCOMPARE(Fixture::lines(w.lstSB),
+        QVERIFY(lines(w.lstDeck).isEmpty());
+        QCOMPARE(lines(w.lstSB),
                  (QStringList{"---BLACK---", "Dusk Rider", "Bog Imp", " ", "---RED---", "Shock", " ", "---WHITE---",
                               "Pacifism", " ", "---LAND---", "Fen Hollow", " ", " "}));
         QCOMPARE(w.lblSBCount->text(), QStringLiteral("5"));
@@ -256,7 +250,7 @@ private slots:
         f.select(w.lstDeck, {0});
         w.cmdTake->click();
         QVERIFY(!w.cmdSave->isEnabled());
-        f.select(w.lstSB, {int(Fixture::lines(w.lstSB).indexOf("Shock"))});
+        f.select(w.lstSB, {int(lines(w.lstSB).indexOf("Shock"))});
         w.cmdAdd->click();
         QVERIFY(w.cmdSave->isEnabled());
     }
@@ -289,7 +283,7 @@ private slots:
         w.cmdLand[1]->click();
         w.chkSnow->setChecked(true);
         w.cmdLand[1]->click();
-        QCOMPARE(Fixture::lines(w.lstDeck), (QStringList{"Island", "Snow-Covered Island"}));
+        QCOMPARE(lines(w.lstDeck), (QStringList{"Island", "Snow-Covered Island"}));
     }
 
     void textButtonsLookUpTheCurrentLine()
@@ -350,7 +344,7 @@ private slots:
         QCOMPARE(f.desktop->hasEnded(), ended);
         QVERIFY(!w.isVisible());
         // Hidden, the deck is kept.
-        QCOMPARE(Fixture::lines(w.lstDeck), QStringList{"Swamp"});
+        QCOMPARE(lines(w.lstDeck), QStringList{"Swamp"});
     }
 
     void saveDialogLayout_data()
@@ -419,11 +413,11 @@ private slots:
         SaveDialog& d = f.saveAs();
         // Only deck files are listed; a click copies the name.
         d.setDirectory(f.work.path());
-        QCOMPARE(Fixture::lines(d.flbFile), QStringList{"old.dec"});
+        QCOMPARE(lines(d.flbFile), QStringList{"old.dec"});
         QTest::mouseClick(d.flbFile->viewport(), Qt::LeftButton, {}, d.flbFile->visualItemRect(d.flbFile->item(0)).center());
         QCOMPARE(d.txtSaveName->text(), QStringLiteral("old.dec"));
         // A double-click opens a folder.
-        const int sub = int(Fixture::lines(d.dlbDir).indexOf(QRegularExpression("^ *sub$")));
+        const int sub = int(lines(d.dlbDir).indexOf(QRegularExpression("^ *sub$")));
         QVERIFY(sub >= 0);
         emit d.dlbDir->itemActivated(d.dlbDir->item(sub));
         QCOMPARE(d.directory(), f.work.filePath("sub"));
@@ -486,8 +480,8 @@ private slots:
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
         f.fortyLands();
-        const QStringList deck = Fixture::lines(w.lstDeck);
-        const QStringList sideboard = Fixture::lines(w.lstSB);
+        const QStringList deck = lines(w.lstDeck);
+        const QStringList sideboard = lines(w.lstSB);
         // The chosen folder is gone by the time OK is pressed.
         QVERIFY(QDir(f.work.path()).mkdir("gone"));
         SaveDialog& d = f.saveAs();
@@ -505,8 +499,8 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(w.isEnabled());
         QVERIFY(!f.desktop->hasEnded());
-        QCOMPARE(Fixture::lines(w.lstDeck), deck);
-        QCOMPARE(Fixture::lines(w.lstSB), sideboard);
+        QCOMPARE(lines(w.lstDeck), deck);
+        QCOMPARE(lines(w.lstSB), sideboard);
 
         // A second try elsewhere saves it.
         f.saveAs();
