@@ -10,6 +10,7 @@
 #include "core/server/TcpListener.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +91,8 @@ private slots:
         Program host(0.3), bea(0.6), cy(0.9);
         QList<Program*> players{&host, &bea, &cy};
         DraftServer& server = host.session->server();
+        QTemporaryDir logs;  // the draft logs stay out of the sets folder
+        server.setLogFolder(logs.path());
         // Port 0: the listener takes a free port on all three addresses and tells it.
         QVERIFY(server.listen(0));
         const quint16 port = server.port();

@@ -8,6 +8,7 @@
 #include "core/server/TcpListener.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QHostAddress>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -89,6 +90,8 @@ private slots:
         options.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(8)); };
         Session host(std::move(options));
         DraftServer& server = host.server();
+        QTemporaryDir logs;  // the draft logs stay out of the sets folder
+        server.setLogFolder(logs.path());
         QVERIFY(server.listen(0));
         const quint16 port = server.port();
         QVERIFY(port > 0);

@@ -84,6 +84,107 @@ class TestFullSizeDrafts : public QObject {
         return r;
     }
 
+    // Starts the host for eight players on a free port; the port it took, or 0 with the
+    // host's words in `output`. The port is free when probed; another program may still take
+    // it first, so it tries again.
+    static quint16 startHost(QProcess& host, const QTemporaryDir& work, const QStringList& draftOptions,
+                             QStringList& output)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const quint16 candidate = freePort(addresses());
+            if (candidate == 0)
+                return 0;
+            host.start(hostProgram(), QStringList{QStringLiteral("--port"), QString::number(candidate),
+                                                  QStringLiteral("--packs"), QStringLiteral("Marrowdeep,Saltglass Coast,Marrowdeep"),
+                                                  QStringLiteral("--start-at"), QString::number(kSeats),
+                                                  QStringLiteral("--sets"), setsFolder(),
+                                                  QStringLiteral("--settings"), work.filePath(QStringLiteral("host.ini")),
+                                                  QStringLiteral("--listen"), listenList(),
+                                                  QStringLiteral("--logs"), work.filePath(QStringLiteral("logs"))}
+                                          + draftOptions);
+            if (!host.waitForStarted())
+                return 0;
+            output.clear();
+            if (!readLineUntil(host, output, QRegularExpression(QStringLiteral("^listening on port "))))
+                host.waitForFinished(kDeadlineMs);
+            else if (output.last() == QStringLiteral("listening on port %1").arg(candidate))
+                return candidate;
+        }
+        return 0;
+    }
+
+    // Waits for the program's end; one that has already ended counts (waitForFinished says no).
+    static bool ended(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(kDeadlineMs); }
+
+    static std::unique_ptr<QProcess> startBot(const QString& name, int seat, quint16 port, const QString& decks, int delayMs)
+    {
+        auto bot = std::make_unique<QProcess>();
+        bot->start(botProgram(), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
+                                  QString::number(delayMs), QStringLiteral("--decks"), decks, QStringLiteral("--record"),
+                                  name + QStringLiteral("@127.0.0.%1").arg(seat + 2)});
+        return bot;
+    }
+
+    // Reads whole lines of the program's output into `output` until one matches; false when
+    // the program ends (or says nothing for the deadline) first.
+    static bool readLineUntil(QProcess& p, QStringList& output, const QRegularExpression& wanted)
+    {
+        for (;;) {
+            while (p.canReadLine()) {
+                output.append(QString::fromLatin1(p.readLine()).trimmed());
+                if (wanted.match(output.last()).hasMatch())
+                    return true;
+            }
+            if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(kDeadlineMs)) {
+                if (p.state() != QProcess::NotRunning || !p.canReadLine())
+                    return false;
+            }
+        }
+    }
+
+    // The host's code line of every slot, and the slot of every name that joined.
+    static QMap<int, QString> hostCodes(const QStringList& hostOutput, QHash<QString, int>& slotOf)
+    {
+        QMap<int, QString> codes;
+        const QRegularExpression joined(QStringLiteral("^joined (\\d) (\\S+) "));
+        const QRegularExpression code(QStringLiteral("^code (\\d) (\\S+) (-?\\d+)$"));
+        for (const QString& line : hostOutput) {
+            if (const auto m = joined.match(line); m.hasMatch())
+                slotOf.insert(m.captured(2), m.captured(1).toInt());
+            if (const auto m = code.match(line); m.hasMatch())
+                codes.insert(m.captured(1).toInt(), m.captured(3));
+        }
+        return codes;
+    }
+
+    static QString fileCode(const QString& path)
+    {
+        QProcess deck;
+        deck.start(deckProgram(), {QStringLiteral("code"), path});
+        if (!deck.waitForFinished(kDeadlineMs) || deck.exitCode() != 0)
+            return QString();
+        return QString::fromLatin1(deck.readAllStandardOutput()).trimmed();
+    }
+
+    // The cards a player's draft log says it took, in pick order.
+    static QStringList loggedPicks(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList taken;
+        bool inPick = false;
+        for (const QString& line : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"))) {
+            if (line.startsWith(QLatin1String("Pack ")))
+                inPick = true;
+            else if (line.isEmpty())
+                inPick = false;
+            else if (inPick && line.startsWith(QLatin1String("--> ")))
+                taken.append(line.mid(4));
+        }
+        return taken;
+    }
+
 private slots:
     void eightSeatDraftToTheLastCode_data()
     {
@@ -107,44 +208,20 @@ private slots:
         const QString decks = work.filePath(QStringLiteral("decks"));
         QVERIFY(QDir().mkpath(decks));
 
-        // The port is free when probed; another program may still take it first, so try again.
         QProcess host;
         QStringList hostOutput;
-        quint16 port = 0;
-        for (int attempt = 0; attempt < 3 && port == 0; ++attempt) {
-            const quint16 candidate = freePort(addresses());
-            QVERIFY(candidate > 0);
-            host.start(hostProgram(), QStringList{QStringLiteral("--port"), QString::number(candidate),
-                                                  QStringLiteral("--packs"), QStringLiteral("Marrowdeep,Saltglass Coast,Marrowdeep"),
-                                                  QStringLiteral("--start-at"), QString::number(kSeats),
-                                                  QStringLiteral("--sets"), setsFolder(),
-                                                  QStringLiteral("--settings"), work.filePath(QStringLiteral("host.ini")),
-                                                  QStringLiteral("--listen"), listenList(),
-                                                  QStringLiteral("--logs"), work.filePath(QStringLiteral("logs"))}
-                                          + draftOptions);
-            QVERIFY(host.waitForStarted());
-            QVERIFY(host.waitForReadyRead(kDeadlineMs) || host.state() == QProcess::NotRunning);
-            hostOutput = lines(host);
-            if (hostOutput.value(0) == QStringLiteral("listening on port %1").arg(candidate))
-                port = candidate;
-            else
-                host.waitForFinished(kDeadlineMs);
-        }
+        const quint16 port = startHost(host, work, draftOptions, hostOutput);
         QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
 
         std::vector<std::unique_ptr<QProcess>> bots;
         QStringList names;
         for (int i = 0; i < kSeats; ++i) {
             names.append(QStringLiteral("Bot%1").arg(i + 1));
-            auto bot = std::make_unique<QProcess>();
-            bot->start(botProgram(), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
-                                      QStringLiteral("0"), QStringLiteral("--decks"), decks, QStringLiteral("--record"),
-                                      names.last() + QStringLiteral("@127.0.0.%1").arg(i + 2)});
-            QVERIFY(bot->waitForStarted());
-            bots.push_back(std::move(bot));
+            bots.push_back(startBot(names.last(), i, port, decks, 0));
+            QVERIFY(bots.back()->waitForStarted());
         }
 
-        QVERIFY(host.waitForFinished(kDeadlineMs));
+        QVERIFY(ended(host));
         hostOutput += lines(host);
         const QString hostText = hostOutput.join(QLatin1Char('\n'));
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
@@ -194,7 +271,7 @@ private slots:
         QHash<QString, BotRecord> records;
         for (int i = 0; i < kSeats; ++i) {
             QProcess& bot = *bots[size_t(i)];
-            QVERIFY(bot.waitForFinished(kDeadlineMs));
+            QVERIFY(ended(bot));
             const QStringList output = lines(bot);
             QVERIFY2(bot.exitCode() == 0, qPrintable(output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError())));
             const BotRecord r = parseBot(names.at(i), output);
@@ -265,6 +342,130 @@ private slots:
         QCOMPARE(loggedTaken, dealtNames);
     }
 
+    // A player's program killed outright in the second pack: the other seven draft on to the
+    // end and save their decks; the same player started again takes its seat back, ends with
+    // all 45 picks and its deck's code reaches everyone.
+    void killedBotComesBackAndFinishes_data()
+    {
+        QTest::addColumn<QStringList>("draftOptions");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("booster") << QStringList{} << 100;
+        QTest::newRow("rochester") << QStringList{QStringLiteral("--rochester"), QStringLiteral("--untimed")} << 15;
+    }
+    void killedBotComesBackAndFinishes()
+    {
+        QFETCH(QStringList, draftOptions);
+        QFETCH(int, delayMs);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        QVERIFY(QDir().mkpath(decks));
+        QProcess host;
+        QStringList hostOutput;
+        const quint16 port = startHost(host, work, draftOptions, hostOutput);
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+        for (int i = 0; i < kSeats; ++i) {
+            names.append(QStringLiteral("Bot%1").arg(i + 1));
+            bots.push_back(startBot(names.last(), i, port, decks, delayMs));
+            QVERIFY(bots.back()->waitForStarted());
+        }
+        const int victim = 2;
+        const QString victimName = names.at(victim);
+        // Mid-draft: the host has opened the second pack.
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 2[: ]"))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        bots[size_t(victim)]->kill();
+        QVERIFY(ended(*bots[size_t(victim)]));
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away \\d ") + victimName + QLatin1Char('$'))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        // Started again with the same name from the same address, it rejoins on its own.
+        bots[size_t(victim)] = startBot(victimName, victim, port, decks, delayMs);
+        QVERIFY(bots[size_t(victim)]->waitForStarted());
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^back \\d ") + victimName + QLatin1Char('$'))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        QVERIFY(ended(host));
+        hostOutput += lines(host);
+        const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
+        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        QCOMPARE(hostOutput.last(), QStringLiteral("done"));
+
+        QHash<QString, int> slotOf;
+        const QMap<int, QString> codes = hostCodes(hostOutput, slotOf);
+        QCOMPARE(codes.size(), kSeats);  // the rejoined player's code too
+        QMap<int, QString> fileCodes;
+        for (const QString& name : std::as_const(names))
+            fileCodes.insert(slotOf.value(name), fileCode(QDir(decks).filePath(name + QStringLiteral(".dec"))));
+        QCOMPARE(codes, fileCodes);
+
+        const QDir logs(work.filePath(QStringLiteral("logs")));
+        for (int i = 0; i < kSeats; ++i) {
+            QProcess& bot = *bots[size_t(i)];
+            QVERIFY(ended(bot));
+            const QStringList output = lines(bot);
+            QVERIFY2(bot.exitStatus() == QProcess::NormalExit && bot.exitCode() == 0,
+                     qPrintable(output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError())));
+            const BotRecord r = parseBot(names.at(i), output);
+            // Every player holds 45 picks and heard every deck's code; the one who came back
+            // holds the server's record of its seat, its own picks and those made for it.
+            QCOMPARE(r.picks.size(), qsizetype(kPicks));
+            QCOMPARE(r.codes, fileCodes);
+            const QStringList logFiles =
+                logs.entryList({QStringLiteral("* ") + names.at(i) + QStringLiteral(".txt")}, QDir::Files);
+            QCOMPARE(logFiles.size(), qsizetype(1));
+            QStringList took;
+            for (const QString& entry : r.picks)
+                took.append(entry.mid(1));
+            QCOMPARE(took, loggedPicks(logs.filePath(logFiles.first())));
+        }
+    }
+
+    // The host's program killed in the second pack: every player is told the server is lost,
+    // tries to come back a few times, and ends with a line saying so and status 1.
+    void killedHostEndsEveryBot_data()
+    {
+        QTest::addColumn<QStringList>("draftOptions");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("booster") << QStringList{} << 50;
+        QTest::newRow("rochester") << QStringList{QStringLiteral("--rochester"), QStringLiteral("--untimed")} << 10;
+    }
+    void killedHostEndsEveryBot()
+    {
+        QFETCH(QStringList, draftOptions);
+        QFETCH(int, delayMs);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcess host;
+        QStringList hostOutput;
+        const quint16 port = startHost(host, work, draftOptions, hostOutput);
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        std::vector<std::unique_ptr<QProcess>> bots;
+        for (int i = 0; i < kSeats; ++i) {
+            bots.push_back(startBot(QStringLiteral("Bot%1").arg(i + 1), i, port, work.path(), delayMs));
+            QVERIFY(bots.back()->waitForStarted());
+        }
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 2[: ]"))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        host.kill();
+        QVERIFY(ended(host));
+
+        for (int i = 0; i < kSeats; ++i) {
+            QProcess& bot = *bots[size_t(i)];
+            QVERIFY2(ended(bot), qPrintable(QStringLiteral("Bot%1 hangs").arg(i + 1)));
+            const QStringList output = lines(bot);
+            const QString text = output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError());
+            QVERIFY2(bot.exitStatus() == QProcess::NormalExit && bot.exitCode() == 1, qPrintable(text));
+            QVERIFY2(output.last().startsWith(QStringLiteral("Bot%1: server lost").arg(i + 1)), qPrintable(text));
+            QVERIFY(!QFile::exists(work.filePath(QStringLiteral("Bot%1.dec").arg(i + 1))));
+        }
+    }
+
     // Arguments the host cannot run with: a message naming the fault and a non-zero status.
     void refusesBadArguments_data()
     {
@@ -296,7 +497,7 @@ private slots:
         QTemporaryDir work;
         QProcess host;
         host.start(hostProgram(), arguments + QStringList{"--sets", setsFolder(), "--settings", work.filePath("host.ini")});
-        QVERIFY(host.waitForFinished(kDeadlineMs));
+        QVERIFY(ended(host));
         QCOMPARE(host.exitCode(), 2);
         const QString err = QString::fromLatin1(host.readAllStandardError());
         QVERIFY2(err.startsWith("quillmoor-host: " + message), qPrintable(err));
@@ -323,12 +524,12 @@ private slots:
         QProcess bot;
         QVERIFY(host.waitForReadyRead(kDeadlineMs));
         bot.start(botProgram(), {"--port", QString::number(port), "--delay", "0", "--decks", work.path(), "Ann@127.0.0.2"});
-        QVERIFY(host.waitForFinished(kDeadlineMs));
+        QVERIFY(ended(host));
         const QString err = QString::fromLatin1(host.readAllStandardError());
         QCOMPARE(host.exitCode(), 1);
         QVERIFY2(err.startsWith("quillmoor-host: Pack 1: Hollow"), qPrintable(err));
         // The player was told the table is closed and left on its own.
-        QVERIFY(bot.waitForFinished(kDeadlineMs));
+        QVERIFY(ended(bot));
         QCOMPARE(bot.exitCode(), 0);
     }
 
@@ -342,7 +543,7 @@ private slots:
         host.start(hostProgram(), {"--port", QString::number(holder.serverPort()), "--packs",
                                    "Marrowdeep,Saltglass Coast,Marrowdeep", "--listen", "127.0.0.1", "--sets",
                                    setsFolder(), "--settings", work.filePath("host.ini")});
-        QVERIFY(host.waitForFinished(kDeadlineMs));
+        QVERIFY(ended(host));
         QCOMPARE(host.exitCode(), 1);
         QVERIFY(QString::fromLatin1(host.readAllStandardError()).startsWith("quillmoor-host: Bad port: port "));
     }

@@ -66,8 +66,14 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client, &DraftClient::chatInputEnabled, this, [this] { rejoinAttempts_ = 0; });
     ClientLink& link = client.link();
     // The client has decided whether it may rejoin before these reach the bot.
+    // A server that stays gone through every try to rejoin is lost: the draft cannot end, so
+    // the bot says so and ends as a failure.
     connect(&link, &ClientLink::serverClosed, this, [this] {
-        if (!rejoinSoon())
+        if (rejoinSoon())
+            return;
+        if (rejoinAttempts_ > 0)
+            emit finished(false, QStringLiteral("server lost (%1)").arg(ClientLink::kServerDisconnect));
+        else
             emit finished(true, QStringLiteral("server closed"));
     });
     connect(&link, &ClientLink::closedOnCommand, this, [this] {
@@ -76,7 +82,7 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     });
     connect(&link, &ClientLink::connectionError, this, [this](const QString& why) {
         if (!rejoinSoon())
-            emit finished(false, why);
+            emit finished(false, rejoinAttempts_ > 0 ? QStringLiteral("server lost (%1)").arg(why) : why);
     });
 }
 

@@ -112,9 +112,19 @@ void DraftClient::onHelo(const QString& payload)
         Send(Wire::back(clientName()));
         return;
     }
+    // A table whose every slot is taken or kept for an away seat greets a newcomer on the
+    // overflow socket: saying who we are lets the server answer "Draft in progress", which
+    // offers a player whose seat waits for them to rejoin.
+    if (!greeted_ && Wire::digit(payload, Limits::kSlots + 1, Limits::kSlots + 1)) {
+        greeted_ = true;
+        Send(Wire::vers());
+        Send(Wire::name(clientName()));
+        return;
+    }
     const auto slot = Wire::digit(payload, 1, Limits::kSlots);
     if (!slot)
         return;
+    greeted_ = true;
     link_.greeted(payload);
     table_.setMySlot(*slot);
     if (return_ == Return::AwaitSeat) {
@@ -160,6 +170,7 @@ void DraftClient::rejoin()
     booster_.clearPack();
     emit picksCleared();
     return_ = Return::AwaitGreeting;
+    greeted_ = false;
     link_.startConnection(clientName(), link_.host(), link_.port());
 }
 

@@ -50,6 +50,7 @@ public:
     void setClientName(const QString& name) { link_.setClientName(name); }
     void startConnection(const QString& name, const QString& host, quint16 port)
     {
+        greeted_ = false;
         link_.startConnection(name, host, port);
     }
     void Send(const QString& text) { link_.Send(text); }
@@ -125,6 +126,7 @@ private:
 
     // Between INFO and OVER this player is in a running draft.
     bool inDraft_ = false;
+    bool greeted_ = false;  // a HELO came on this connection
     QString lastStatus_;
     bool canRejoin_ = false;
     // Coming back: the first greeting is answered with BACK, the second names the seat's slot.

@@ -1,6 +1,7 @@
 #include "core/server/DraftLog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -47,7 +48,7 @@ QString text(const DraftRecord& record, int seat, const QStringList& namesBySeat
     return out;
 }
 
-QString fileName(const QDateTime& when, int seat, const QString& name)
+QString fileName(const QDateTime& when, int seat, const QString& name, int run)
 {
     QString safe;
     for (const QChar ch : name) {
@@ -56,8 +57,10 @@ QString fileName(const QDateTime& when, int seat, const QString& name)
                            || ch == QLatin1Char('_');
         safe += plain ? ch : QLatin1Char('_');
     }
-    return QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HHmmss")) + QStringLiteral(" seat %1 ").arg(seat + 1)
-           + safe + QStringLiteral(".txt");
+    QString stamp = QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HHmmss"));
+    if (run > 1)
+        stamp += QStringLiteral("-%1").arg(run);
+    return stamp + QStringLiteral(" seat %1 ").arg(seat + 1) + safe + QStringLiteral(".txt");
 }
 
 Written write(const QString& folder, const DraftRecord& record, const QStringList& namesBySeat,
@@ -70,8 +73,20 @@ Written write(const QString& folder, const DraftRecord& record, const QStringLis
         return written;
     }
     const QDir dir(written.folder);
+    // Another draft that ended in the same second keeps its logs: this one takes the next run
+    // number, the same for all its files so they stay together.
+    int run = 1;
+    const auto taken = [&] {
+        for (int seat = 0; seat < namesBySeat.size(); ++seat) {
+            if (QFileInfo::exists(dir.filePath(fileName(when, seat, namesBySeat.at(seat), run))))
+                return true;
+        }
+        return false;
+    };
+    while (taken())
+        ++run;
     for (int seat = 0; seat < namesBySeat.size(); ++seat) {
-        const QString path = dir.filePath(fileName(when, seat, namesBySeat.at(seat)));
+        const QString path = dir.filePath(fileName(when, seat, namesBySeat.at(seat), run));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text(record, seat, namesBySeat, packSets, when).toLatin1()) < 0
             || !file.commit()) {

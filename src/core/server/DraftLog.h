@@ -21,8 +21,10 @@ QString text(const DraftRecord& record, int seat, const QStringList& namesBySeat
              const QDateTime& when);
 
 // The file a log goes into: the moment, the seat and the name, with every character that a
-// file name could misread replaced by "_", so a player's name can never point elsewhere.
-QString fileName(const QDateTime& when, int seat, const QString& name);
+// file name could misread replaced by "_", so a player's name can never point elsewhere. A run
+// above 1 follows the moment ("2026-12-18 190556-2 seat 1 Ann.txt") for a later draft that
+// ended in the same second.
+QString fileName(const QDateTime& when, int seat, const QString& name, int run = 1);
 
 struct Written {
     QString folder;     // where the logs went (or were meant to go)

@@ -304,6 +304,22 @@ private slots:
         QVERIFY(s.session->chatLog().inputEnabled());
     }
 
+    // Started afresh at a table whose every slot is kept, the program is greeted on the
+    // overflow socket: it says who it is, so that the server can turn it away with "Draft in
+    // progress" and it is offered to rejoin. A second overflow greeting is not answered.
+    void freshJoinAtAFullTableSaysWhoItIs()
+    {
+        ClientSession s;
+        s.connectAs();
+        s.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("VERS1.4~NAMEAnn~"));
+        QCOMPARE(s.table().mySlot(), 0);
+        s.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(s.connection->take(), QString());
+        s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QVERIFY(s.client().canRejoin());
+    }
+
     // A picked card replayed with the pack text's bar in it is no card entry: nothing is filed.
     void pickHoldingABarIsNoCard()
     {

@@ -40,6 +40,7 @@ private slots:
     void logOfOnePlayerByteForByte();
     void oneFilePerPlayerWithSafeNames();
     void unwritableFolderIsReported();
+    void draftsEndingInTheSameSecondKeepTheirLogs();
 };
 
 void TestDraftLog::logOfOnePlayerByteForByte()
@@ -101,6 +102,34 @@ void TestDraftLog::unwritableFolderIsReported()
     const DraftLog::Written written = DraftLog::write(blocker.fileName(), threePlayerDraft(), kNames, kSets, kWhen);
     QVERIFY(!written.error.isEmpty());
     QVERIFY(written.files.isEmpty());
+}
+
+void TestDraftLog::draftsEndingInTheSameSecondKeepTheirLogs()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("draftlogs"));
+    const DraftLog::Written first = DraftLog::write(folder, threePlayerDraft(), kNames, kSets, kWhen);
+    // A later table with other players, one of whom shares a seat and name with the first.
+    const QStringList others{"Ann", "Dee", "Eve"};
+    const DraftLog::Written second = DraftLog::write(folder, threePlayerDraft(), others, kSets, kWhen);
+    const DraftLog::Written third = DraftLog::write(folder, threePlayerDraft(), kNames, kSets, kWhen);
+    QCOMPARE(first.error, QString());
+    QCOMPARE(second.error, QString());
+    QCOMPARE(third.error, QString());
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{"2026-12-18 190556 seat 1 Ann.txt", "2026-12-18 190556 seat 2 Bob.txt",
+                                 "2026-12-18 190556 seat 3 Cy.txt", "2026-12-18 190556-2 seat 1 Ann.txt",
+                                 "2026-12-18 190556-2 seat 2 Dee.txt", "2026-12-18 190556-2 seat 3 Eve.txt",
+                                 "2026-12-18 190556-3 seat 1 Ann.txt", "2026-12-18 190556-3 seat 2 Bob.txt",
+                                 "2026-12-18 190556-3 seat 3 Cy.txt"}));
+    // The first draft's logs are still its own.
+    QFile bob(QDir(folder).filePath(files.at(1)));
+    QVERIFY(bob.open(QIODevice::ReadOnly));
+    QCOMPARE(bob.readAll(), DraftLog::text(threePlayerDraft(), 1, kNames, kSets, kWhen).toLatin1());
+    QFile dee(QDir(folder).filePath(files.at(4)));
+    QVERIFY(dee.open(QIODevice::ReadOnly));
+    QCOMPARE(dee.readAll(), DraftLog::text(threePlayerDraft(), 1, others, kSets, kWhen).toLatin1());
+    QCOMPARE(second.files.value(1), QDir(folder).filePath(files.at(4)));
 }
 
 QTEST_GUILESS_MAIN(TestDraftLog)
