@@ -22,6 +22,18 @@ QList<QHostAddress> TcpListener::loopbackAddresses(int count)
 
 bool TcpListener::listen(quint16 port)
 {
+    // Port 0 lets the first address pick the port; on the other addresses that port may
+    // already be taken (by some connection's own end), so a few fresh picks are tried.
+    const int tries = port == 0 && addresses_.size() > 1 ? 20 : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (listenOn(port))
+            return true;
+    }
+    return false;
+}
+
+bool TcpListener::listenOn(quint16 port)
+{
     close();
     for (const QHostAddress& address : addresses_) {
         auto* server = new QTcpServer(this);

@@ -27,6 +27,7 @@ public:
     quint16 port() const override;
 
 private:
+    bool listenOn(quint16 port);
     QList<QHostAddress> addresses_;
     QList<QTcpServer*> servers_;
 };
