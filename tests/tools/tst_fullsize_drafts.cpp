@@ -125,6 +125,19 @@ class TestFullSizeDrafts : public QObject {
         return bot;
     }
 
+    // The eight bots Bot1 to Bot8 from 127.0.0.2 onwards, saving their decks into `decks`.
+    static bool startBots(std::vector<std::unique_ptr<QProcess>>& bots, QStringList& names, quint16 port,
+                          const QString& decks, int delayMs)
+    {
+        for (int i = 0; i < kSeats; ++i) {
+            names.append(QStringLiteral("Bot%1").arg(i + 1));
+            bots.push_back(startBot(names.last(), i, port, decks, delayMs));
+            if (!bots.back()->waitForStarted())
+                return false;
+        }
+        return true;
+    }
+
     // Reads whole lines of the program's output into `output` until one matches; false when
     // the program ends (or says nothing for the deadline) first.
     static bool readLineUntil(QProcess& p, QStringList& output, const QRegularExpression& wanted)
@@ -215,11 +228,7 @@ private slots:
 
         std::vector<std::unique_ptr<QProcess>> bots;
         QStringList names;
-        for (int i = 0; i < kSeats; ++i) {
-            names.append(QStringLiteral("Bot%1").arg(i + 1));
-            bots.push_back(startBot(names.last(), i, port, decks, 0));
-            QVERIFY(bots.back()->waitForStarted());
-        }
+        QVERIFY(startBots(bots, names, port, decks, 0));
 
         QVERIFY(ended(host));
         hostOutput += lines(host);
@@ -367,11 +376,7 @@ private slots:
 
         std::vector<std::unique_ptr<QProcess>> bots;
         QStringList names;
-        for (int i = 0; i < kSeats; ++i) {
-            names.append(QStringLiteral("Bot%1").arg(i + 1));
-            bots.push_back(startBot(names.last(), i, port, decks, delayMs));
-            QVERIFY(bots.back()->waitForStarted());
-        }
+        QVERIFY(startBots(bots, names, port, decks, delayMs));
         const int victim = 2;
         const QString victimName = names.at(victim);
         // Mid-draft: the host has opened the second pack.
@@ -446,10 +451,8 @@ private slots:
         const quint16 port = startHost(host, work, draftOptions, hostOutput);
         QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
         std::vector<std::unique_ptr<QProcess>> bots;
-        for (int i = 0; i < kSeats; ++i) {
-            bots.push_back(startBot(QStringLiteral("Bot%1").arg(i + 1), i, port, work.path(), delayMs));
-            QVERIFY(bots.back()->waitForStarted());
-        }
+        QStringList names;
+        QVERIFY(startBots(bots, names, port, work.path(), delayMs));
         QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 2[: ]"))),
                  qPrintable(hostOutput.join(QLatin1Char('\n'))));
         host.kill();
