@@ -26,7 +26,6 @@
 class TestBoosterEndToEnd : public QObject {
     Q_OBJECT
 
-
     // One copy of the program and what its player saw and did.
     struct Program : LoopbackProgram {
         explicit Program(double seed) : LoopbackProgram(seed, 3) {}

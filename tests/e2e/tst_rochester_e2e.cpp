@@ -24,7 +24,6 @@
 class TestRochesterEndToEnd : public QObject {
     Q_OBJECT
 
-
     // One copy of the program and what its player saw and did.
     struct Program : LoopbackProgram {
         explicit Program(double seed) : LoopbackProgram(seed, 3) {}
