@@ -4,7 +4,7 @@
 #include "core/client/DraftClient.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/protocol/TcpConnection.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/server/TcpListener.h"
 #include "core/shell/Random.h"

@@ -7,7 +7,7 @@
 #include "core/deck/DeckBuilder.h"
 #include "core/draft/DraftEngine.h"
 #include "core/draft/DraftStart.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/server/TcpListener.h"
 

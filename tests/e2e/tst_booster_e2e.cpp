@@ -6,7 +6,7 @@
 #include "core/client/PickedCards.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/deck/DeckFile.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/draft/DraftStart.h"
 #include "core/protocol/Wire.h"
 #include "core/server/DraftServer.h"

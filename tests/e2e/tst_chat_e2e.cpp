@@ -9,7 +9,7 @@
 #include "gui/client/ClientWindow.h"
 #include "gui/client/ConnectDialog.h"
 #include "core/client/DraftClient.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
 #include "gui/shell/Desktop.h"

@@ -18,7 +18,7 @@
 #include "gui/shell/Desktop.h"
 #include "core/shell/Settings.h"
 
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/client/PickedCards.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/protocol/Limits.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/shell/Settings.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"

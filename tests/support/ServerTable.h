@@ -5,7 +5,7 @@
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
 

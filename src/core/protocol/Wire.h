@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shell/Version.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,8 @@
 // when it does not have the catalogue's form.
 namespace Wire {
 
-inline const QString kVersion = QStringLiteral("1.4");
+// A client of another version is refused at the door.
+inline const QString kVersion = Version::kNumber;
 constexpr QChar kTerminator = QLatin1Char('~');
 constexpr QChar kBar = QLatin1Char('|');
 constexpr int kPackFields = 6;

@@ -5,7 +5,7 @@
 #include "core/protocol/Message.h"
 #include "core/protocol/Wire.h"
 #include "core/draft/DraftEngine.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftLog.h"
 #include "core/server/HostRequest.h"
 #include "core/server/Listener.h"

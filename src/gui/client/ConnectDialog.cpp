@@ -3,7 +3,7 @@
 #include "core/Session.h"
 #include "core/client/DraftClient.h"
 #include "core/client/JoinRequest.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/shell/Settings.h"
 #include "gui/client/ClientWindow.h"
 #include "gui/shell/Desktop.h"

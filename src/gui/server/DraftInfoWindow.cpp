@@ -1,7 +1,7 @@
 #include "gui/server/DraftInfoWindow.h"
 
 #include "core/Session.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "gui/server/ServerWindow.h"
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Face.h"

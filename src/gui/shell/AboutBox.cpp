@@ -1,5 +1,7 @@
 #include "gui/shell/AboutBox.h"
 
+#include "core/shell/Version.h"
+
 #include "gui/shell/Desktop.h"
 #include "gui/shell/Twips.h"
 
@@ -48,7 +50,7 @@ AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint 
     // A substitute for Arial may run wider; the title must not be cut.
     lblQuillmoor->resize(qMax(lblQuillmoor->width(), lblQuillmoor->sizeHint().width()), lblQuillmoor->height());
 
-    lblVersion = makeLabel("lblVersion", QStringLiteral("Version 1.4"), QRect(2400, 240, 1215, 255),
+    lblVersion = makeLabel("lblVersion", QStringLiteral("Version ") + Version::kNumber, QRect(2400, 240, 1215, 255),
                            Qt::AlignRight | Qt::AlignTop);
     QFont version = font();
     version.setPointSizeF(8.25);

@@ -3,7 +3,7 @@
 
 #include "core/chat/ChatLog.h"
 #include "core/deck/DeckBuilder.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
 

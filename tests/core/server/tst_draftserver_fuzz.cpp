@@ -7,7 +7,7 @@
 
 #include "core/draft/DraftStart.h"
 #include "core/protocol/Wire.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/server/Listener.h"
 #include "core/shell/Settings.h"

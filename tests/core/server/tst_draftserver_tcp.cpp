@@ -2,7 +2,7 @@
 #include "ScriptedRandom.h"
 #include "TestSettings.h"
 
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/server/TcpListener.h"
 #include "core/shell/Settings.h"

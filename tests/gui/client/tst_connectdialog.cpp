@@ -4,7 +4,7 @@
 
 #include "gui/client/ClientWindow.h"
 #include "gui/client/ConnectDialog.h"
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "core/shell/Settings.h"
 
 #include <QApplication>

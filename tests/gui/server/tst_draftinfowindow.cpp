@@ -1,7 +1,7 @@
 #include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
 #include "gui/shell/Twips.h"

@@ -1,4 +1,4 @@
-#include "core/server/DraftInfo.h"
+#include "core/table/DraftInfo.h"
 
 DraftInfo::DraftInfo(QObject* parent) : QObject(parent)
 {
