@@ -322,6 +322,250 @@ std::optional<QString> checkedSetName(const QJsonObject& set, const QString& fil
     return name;
 }
 
+// The booster counts and the mythic odds: a "quillmoor" object beside "data" or inside it.
+// Whether rares may stand twice, or nothing with *error.
+std::optional<bool> readPackCounts(const QJsonObject& root, const QJsonObject& set, const QString& fileLabel,
+                                   SetSource& source, QString* error)
+{
+    bool mythicOdds = true;
+    QJsonValue countsValue = root.value(QLatin1String("quillmoor"));
+    if (countsValue.isUndefined())
+        countsValue = set.value(QLatin1String("quillmoor"));
+    if (!countsValue.isUndefined()) {
+        const QJsonObject counts = countsValue.toObject();
+        for (const PoolOf& pool : kPools) {
+            const std::optional<int> n = countOf(counts, pool.rarity, source.*pool.count);
+            if (!countsValue.isObject() || !n) {
+                *error = QStringLiteral("%1: \"quillmoor\" must hold whole numbers from 0 to %2 for \"rare\", "
+                                        "\"uncommon\" and \"common\"")
+                             .arg(fileLabel)
+                             .arg(SetCompiler::kMaxPackSize);
+                return std::nullopt;
+            }
+            source.*pool.count = *n;
+        }
+        const QJsonValue odds = counts.value(QLatin1String("mythicOdds"));
+        if (!odds.isUndefined() && !odds.isBool()) {
+            *error = QStringLiteral("%1: \"mythicOdds\" in \"quillmoor\" must be true or false").arg(fileLabel);
+            return std::nullopt;
+        }
+        mythicOdds = odds.toBool(true);
+    }
+    const int packSize = source.rareCount + source.uncommonCount + source.commonCount;
+    if (packSize < 1 || packSize > SetCompiler::kMaxPackSize) {
+        *error = QStringLiteral("%1: a pack of %2 cards; a pack holds 1 to %3 cards")
+                     .arg(fileLabel)
+                     .arg(packSize)
+                     .arg(SetCompiler::kMaxPackSize);
+        return std::nullopt;
+    }
+    return mythicOdds;
+}
+
+// A text field of a card record, as the source writes it (the common typography already plain).
+struct Field {
+    const char* label;
+    QString CardRecord::*target;
+    QString source;
+};
+
+using CardFields = std::array<Field, 5>;
+
+CardFields fieldsOf(const QJsonObject& card)
+{
+    const QString power = plainTypography(textOf(card.value(QLatin1String("power"))));
+    const QString toughness = plainTypography(textOf(card.value(QLatin1String("toughness"))));
+    return {{
+        {"name", &CardRecord::name, plainTypography(card.value(QLatin1String("name")).toString())},
+        {"cost", &CardRecord::cost,
+         plainTypography(SetCompiler::convertCost(card.value(QLatin1String("manaCost")).toString()))},
+        {"type", &CardRecord::type, plainTypography(card.value(QLatin1String("type")).toString())},
+        {"text", &CardRecord::text, plainTypography(card.value(QLatin1String("text")).toString())},
+        {"power/toughness", &CardRecord::powerToughness,
+         power.isEmpty() && toughness.isEmpty() ? QString() : power + QLatin1Char('/') + toughness},
+    }};
+}
+
+// Writes each field into the record as the file will hold it (in strict mode as the source
+// has it) and returns the warning when any of them had to change to fit Latin-1.
+QString fitFields(const CardFields& fields, CardRecord& r, bool strict, const QString& fileLabel)
+{
+    QStringList changedFields;
+    QStringList changes;
+    for (const Field& field : fields) {
+        if (strict) {
+            r.*field.target = field.source;
+            continue;
+        }
+        const Latin1Form form = latin1Form(field.source);
+        r.*field.target = form.text;
+        if (!form.changes.isEmpty())
+            changedFields.append(QLatin1String(field.label));
+        for (const QString& change : form.changes) {
+            if (!changes.contains(change))
+                changes.append(change);
+        }
+    }
+    if (changedFields.isEmpty())
+        return QString();
+    const QString& sourceName = fields[0].source;
+    const QString renamed =
+        sourceName != r.name ? QStringLiteral(" (%1 in the source)").arg(quoted(sourceName)) : QString();
+    return QStringLiteral("%1: card %2%3: its %4 changed to fit Latin-1: %5")
+        .arg(fileLabel, quoted(r.name), renamed, listed(changedFields), changes.join(QStringLiteral(", ")));
+}
+
+// Why a field cannot be written in a set data file (empty when every one can).
+QString fieldProblem(const CardFields& fields, const CardRecord& r)
+{
+    for (const Field& field : fields) {
+        const QString& text = r.*field.target;
+        if (!fitsLatin1(text))
+            return QStringLiteral("its %1 does not fit Latin-1").arg(QLatin1String(field.label));
+        if (text.size() > kMaxStringBytes)
+            return QStringLiteral("its %1 is longer than %2 characters")
+                .arg(QLatin1String(field.label))
+                .arg(kMaxStringBytes);
+    }
+    return QString();
+}
+
+// The colour letter of the file: one colour, "M" for several, else "L" for a land and "A".
+QString colourOf(const QStringList& colors, const QStringList& types)
+{
+    if (colors.size() == 1)
+        return colors.first();
+    if (colors.size() > 1)
+        return QStringLiteral("M");
+    return types.contains(QLatin1String("Land")) ? QStringLiteral("L") : QStringLiteral("A");
+}
+
+// The card list of a set source, read card by card into the set.
+class CardListReader {
+public:
+    CardListReader(SetSource& source, const QString& fileLabel, bool strict)
+        : source_(source), fileLabel_(fileLabel), strict_(strict)
+    {
+    }
+
+    // Adds the card at the index to its pool, or counts it with what no pool gets when it is
+    // a further face or printing of a card already listed. False with *error.
+    bool add(const QJsonObject& card, qsizetype index, QString* error)
+    {
+        CardRecord r;
+        const CardFields fields = fieldsOf(card);
+        const QString warning = fitFields(fields, r, strict_, fileLabel_);
+
+        const QString where = r.name.isEmpty()
+                                  ? QStringLiteral("%1: card number %2").arg(fileLabel_).arg(index + 1)
+                                  : QStringLiteral("%1: card %2").arg(fileLabel_, quoted(r.name));
+        const QString nameProblem = cardNameProblem(r.name);
+        if (!nameProblem.isEmpty()) {
+            *error = where + QStringLiteral(": ") + nameProblem;
+            return false;
+        }
+        if (countAgain(card, r.name))
+            return true;
+
+        const QStringList types = stringsOf(card.value(QLatin1String("types")));
+        const QStringList supertypes = stringsOf(card.value(QLatin1String("supertypes")));
+        const QStringList colors = stringsOf(card.value(QLatin1String("colors")));
+        for (const QString& c : colors) {
+            if (c.size() != 1 || !QStringLiteral("WUBRG").contains(c)) {
+                *error = where + QStringLiteral(": unknown colour %1 (W, U, B, R or G)").arg(quoted(c));
+                return false;
+            }
+        }
+        r.colour = colourOf(colors, types);
+        const QString rarity = card.value(QLatin1String("rarity")).toString();
+        r.marker = markerOf(rarity, types, supertypes);
+        if (r.marker == QLatin1String("+") && rarity == QLatin1String("mythic"))
+            source_.mythics.insert(r.name);
+        const bool basicLand = supertypes.contains(QLatin1String("Basic")) && types.contains(QLatin1String("Land"));
+        seen_.insert(r.name, basicLand);
+        if (basicLand)
+            ++source_.basicLands;
+        else if (r.marker == QLatin1String("."))
+            ++source_.otherRarities[rarity.isEmpty() ? QStringLiteral("no rarity") : rarity];
+
+        const QString problem = fieldProblem(fields, r);
+        if (!problem.isEmpty()) {
+            *error = where + QStringLiteral(": ") + problem;
+            return false;
+        }
+        if (!warning.isEmpty())
+            source_.warnings.append(warning);
+        source_.cards.append(r);
+        return true;
+    }
+
+private:
+    // Another face of a card already listed (the database lists each face of a double-faced
+    // or split card under the card's full name), or another printing; the further arts of a
+    // basic land count with the basic lands. False for a name not listed yet.
+    bool countAgain(const QJsonObject& card, const QString& name)
+    {
+        const auto earlier = seen_.constFind(name);
+        if (earlier == seen_.cend())
+            return false;
+        const QString side = card.value(QLatin1String("side")).toString();
+        if (!side.isEmpty() && side != QLatin1String("a"))
+            ++source_.alternateFaces;
+        else if (*earlier)
+            ++source_.basicLands;
+        else
+            ++source_.duplicatePrintings;
+        return true;
+    }
+
+    SetSource& source_;
+    const QString& fileLabel_;
+    bool strict_;
+    QHash<QString, bool> seen_;  // the names listed so far, and whether each is a basic land
+};
+
+// Why the pools cannot make the set's packs (empty when they can).
+QString poolProblem(const SetSource& source, const QString& fileLabel)
+{
+    for (const PoolOf& pool : kPools) {
+        const qsizetype size = SetCompiler::pool(source, pool.marker).size();
+        if (size > SetData::kMaxPoolSize)
+            return QStringLiteral("%1: %2 %3 cards; a set holds at most %4 of each rarity")
+                .arg(fileLabel)
+                .arg(size)
+                .arg(QLatin1String(pool.rarity))
+                .arg(SetData::kMaxPoolSize);
+        if (size < source.*pool.count)
+            return QStringLiteral("%1: %2 %3 cards, but a pack takes %4 of them")
+                .arg(fileLabel)
+                .arg(size)
+                .arg(QLatin1String(pool.rarity))
+                .arg(source.*pool.count);
+    }
+    return QString();
+}
+
+// Doubling changes the odds only when the rare pool holds both kinds, and is left off with a
+// warning when the doubled pool would not fit.
+void chooseDoubledRares(SetSource& source, const QString& fileLabel)
+{
+    const qsizetype mythicCount = source.mythics.size();
+    const qsizetype rareCards = SetCompiler::pool(source, QStringLiteral("+")).size() - mythicCount;
+    if (rareCards <= 0 || mythicCount == 0)
+        return;
+    const qsizetype doubled = 2 * rareCards + mythicCount;
+    if (doubled <= SetData::kMaxPoolSize) {
+        source.doubledRares = true;
+        return;
+    }
+    source.warnings.append(QStringLiteral("%1: %2 twice and %3 once would make a rare pool of %4, but a set "
+                                          "holds at most %5 of each rarity; every rare and mythic stands "
+                                          "once, so mythics come as often as rares")
+                               .arg(fileLabel, counted(rareCards, "rare", "rares"),
+                                    counted(mythicCount, "mythic", "mythics"), QString::number(doubled),
+                                    QString::number(SetData::kMaxPoolSize)));
+}
+
 } // namespace
 
 QString SetCompiler::setNameProblem(const QString& name)
@@ -399,195 +643,29 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
     if (!name)
         return std::nullopt;
     source.name = *name;
-
-    // The booster counts and the mythic odds: a "quillmoor" object beside "data" or inside it.
-    bool mythicOdds = true;
-    QJsonValue countsValue = root->value(QLatin1String("quillmoor"));
-    if (countsValue.isUndefined())
-        countsValue = set.value(QLatin1String("quillmoor"));
-    if (!countsValue.isUndefined()) {
-        const QJsonObject counts = countsValue.toObject();
-        for (const PoolOf& pool : kPools) {
-            const std::optional<int> n = countOf(counts, pool.rarity, source.*pool.count);
-            if (!countsValue.isObject() || !n) {
-                *error = QStringLiteral("%1: \"quillmoor\" must hold whole numbers from 0 to %2 for \"rare\", "
-                                        "\"uncommon\" and \"common\"")
-                             .arg(fileLabel)
-                             .arg(kMaxPackSize);
-                return std::nullopt;
-            }
-            source.*pool.count = *n;
-        }
-        const QJsonValue odds = counts.value(QLatin1String("mythicOdds"));
-        if (!odds.isUndefined() && !odds.isBool()) {
-            *error = QStringLiteral("%1: \"mythicOdds\" in \"quillmoor\" must be true or false").arg(fileLabel);
-            return std::nullopt;
-        }
-        mythicOdds = odds.toBool(true);
-    }
-    const int packSize = source.rareCount + source.uncommonCount + source.commonCount;
-    if (packSize < 1 || packSize > kMaxPackSize) {
-        *error = QStringLiteral("%1: a pack of %2 cards; a pack holds 1 to %3 cards")
-                     .arg(fileLabel)
-                     .arg(packSize)
-                     .arg(kMaxPackSize);
+    const std::optional<bool> mythicOdds = readPackCounts(*root, set, fileLabel, source, error);
+    if (!mythicOdds)
         return std::nullopt;
-    }
 
     const QJsonValue cardsValue = set.value(QLatin1String("cards"));
     if (!cardsValue.isArray()) {
         *error = QStringLiteral("%1: no card list (\"data.cards\")").arg(fileLabel);
         return std::nullopt;
     }
-    QHash<QString, bool> seen;  // the names listed so far, and whether each is a basic land
+    CardListReader reader(source, fileLabel, strict);
     const QJsonArray cards = cardsValue.toArray();
     for (qsizetype i = 0; i < cards.size(); ++i) {
-        const QJsonObject card = cards.at(i).toObject();
-        // Each text field as the source writes it (the common typography already plain), and
-        // as the file will hold it.
-        struct Field {
-            const char* label;
-            QString* target;
-            QString source;
-        };
-        CardRecord r;
-        const QString power = plainTypography(textOf(card.value(QLatin1String("power"))));
-        const QString toughness = plainTypography(textOf(card.value(QLatin1String("toughness"))));
-        std::array<Field, 5> fields = {{
-            {"name", &r.name, plainTypography(card.value(QLatin1String("name")).toString())},
-            {"cost", &r.cost, plainTypography(convertCost(card.value(QLatin1String("manaCost")).toString()))},
-            {"type", &r.type, plainTypography(card.value(QLatin1String("type")).toString())},
-            {"text", &r.text, plainTypography(card.value(QLatin1String("text")).toString())},
-            {"power/toughness", &r.powerToughness,
-             power.isEmpty() && toughness.isEmpty() ? QString() : power + QLatin1Char('/') + toughness},
-        }};
-        QStringList changedFields;
-        QStringList changes;
-        for (Field& field : fields) {
-            if (strict) {
-                *field.target = field.source;
-                continue;
-            }
-            const Latin1Form form = latin1Form(field.source);
-            *field.target = form.text;
-            if (!form.changes.isEmpty())
-                changedFields.append(QLatin1String(field.label));
-            for (const QString& change : form.changes) {
-                if (!changes.contains(change))
-                    changes.append(change);
-            }
-        }
-        const QString sourceName = fields[0].source;
-
-        const QString where = r.name.isEmpty()
-                                  ? QStringLiteral("%1: card number %2").arg(fileLabel).arg(i + 1)
-                                  : QStringLiteral("%1: card %2").arg(fileLabel, quoted(r.name));
-        const QString nameProblem = cardNameProblem(r.name);
-        if (!nameProblem.isEmpty()) {
-            *error = where + QStringLiteral(": ") + nameProblem;
+        if (!reader.add(cards.at(i).toObject(), i, error))
             return std::nullopt;
-        }
-        const auto earlier = seen.constFind(r.name);
-        if (earlier != seen.cend()) {
-            // Another face of a card already listed (the database lists each face of a
-            // double-faced or split card under the card's full name), or another printing;
-            // the further arts of a basic land count with the basic lands.
-            const QString side = card.value(QLatin1String("side")).toString();
-            if (!side.isEmpty() && side != QLatin1String("a"))
-                ++source.alternateFaces;
-            else if (*earlier)
-                ++source.basicLands;
-            else
-                ++source.duplicatePrintings;
-            continue;
-        }
-
-        const QStringList types = stringsOf(card.value(QLatin1String("types")));
-        const QStringList supertypes = stringsOf(card.value(QLatin1String("supertypes")));
-        const QStringList colors = stringsOf(card.value(QLatin1String("colors")));
-        for (const QString& c : colors) {
-            if (c.size() != 1 || !QStringLiteral("WUBRG").contains(c)) {
-                *error = where + QStringLiteral(": unknown colour %1 (W, U, B, R or G)").arg(quoted(c));
-                return std::nullopt;
-            }
-        }
-        if (colors.size() == 1)
-            r.colour = colors.first();
-        else if (colors.size() > 1)
-            r.colour = QStringLiteral("M");
-        else
-            r.colour = types.contains(QLatin1String("Land")) ? QStringLiteral("L") : QStringLiteral("A");
-        const QString rarity = card.value(QLatin1String("rarity")).toString();
-        r.marker = markerOf(rarity, types, supertypes);
-        if (r.marker == QLatin1String("+") && rarity == QLatin1String("mythic"))
-            source.mythics.insert(r.name);
-        const bool basicLand = supertypes.contains(QLatin1String("Basic")) && types.contains(QLatin1String("Land"));
-        seen.insert(r.name, basicLand);
-        if (basicLand)
-            ++source.basicLands;
-        else if (r.marker == QLatin1String("."))
-            ++source.otherRarities[rarity.isEmpty() ? QStringLiteral("no rarity") : rarity];
-
-        for (const Field& field : fields) {
-            const QString& text = *field.target;
-            if (!fitsLatin1(text)) {
-                *error = where + QStringLiteral(": its %1 does not fit Latin-1").arg(QLatin1String(field.label));
-                return std::nullopt;
-            }
-            if (text.size() > kMaxStringBytes) {
-                *error = where + QStringLiteral(": its %1 is longer than %2 characters")
-                                     .arg(QLatin1String(field.label))
-                                     .arg(kMaxStringBytes);
-                return std::nullopt;
-            }
-        }
-        if (!changedFields.isEmpty()) {
-            const QString renamed = sourceName != r.name
-                                        ? QStringLiteral(" (%1 in the source)").arg(quoted(sourceName))
-                                        : QString();
-            source.warnings.append(QStringLiteral("%1: card %2%3: its %4 changed to fit Latin-1: %5")
-                                       .arg(fileLabel, quoted(r.name), renamed, listed(changedFields),
-                                            changes.join(QStringLiteral(", "))));
-        }
-        source.cards.append(r);
     }
 
-    for (const PoolOf& pool : kPools) {
-        const qsizetype size = SetCompiler::pool(source, pool.marker).size();
-        if (size > SetData::kMaxPoolSize) {
-            *error = QStringLiteral("%1: %2 %3 cards; a set holds at most %4 of each rarity")
-                         .arg(fileLabel)
-                         .arg(size)
-                         .arg(QLatin1String(pool.rarity))
-                         .arg(SetData::kMaxPoolSize);
-            return std::nullopt;
-        }
-        if (size < source.*pool.count) {
-            *error = QStringLiteral("%1: %2 %3 cards, but a pack takes %4 of them")
-                         .arg(fileLabel)
-                         .arg(size)
-                         .arg(QLatin1String(pool.rarity))
-                         .arg(source.*pool.count);
-            return std::nullopt;
-        }
+    const QString problem = poolProblem(source, fileLabel);
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
     }
-
-    // Doubling changes the odds only when the rare pool holds both kinds.
-    const qsizetype mythicCount = source.mythics.size();
-    const qsizetype rareCards = SetCompiler::pool(source, QStringLiteral("+")).size() - mythicCount;
-    if (mythicOdds && rareCards > 0 && mythicCount > 0) {
-        const qsizetype doubled = 2 * rareCards + mythicCount;
-        if (doubled <= SetData::kMaxPoolSize) {
-            source.doubledRares = true;
-        } else {
-            source.warnings.append(QStringLiteral("%1: %2 twice and %3 once would make a rare pool of %4, but a set "
-                                                  "holds at most %5 of each rarity; every rare and mythic stands "
-                                                  "once, so mythics come as often as rares")
-                                       .arg(fileLabel, counted(rareCards, "rare", "rares"),
-                                            counted(mythicCount, "mythic", "mythics"), QString::number(doubled),
-                                            QString::number(SetData::kMaxPoolSize)));
-        }
-    }
+    if (*mythicOdds)
+        chooseDoubledRares(source, fileLabel);
     return source;
 }
 
