@@ -12,6 +12,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <array>
+
 namespace {
 
 constexpr int kOk = 0;
@@ -90,22 +92,184 @@ int usage(QTextStream& err, const QString& problem)
     return kUsage;
 }
 
+int refused(QTextStream& err, const QString& error)
+{
+    err << "quillmoor-sets: " << error << "\n";
+    return kRefused;
+}
+
+void warn(QTextStream& err, const QStringList& warnings)
+{
+    for (const QString& line : warnings)
+        err << "quillmoor-sets: warning: " << line << "\n";
+}
+
+// What the command line asks of a command, its options already checked.
+struct Request {
+    QString command;
+    QStringList operands;
+    QString outFolder;
+    bool sheets = false;
+    quint64 seed = SetCompiler::kDefaultSeed;
+    bool strict = false;
+    QString settingsPath;  // empty: the user's store
+};
+
+int build(const Request& request, QTextStream& out, QTextStream& err)
+{
+    SetCompiler::BuildOptions options;
+    options.outFolder = request.outFolder;
+    options.sheets = request.sheets;
+    options.strict = request.strict;
+    options.seed = request.seed;
+    QString error;
+    const std::optional<SetCompiler::Built> built = SetCompiler::build(request.operands.first(), options, &error);
+    if (!built)
+        return refused(err, error);
+    warn(err, built->warnings);
+    err.flush();
+    out << built->summary << "\n";
+    return kOk;
+}
+
+int printName(const Request& request, QTextStream& out, QTextStream& err)
+{
+    QString error;
+    QStringList warnings;
+    const std::optional<QString> name =
+        SetCompiler::readSetName(request.operands.first(), &error, request.strict, &warnings);
+    warn(err, warnings);
+    if (!name)
+        return refused(err, error);
+    out << *name << "\n";
+    return kOk;
+}
+
+int printFolder(const Request&, QTextStream& out, QTextStream&)
+{
+    out << UserSets::defaultFolder() << "\n";
+    return kOk;
+}
+
+int reportInstalled(const std::optional<UserSets::Installed>& installed, const QString& error, const UserSets& sets,
+                    QTextStream& out, QTextStream& err)
+{
+    if (!installed)
+        return refused(err, error);
+    warn(err, installed->warnings);
+    err.flush();
+    for (const QString& summary : installed->summaries)
+        out << summary << "\n";
+    for (const QString& name : installed->names)
+        out << "installed \"" << name << "\" in " << sets.folder() << "\n";
+    return kOk;
+}
+
+int install(const Request& request, QTextStream& out, QTextStream& err)
+{
+    Settings store(request.settingsPath);
+    UserSets sets(store);
+    QString error;
+    const std::optional<UserSets::Installed> installed =
+        sets.install(request.operands.first(), request.seed, request.strict, &error);
+    return reportInstalled(installed, error, sets, out, err);
+}
+
+int installDemo(const Request& request, QTextStream& out, QTextStream& err)
+{
+    Settings store(request.settingsPath);
+    UserSets sets(store);
+    QString error;
+    std::optional<UserSets::Installed> installed;
+    if (const std::optional<QString> demo = UserSets::firstDemoFolder(demoFolderCandidates()))
+        installed = sets.installDemo(*demo, &error);
+    else
+        error = QStringLiteral("the demo sets are not installed with this copy of Quillmoor");
+    return reportInstalled(installed, error, sets, out, err);
+}
+
+int registerSet(const Request& request, QTextStream&, QTextStream& err)
+{
+    Settings store(request.settingsPath);
+    SetRegistry registry(store);
+    const QString name = request.operands.first();
+    QString error;
+    const std::optional<SetRegistry::Added> added = registry.add(name, &error);
+    if (!added)
+        return refused(err, error);
+    if (*added == SetRegistry::Added::AlreadyThere)
+        err << "quillmoor-sets: \"" << name << "\" is registered already\n";
+    return kOk;
+}
+
+int unregisterSet(const Request& request, QTextStream&, QTextStream& err)
+{
+    Settings store(request.settingsPath);
+    SetRegistry registry(store);
+    const QString name = request.operands.first();
+    if (registry.remove(name) == 0) {
+        err << "quillmoor-sets: \"" << name << "\" is not registered\n";
+        return kRefused;
+    }
+    return kOk;
+}
+
+int listSets(const Request& request, QTextStream& out, QTextStream&)
+{
+    Settings store(request.settingsPath);
+    SetRegistry registry(store);
+    for (const QString& name : registry.names())
+        out << name << "\n";
+    return kOk;
+}
+
+struct Command {
+    const char* name;
+    qsizetype operands;
+    const char* takes;  // the operands in words, for the usage line
+    int (*run)(const Request&, QTextStream& out, QTextStream& err);
+};
+
+const std::array<Command, 8> kCommands = {{
+    {"build", 1, "one source file", build},
+    {"name", 1, "one source file", printName},
+    {"folder", 0, "nothing more", printFolder},
+    {"install", 1, "one source file", install},
+    {"install-demo", 0, "nothing more", installDemo},
+    {"register", 1, "one set name", registerSet},
+    {"unregister", 1, "one set name", unregisterSet},
+    {"list", 0, "nothing more", listSets},
+}};
+
+// Why the options do not suit the command (empty when they do).
+QString optionProblem(const QCommandLineParser& parser, const QString& command)
+{
+    const bool build = command == QLatin1String("build");
+    const bool install = command == QLatin1String("install");
+    if ((parser.isSet(QStringLiteral("out")) || parser.isSet(QStringLiteral("sheets"))) && !build)
+        return QStringLiteral("--out and --sheets belong to 'build'");
+    if (parser.isSet(QStringLiteral("seed")) && !build && !install)
+        return QStringLiteral("--seed belongs to 'build' and 'install'");
+    if (parser.isSet(QStringLiteral("strict")) && !build && !install && command != QLatin1String("name"))
+        return QStringLiteral("--strict belongs to 'build', 'install' and 'name'");
+    return QString();
+}
+
 } // namespace
 
 int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("file"));
-    const QCommandLineOption outFolder(QStringLiteral("out"), QString(), QStringLiteral("folder"));
-    const QCommandLineOption sheets(QStringLiteral("sheets"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("n"));
-    const QCommandLineOption strict(QStringLiteral("strict"));
-    parser.addOptions({help, settings, outFolder, sheets, seed, strict});
+    parser.addOptions({QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
+                       QCommandLineOption(QStringLiteral("settings"), QString(), QStringLiteral("file")),
+                       QCommandLineOption(QStringLiteral("out"), QString(), QStringLiteral("folder")),
+                       QCommandLineOption(QStringLiteral("sheets")),
+                       QCommandLineOption(QStringLiteral("seed"), QString(), QStringLiteral("n")),
+                       QCommandLineOption(QStringLiteral("strict"))});
     if (!parser.parse(arguments))
         return usage(err, parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(QStringLiteral("help"))) {
         out << kHelp;
         return kOk;
     }
@@ -113,130 +277,29 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(err, QStringLiteral("no command given"));
-    const QString command = args.first();
-    const QStringList rest = args.mid(1);
-    const bool build = command == QLatin1String("build");
-    const bool install = command == QLatin1String("install");
-    if ((parser.isSet(outFolder) || parser.isSet(sheets)) && !build)
-        return usage(err, QStringLiteral("--out and --sheets belong to 'build'"));
-    if (parser.isSet(seed) && !build && !install)
-        return usage(err, QStringLiteral("--seed belongs to 'build' and 'install'"));
-    if (parser.isSet(strict) && !build && !install && command != QLatin1String("name"))
-        return usage(err, QStringLiteral("--strict belongs to 'build', 'install' and 'name'"));
-    quint64 seedValue = SetCompiler::kDefaultSeed;
-    if (parser.isSet(seed)) {
+    Request request;
+    request.command = args.first();
+    request.operands = args.mid(1);
+    const QString problem = optionProblem(parser, request.command);
+    if (!problem.isEmpty())
+        return usage(err, problem);
+    if (parser.isSet(QStringLiteral("seed"))) {
         bool ok = false;
-        seedValue = parser.value(seed).toULongLong(&ok);
+        request.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
         if (!ok)
             return usage(err, QStringLiteral("--seed takes a whole number"));
     }
-    auto warn = [&](const QStringList& warnings) {
-        for (const QString& line : warnings)
-            err << "quillmoor-sets: warning: " << line << "\n";
-    };
+    request.outFolder = parser.value(QStringLiteral("out"));
+    request.sheets = parser.isSet(QStringLiteral("sheets"));
+    request.strict = parser.isSet(QStringLiteral("strict"));
+    request.settingsPath = settingsPath(parser);
 
-    auto expect = [&](int count, const char* what) {
-        if (rest.size() == count)
-            return true;
-        usage(err, QStringLiteral("'%1' takes %2").arg(command, QLatin1String(what)));
-        return false;
-    };
-
-    if (build) {
-        if (!expect(1, "one source file"))
-            return kUsage;
-        SetCompiler::BuildOptions options;
-        options.outFolder = parser.value(outFolder);
-        options.sheets = parser.isSet(sheets);
-        options.strict = parser.isSet(strict);
-        options.seed = seedValue;
-        QString error;
-        const std::optional<SetCompiler::Built> built = SetCompiler::build(rest.first(), options, &error);
-        if (!built) {
-            err << "quillmoor-sets: " << error << "\n";
-            return kRefused;
-        }
-        warn(built->warnings);
-        err.flush();
-        out << built->summary << "\n";
-        return kOk;
+    for (const Command& command : kCommands) {
+        if (request.command != QLatin1String(command.name))
+            continue;
+        if (request.operands.size() != command.operands)
+            return usage(err, QStringLiteral("'%1' takes %2").arg(request.command, QLatin1String(command.takes)));
+        return command.run(request, out, err);
     }
-    if (command == QLatin1String("name")) {
-        if (!expect(1, "one source file"))
-            return kUsage;
-        QString error;
-        QStringList warnings;
-        const std::optional<QString> name =
-            SetCompiler::readSetName(rest.first(), &error, parser.isSet(strict), &warnings);
-        warn(warnings);
-        if (!name) {
-            err << "quillmoor-sets: " << error << "\n";
-            return kRefused;
-        }
-        out << *name << "\n";
-        return kOk;
-    }
-    if (command == QLatin1String("folder")) {
-        if (!expect(0, "nothing more"))
-            return kUsage;
-        out << UserSets::defaultFolder() << "\n";
-        return kOk;
-    }
-    if (install || command == QLatin1String("install-demo")) {
-        if (!expect(install ? 1 : 0, install ? "one source file" : "nothing more"))
-            return kUsage;
-        Settings store(settingsPath(parser));
-        UserSets sets(store);
-        QString error;
-        std::optional<UserSets::Installed> installed;
-        if (install) {
-            installed = sets.install(rest.first(), seedValue, parser.isSet(strict), &error);
-        } else if (const std::optional<QString> demo = UserSets::firstDemoFolder(demoFolderCandidates())) {
-            installed = sets.installDemo(*demo, &error);
-        } else {
-            error = QStringLiteral("the demo sets are not installed with this copy of Quillmoor");
-        }
-        if (!installed) {
-            err << "quillmoor-sets: " << error << "\n";
-            return kRefused;
-        }
-        warn(installed->warnings);
-        err.flush();
-        for (const QString& summary : installed->summaries)
-            out << summary << "\n";
-        for (const QString& name : installed->names)
-            out << "installed \"" << name << "\" in " << sets.folder() << "\n";
-        return kOk;
-    }
-    if (command == QLatin1String("register") || command == QLatin1String("unregister")
-        || command == QLatin1String("list")) {
-        const bool list = command == QLatin1String("list");
-        if (!expect(list ? 0 : 1, list ? "nothing more" : "one set name"))
-            return kUsage;
-        Settings store(settingsPath(parser));
-        SetRegistry registry(store);
-        if (list) {
-            for (const QString& name : registry.names())
-                out << name << "\n";
-            return kOk;
-        }
-        const QString name = rest.first();
-        if (command == QLatin1String("register")) {
-            QString error;
-            const std::optional<SetRegistry::Added> added = registry.add(name, &error);
-            if (!added) {
-                err << "quillmoor-sets: " << error << "\n";
-                return kRefused;
-            }
-            if (*added == SetRegistry::Added::AlreadyThere)
-                err << "quillmoor-sets: \"" << name << "\" is registered already\n";
-            return kOk;
-        }
-        if (registry.remove(name) == 0) {
-            err << "quillmoor-sets: \"" << name << "\" is not registered\n";
-            return kRefused;
-        }
-        return kOk;
-    }
-    return usage(err, QStringLiteral("unknown command '%1'").arg(command));
+    return usage(err, QStringLiteral("unknown command '%1'").arg(request.command));
 }
