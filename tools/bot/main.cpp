@@ -10,94 +10,130 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quillmoor-bot"));
+namespace {
 
-    QCommandLineParser parser;
+struct Player {
+    QString name;
+    QString address;
+};
+
+// What the command line asks for, checked.
+struct BotRun {
+    quint16 port = 0;
+    int delay = 0;
+    bool humanPace = false;
+    QString decks;
+    bool record = false;
+    bool stats = false;
+    QList<Player> players;
+};
+
+void describeOptions(QCommandLineParser& parser)
+{
     parser.setApplicationDescription(QStringLiteral(
         "Joins a Quillmoor draft with headless players that pick on their own.\n"
         "Each player is NAME@ADDRESS; on one machine give each its own loopback address\n"
         "(127.0.0.2, 127.0.0.3, ...), since the server refuses a second connection from an\n"
         "address it already has. Without players, --count bots Bot1@127.0.0.2 ... join."));
     parser.addHelpOption();
-    parser.addOption({{QStringLiteral("p"), QStringLiteral("port")}, QStringLiteral("Server port (default 5252)."),
-                      QStringLiteral("port"), QStringLiteral("5252")});
-    parser.addOption({{QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Number of bots when none is named (1 to 8, default 1)."),
-                      QStringLiteral("count"), QStringLiteral("1")});
-    parser.addOption({{QStringLiteral("d"), QStringLiteral("delay")}, QStringLiteral("Milliseconds to wait before each pick (default 300)."),
-                      QStringLiteral("ms"), QStringLiteral("300")});
-    parser.addOption({QStringLiteral("decks"),
-                      QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
-                      QStringLiteral("dir"), QStringLiteral(".")});
-    parser.addOption({QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")});
-    parser.addOption({QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")});
-    parser.addOption({QStringLiteral("pace"),
-                      QStringLiteral("fast (default): answer each Rochester review at once; human: wait out its "
-                                     "countdown, 20 seconds timed, 5 untimed."),
-                      QStringLiteral("pace"), QStringLiteral("fast")});
+    parser.addOptions({
+        {{QStringLiteral("p"), QStringLiteral("port")}, QStringLiteral("Server port (default 5252)."),
+         QStringLiteral("port"), QStringLiteral("5252")},
+        {{QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Number of bots when none is named (1 to 8, default 1)."),
+         QStringLiteral("count"), QStringLiteral("1")},
+        {{QStringLiteral("d"), QStringLiteral("delay")}, QStringLiteral("Milliseconds to wait before each pick (default 300)."),
+         QStringLiteral("ms"), QStringLiteral("300")},
+        {QStringLiteral("decks"),
+         QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
+         QStringLiteral("dir"), QStringLiteral(".")},
+        {QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")},
+        {QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")},
+        {QStringLiteral("pace"),
+         QStringLiteral("fast (default): answer each Rochester review at once; human: wait out its "
+                        "countdown, 20 seconds timed, 5 untimed."),
+         QStringLiteral("pace"), QStringLiteral("fast")},
+    });
     parser.addPositionalArgument(QStringLiteral("players"), QStringLiteral("NAME@ADDRESS ..."), QStringLiteral("[players...]"));
-    parser.process(app);
+}
 
-    QTextStream err(stderr);
-    bool ok = false;
-    const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        err << "quillmoor-bot: bad port " << parser.value(QStringLiteral("port")) << "\n";
-        return 2;
-    }
-    const int delay = parser.value(QStringLiteral("delay")).toInt(&ok);
-    if (!ok || delay < 0) {
-        err << "quillmoor-bot: bad delay " << parser.value(QStringLiteral("delay")) << "\n";
-        return 2;
-    }
-    const QString pace = parser.value(QStringLiteral("pace"));
-    if (pace != QLatin1String("fast") && pace != QLatin1String("human")) {
-        err << "quillmoor-bot: --pace takes fast or human, got " << pace << "\n";
-        return 2;
-    }
-
-    const QString decks = parser.value(QStringLiteral("decks"));
-    if (!QFileInfo(decks).isDir()) {
-        err << "quillmoor-bot: --decks " << decks << ": no such folder\n";
-        return 2;
-    }
-
-    QList<QPair<QString, QString>> players;
+// The players named on the command line, else --count bots on loopback addresses of their own.
+std::optional<QList<Player>> readPlayers(const QCommandLineParser& parser, QTextStream& err)
+{
+    QList<Player> players;
     for (const QString& arg : parser.positionalArguments()) {
         const qsizetype at = arg.lastIndexOf(QLatin1Char('@'));
         const QString name = arg.left(at);
         const QString address = at < 0 ? QString() : arg.mid(at + 1);
         if (at <= 0 || name.size() > 12 || name.contains(QLatin1Char('~')) || QHostAddress(address).isNull()) {
             err << "quillmoor-bot: expected NAME@ADDRESS (name of 1 to 12 characters without \"~\"), got " << arg << "\n";
-            return 2;
+            return std::nullopt;
         }
         players.append({name, address});
     }
-    if (players.isEmpty()) {
-        const int count = parser.value(QStringLiteral("count")).toInt(&ok);
-        if (!ok || count < 1 || count > 8) {
-            err << "quillmoor-bot: --count takes 1 to 8\n";
-            return 2;
-        }
-        for (int i = 0; i < count; ++i)
-            players.append({QStringLiteral("Bot%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2)});
+    if (!players.isEmpty())
+        return players;
+    bool ok = false;
+    const int count = parser.value(QStringLiteral("count")).toInt(&ok);
+    if (!ok || count < 1 || count > 8) {
+        err << "quillmoor-bot: --count takes 1 to 8\n";
+        return std::nullopt;
     }
+    for (int i = 0; i < count; ++i)
+        players.append({QStringLiteral("Bot%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2)});
+    return players;
+}
 
-    QList<Bot*> bots;
+// The run asked for, or nothing once the fault is told on the error output.
+std::optional<BotRun> readCommandLine(const QCommandLineParser& parser, QTextStream& err)
+{
+    BotRun run;
+    bool ok = false;
+    const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) {
+        err << "quillmoor-bot: bad port " << parser.value(QStringLiteral("port")) << "\n";
+        return std::nullopt;
+    }
+    run.port = quint16(port);
+    run.delay = parser.value(QStringLiteral("delay")).toInt(&ok);
+    if (!ok || run.delay < 0) {
+        err << "quillmoor-bot: bad delay " << parser.value(QStringLiteral("delay")) << "\n";
+        return std::nullopt;
+    }
+    const QString pace = parser.value(QStringLiteral("pace"));
+    if (pace != QLatin1String("fast") && pace != QLatin1String("human")) {
+        err << "quillmoor-bot: --pace takes fast or human, got " << pace << "\n";
+        return std::nullopt;
+    }
+    run.humanPace = pace == QLatin1String("human");
+    run.decks = parser.value(QStringLiteral("decks"));
+    if (!QFileInfo(run.decks).isDir()) {
+        err << "quillmoor-bot: --decks " << run.decks << ": no such folder\n";
+        return std::nullopt;
+    }
+    std::optional<QList<Player>> players = readPlayers(parser, err);
+    if (!players)
+        return std::nullopt;
+    run.players = std::move(*players);
+    run.record = parser.isSet(QStringLiteral("record"));
+    run.stats = parser.isSet(QStringLiteral("stats"));
+    return run;
+}
+
+// Starts every bot and runs until the last one is done: 0 when all of them ended well.
+int runBots(const BotRun& run, QCoreApplication& app)
+{
     int running = 0;
     int failures = 0;
-    for (const auto& [name, address] : players) {
-        auto* bot = new Bot(name, address, quint16(port), delay, &app);
-        bot->setHumanPace(pace == QLatin1String("human"));
+    for (const Player& player : run.players) {
+        auto* bot = new Bot(player.name, player.address, run.port, run.delay, &app);
+        bot->setHumanPace(run.humanPace);
         // A bot lost during the draft, or started again while it runs, takes its seat back.
         bot->setRejoins(true);
-        bots.append(bot);
-        bot->setDeckFolder(decks);
-        bot->setRecording(parser.isSet(QStringLiteral("record")));
+        bot->setDeckFolder(run.decks);
+        bot->setRecording(run.record);
         ++running;
         QObject::connect(bot, &Bot::deckSaved, &app, [bot](const QString& path, qint32 code) {
             QTextStream out(stdout);
@@ -115,8 +151,26 @@ int main(int argc, char* argv[])
         });
         bot->start();
     }
-    const int status = app.exec();
-    if (parser.isSet(QStringLiteral("stats"))) {
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmoor-bot"));
+
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(app);
+
+    QTextStream err(stderr);
+    const std::optional<BotRun> run = readCommandLine(parser, err);
+    if (!run)
+        return 2;
+    const int status = runBots(*run, app);
+    if (run->stats) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         err << "stats: peak memory " << usage.ru_maxrss << " kB\n";
