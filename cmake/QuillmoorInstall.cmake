@@ -75,12 +75,15 @@ set(QUILLMOOR_METAINFO example.quillmoor.Quillmoor.metainfo.xml)
 configure_file(${dist}/${QUILLMOOR_METAINFO}.in ${dist_out}/${QUILLMOOR_METAINFO} @ONLY)
 install(FILES ${dist_out}/${QUILLMOOR_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The headless host as a service, one table per instance, with a table's example options.
+# The headless host as a service, one table per instance, with a table's example options. The
+# unit names the host where this install puts it, so it is written when the install runs.
 if(TARGET quillmoor-host)
-  set(QUILLMOOR_UNIT_HOST ${CMAKE_INSTALL_FULL_BINDIR}/quillmoor-host)
-  set(QUILLMOOR_UNIT_SETS_DIR ${CMAKE_INSTALL_FULL_DATADIR}/quillmoor/sets)
-  configure_file(${dist}/quillmoor-host@.service.in ${dist_out}/quillmoor-host@.service @ONLY)
-  install(FILES ${dist_out}/quillmoor-host@.service DESTINATION ${QUILLMOOR_UNITDIR})
+  set(unit ${dist_out}/unit/quillmoor-host@.service)
+  install(CODE "
+    set(QUILLMOOR_UNIT_HOST \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillmoor-host\")
+    set(QUILLMOOR_UNIT_SETS_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/quillmoor/sets\")
+    configure_file(\"${dist}/quillmoor-host@.service.in\" \"${unit}\" @ONLY)")
+  install(FILES ${unit} DESTINATION ${QUILLMOOR_UNITDIR})
   install(FILES ${dist}/quillmoor-table.conf DESTINATION ${QUILLMOOR_DOCDIR}/examples)
 endif()
 
@@ -88,12 +91,19 @@ if(QUILLMOOR_TESTS)
   # Installs this build into a prefix of its own and checks every file's place.
   set(expected_programs ${QUILLMOOR_PROGRAMS} quillmoor-desktop)
   string(REPLACE ";" "," expected_programs "${expected_programs}")
+  string(REPLACE ";" "," icon_sizes "${QUILLMOOR_ICON_SIZES}")
+  if(NOT QUILLMOOR_RSVG_CONVERT)
+    set(icon_sizes "")
+  endif()
   add_test(NAME install_layout
            COMMAND ${CMAKE_COMMAND}
                    -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    -DWORK_DIR=${CMAKE_BINARY_DIR}/install-test
                    -DBINDIR=${CMAKE_INSTALL_BINDIR}
                    -DDATADIR=${CMAKE_INSTALL_DATADIR}
+                   -DMANDIR=${CMAKE_INSTALL_MANDIR}
+                   -DUNITDIR=${QUILLMOOR_UNITDIR}
+                   -DICON_SIZES=${icon_sizes}
                    -DPROGRAMS=${expected_programs}
                    -P ${PROJECT_SOURCE_DIR}/tests/install/check_install.cmake)
   set_tests_properties(install_layout PROPERTIES TIMEOUT 120 ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1")
