@@ -1,6 +1,11 @@
 # What `cmake --install` puts where (the usual GNU and XDG places under the prefix), and the
 # Debian package made from it with `cpack -G DEB`. Test programs and benchmarks stay out.
 
+# The licence of the program and of its demo sets' card data (LICENSE holds the full text).
+set(QUILLMOOR_LICENSE GPL-3.0-or-later)
+# systemd's place for units below the prefix (/usr/lib/systemd/system in the package).
+set(QUILLMOOR_UNITDIR lib/systemd/system)
+
 set(QUILLMOOR_PROGRAMS quillmoor quillmoor-sets quillmoor-bot quillmoor-deck)
 if(TARGET quillmoor-host)
   list(APPEND QUILLMOOR_PROGRAMS quillmoor-host)
@@ -13,18 +18,92 @@ install(FILES ${QUILLMOOR_DEMO_SET_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/q
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/quillmoor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quillmoor.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmoor)
+
+set(dist ${PROJECT_SOURCE_DIR}/dist)
+set(dist_out ${CMAKE_BINARY_DIR}/dist)
+set(QUILLMOOR_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmoor)
+
+# Bitmap icons for the menus and docks that take no SVG, rendered from the one drawing.
+find_program(QUILLMOOR_RSVG_CONVERT rsvg-convert)
+set(QUILLMOOR_ICON_SIZES 48 128 256)
+set(QUILLMOOR_PNG_ICONS)
+if(QUILLMOOR_RSVG_CONVERT)
+  foreach(size ${QUILLMOOR_ICON_SIZES})
+    set(png ${dist_out}/icons/${size}x${size}/quillmoor.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/icons/${size}x${size}
+      COMMAND ${QUILLMOOR_RSVG_CONVERT} --width ${size} --height ${size} --format png
+              --output ${png} ${PROJECT_SOURCE_DIR}/data/icons/quillmoor.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/quillmoor.svg
+      COMMENT "Rendering the ${size} pixel icon"
+      VERBATIM)
+    list(APPEND QUILLMOOR_PNG_ICONS ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+else()
+  message(STATUS "rsvg-convert not found (package librsvg2-bin): the install has the SVG icon only")
+endif()
+
+# Manual pages, changelog and licence note, compressed as Debian wants them: gzip -n keeps the
+# file's name and time out, so the same sources give the same package.
+set(QUILLMOOR_MAN_PAGES quillmoor quillmoor-desktop quillmoor-sets quillmoor-bot quillmoor-deck)
+if(TARGET quillmoor-host)
+  list(APPEND QUILLMOOR_MAN_PAGES quillmoor-host)
+endif()
+set(QUILLMOOR_COMPRESSED)
+function(quillmoor_gzip source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_out}/man ${dist_out}/doc
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${source} ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  set(QUILLMOOR_COMPRESSED ${QUILLMOOR_COMPRESSED} ${output} PARENT_SCOPE)
+endfunction()
+foreach(page ${QUILLMOOR_MAN_PAGES})
+  quillmoor_gzip(${dist}/man/${page}.6 ${dist_out}/man/${page}.6.gz)
+  install(FILES ${dist_out}/man/${page}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
+quillmoor_gzip(${dist}/debian/changelog ${dist_out}/doc/changelog.gz)
+install(FILES ${dist_out}/doc/changelog.gz ${dist}/debian/copyright DESTINATION ${QUILLMOOR_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUILLMOOR_DOCDIR})
+add_custom_target(quillmoor_dist ALL DEPENDS ${QUILLMOOR_PNG_ICONS} ${QUILLMOOR_COMPRESSED})
+
+# The desktop metadata for software centres.
+set(QUILLMOOR_METAINFO example.quillmoor.Quillmoor.metainfo.xml)
+configure_file(${dist}/${QUILLMOOR_METAINFO}.in ${dist_out}/${QUILLMOOR_METAINFO} @ONLY)
+install(FILES ${dist_out}/${QUILLMOOR_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The headless host as a service, one table per instance, with a table's example options. The
+# unit names the host where this install puts it, so it is written when the install runs.
+if(TARGET quillmoor-host)
+  set(unit ${dist_out}/unit/quillmoor-host@.service)
+  install(CODE "
+    set(QUILLMOOR_UNIT_HOST \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillmoor-host\")
+    set(QUILLMOOR_UNIT_SETS_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/quillmoor/sets\")
+    configure_file(\"${dist}/quillmoor-host@.service.in\" \"${unit}\" @ONLY)")
+  install(FILES ${unit} DESTINATION ${QUILLMOOR_UNITDIR})
+  install(FILES ${dist}/quillmoor-table.conf DESTINATION ${QUILLMOOR_DOCDIR}/examples)
+endif()
 
 if(QUILLMOOR_TESTS)
   # Installs this build into a prefix of its own and checks every file's place.
   set(expected_programs ${QUILLMOOR_PROGRAMS} quillmoor-desktop)
   string(REPLACE ";" "," expected_programs "${expected_programs}")
+  string(REPLACE ";" "," icon_sizes "${QUILLMOOR_ICON_SIZES}")
+  if(NOT QUILLMOOR_RSVG_CONVERT)
+    set(icon_sizes "")
+  endif()
   add_test(NAME install_layout
            COMMAND ${CMAKE_COMMAND}
                    -DBUILD_DIR=${CMAKE_BINARY_DIR}
                    -DWORK_DIR=${CMAKE_BINARY_DIR}/install-test
                    -DBINDIR=${CMAKE_INSTALL_BINDIR}
                    -DDATADIR=${CMAKE_INSTALL_DATADIR}
+                   -DMANDIR=${CMAKE_INSTALL_MANDIR}
+                   -DUNITDIR=${QUILLMOOR_UNITDIR}
+                   -DICON_SIZES=${icon_sizes}
                    -DPROGRAMS=${expected_programs}
                    -P ${PROJECT_SOURCE_DIR}/tests/install/check_install.cmake)
   set_tests_properties(install_layout PROPERTIES TIMEOUT 120 ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1")
@@ -49,7 +128,11 @@ a card-set installer and a deck tool.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A game: the package made by scripts/package.sh puts the programs in /usr/games, as the
+# games section has them, and the manual pages are in section 6.
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from what the programs link; the window system's plug-in and the fonts of
 # the windows (metric twins of Arial and Courier New, a sans face for Tahoma) are named here.

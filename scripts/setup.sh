@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation)
+# The menu's bitmap icons are rendered from the SVG at build time.
+packages+=(librsvg2-bin)
 # scripts/screenshots.sh: a virtual X server, a hand on its mouse and keys, and window pictures.
 packages+=(xvfb xdotool x11-apps imagemagick)
 missing=()

@@ -1,7 +1,11 @@
 # Installs the build into a fresh prefix and checks that every file is where it belongs, that
 # nothing else lands in bin/, and that the installed set installer finds the installed demo
 # sets for a new player (whose data and settings folders are fresh ones too).
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DBINDIR=bin -DDATADIR=share -DPROGRAMS=a,b,... -P this
+# Beside them: a manual page per program, the licence, the menu's bitmap icons, the metainfo
+# and the host's service, with appstreamcli and systemd-analyze asked about the last two when
+# this machine has them (scripts/package.sh always asks them, about the package).
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DBINDIR=bin -DDATADIR=share -DMANDIR=share/man
+#       -DPROGRAMS=a,b,... -DICON_SIZES=48,128,256 -DUNITDIR=lib/systemd/system -P this
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -42,6 +46,76 @@ foreach(file quillmoor/sets/demo-sets.txt quillmoor/sets/Marrowde.nd quillmoor/s
     fail("${DATADIR}/${file} is missing")
   endif()
 endforeach()
+foreach(program ${programs})
+  if(NOT EXISTS ${prefix}/${MANDIR}/man6/${program}.6.gz)
+    fail("${program} has no manual page ${MANDIR}/man6/${program}.6.gz")
+  endif()
+endforeach()
+foreach(file doc/quillmoor/copyright doc/quillmoor/changelog.gz doc/quillmoor/examples/quillmoor-table.conf)
+  if(NOT EXISTS ${share}/${file})
+    fail("${DATADIR}/${file} is missing")
+  endif()
+endforeach()
+file(READ ${share}/doc/quillmoor/copyright copyright)
+if(NOT copyright MATCHES "\nLicense: GPL-3\\+\n")
+  fail("the copyright file names no GPL-3+ licence")
+endif()
+
+# A PNG's width and height are the two big-endian words after its signature and IHDR header.
+string(REPLACE "," ";" icon_sizes "${ICON_SIZES}")
+foreach(size ${icon_sizes})
+  set(png ${share}/icons/hicolor/${size}x${size}/apps/quillmoor.png)
+  if(NOT EXISTS ${png})
+    fail("${DATADIR}/icons/hicolor/${size}x${size}/apps/quillmoor.png is missing")
+  endif()
+  file(READ ${png} header LIMIT 24 HEX)
+  math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" hex_size "${hex_size}")
+  string(LENGTH "${hex_size}" digits)
+  while(digits LESS 8)
+    string(PREPEND hex_size "0")
+    math(EXPR digits "${digits} + 1")
+  endwhile()
+  if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452${hex_size}${hex_size}")
+    fail("the ${size} pixel icon is not a ${size} by ${size} PNG (${header})")
+  endif()
+endforeach()
+
+file(GLOB metainfo ${share}/metainfo/*.metainfo.xml)
+list(LENGTH metainfo metainfo_count)
+if(NOT metainfo_count EQUAL 1)
+  fail("${DATADIR}/metainfo holds [${metainfo}], expected one metainfo file")
+endif()
+find_program(appstreamcli appstreamcli)
+if(appstreamcli)
+  execute_process(COMMAND ${appstreamcli} validate --no-net ${metainfo}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    fail("appstreamcli refuses the metainfo: ${output}${errors}")
+  endif()
+endif()
+
+# The service runs the host this install put in place; systemd-analyze checks an instance of it.
+set(unit ${prefix}/${UNITDIR}/quillmoor-host@.service)
+if(NOT EXISTS ${unit})
+  fail("${UNITDIR}/quillmoor-host@.service is missing")
+endif()
+file(STRINGS ${unit} exec_start REGEX "^ExecStart=")
+string(FIND "${exec_start}" "ExecStart=${prefix}/${BINDIR}/quillmoor-host --port " at)
+if(NOT at EQUAL 0)
+  fail("the service starts '${exec_start}'")
+endif()
+find_program(systemd_analyze systemd-analyze)
+if(systemd_analyze)
+  file(MAKE_DIRECTORY ${WORK_DIR}/unit)
+  configure_file(${unit} ${WORK_DIR}/unit/quillmoor-host@table.service COPYONLY)
+  execute_process(COMMAND ${systemd_analyze} verify --man=no ${WORK_DIR}/unit/quillmoor-host@table.service
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR NOT "${output}${errors}" STREQUAL "")
+    fail("systemd-analyze finds fault with the service: ${output}${errors}")
+  endif()
+endif()
+
 # Only the compiled demo sets and their index: no set built into the build's folder by hand.
 file(GLOB set_files RELATIVE ${share}/quillmoor/sets ${share}/quillmoor/sets/*)
 file(STRINGS ${share}/quillmoor/sets/demo-sets.txt demo_names)

@@ -2,6 +2,7 @@
 
 #include "core/deck/DeckBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -33,6 +34,17 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fixture(const QString& name)
+{
+    return readFile(QFINDTESTDATA(name));
 }
 
 // Three Swamps, a black card and a Latin-1 name in the deck; a land twice and a red card beside it.
@@ -85,50 +97,84 @@ private slots:
             QVERIFY(r.out.startsWith('-'));
     }
 
+    // The fixture deck holds a split card twice, a Latin-1 name and a split name with every
+    // character XML escapes; each expected file is what that program's importer reads.
     void exports_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("arena") << "arena"
-                               << QByteArray("Deck\n1 Bog Imp\n3 Swamp\n1 \xC3\x86ther Vial\n\n"
-                                             "Sideboard\n2 Fen Hollow\n1 Shock\n");
-        QTest::newRow("mtgo") << "mtgo" << QByteArray("1 Bog Imp\n3 Swamp\n1 \xC3\x86ther Vial\n\n2 Fen Hollow\n1 Shock\n");
-        QTest::newRow("cockatrice")
-            << "cockatrice"
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<cockatrice_deck version=\"1\">\n"
-                          "    <deckname>Quillmoor deck 3/15/2001 2:35:10 PM</deckname>\n"
-                          "    <comments></comments>\n"
-                          "    <zone name=\"main\">\n"
-                          "        <card number=\"1\" name=\"Bog Imp\"/>\n"
-                          "        <card number=\"3\" name=\"Swamp\"/>\n"
-                          "        <card number=\"1\" name=\"\xC3\x86ther Vial\"/>\n"
-                          "    </zone>\n"
-                          "    <zone name=\"side\">\n"
-                          "        <card number=\"2\" name=\"Fen Hollow\"/>\n"
-                          "        <card number=\"1\" name=\"Shock\"/>\n"
-                          "    </zone>\n"
-                          "</cockatrice_deck>\n");
+        QTest::addColumn<QString>("expectedFile");
+        QTest::newRow("arena") << "arena" << "draft.arena.txt";
+        QTest::newRow("mtgo") << "mtgo" << "draft.mtgo.txt";
+        QTest::newRow("cockatrice") << "cockatrice" << "draft.cod";
+        QTest::newRow("dek") << "dek" << "draft.dek";
     }
     void exports()
     {
         QFETCH(QString, format);
-        QFETCH(QByteArray, expected);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("deck.dec");
-        QVERIFY(writeFile(path, kDeck));
+        QFETCH(QString, expectedFile);
+        const QString deck = QFINDTESTDATA("deckexport/draft.dec");
+        QVERIFY(!deck.isEmpty());
+        const QByteArray expected = fixture(QStringLiteral("deckexport/") + expectedFile);
+        QVERIFY(!expected.isEmpty());
 
-        const Run toStdout = runTool({"export", "--to", format, path});
+        const Run toStdout = runTool({"export", "--to", format, deck});
         QCOMPARE(toStdout.exitCode, 0);
         QCOMPARE(toStdout.out, expected);
 
+        QTemporaryDir dir;
         const QString out = dir.filePath("out.txt");
-        const Run toFile = runTool({"export", path, "--to", format, "-o", out});
+        const Run toFile = runTool({"export", deck, "--to", format, "-o", out});
         QCOMPARE(toFile.exitCode, 0);
         QVERIFY(toFile.out.isEmpty());
-        QFile f(out);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), expected);
+        QCOMPARE(readFile(out), expected);
+    }
+
+    // A draft's saved decks, one exported file each, beside the decks or in a folder of their own.
+    void exportsAFolder_data()
+    {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("beside the decks") << false;
+        QTest::newRow("-o folder") << true;
+    }
+    void exportsAFolder()
+    {
+        QFETCH(bool, ownFolder);
+        QTemporaryDir dir;
+        const QString decks = dir.filePath("decks");
+        QVERIFY(QDir().mkpath(decks));
+        QVERIFY(writeFile(decks + "/draft.dec", fixture("deckexport/draft.dec")));
+        QVERIFY(writeFile(decks + "/Bob.dec", fixture("deckexport/Bob.dec")));
+        QVERIFY(writeFile(decks + "/notes.txt", "not a deck\n"));
+        QString out = decks;
+        QStringList args{"export", "--to", "dek", "--all", decks};
+        if (ownFolder) {
+            out = dir.filePath("exported");
+            QVERIFY(QDir().mkpath(out));
+            args << "-o" << out;
+        }
+
+        const Run r = runTool(args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY(r.out.isEmpty());
+        QStringList expected{"Bob.dek", "draft.dek"};
+        if (!ownFolder)
+            expected = QStringList{"Bob.dec", "Bob.dek", "draft.dec", "draft.dek", "notes.txt"};
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+        QCOMPARE(readFile(out + "/draft.dek"), fixture("deckexport/draft.dek"));
+        QCOMPARE(readFile(out + "/Bob.dek"), fixture("deckexport/Bob.dek"));
+    }
+
+    // One damaged deck: it is named, and no deck of the folder is exported.
+    void folderWithADamagedDeckWritesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("Ann.dec"), kDeck));
+        QVERIFY(writeFile(dir.filePath("Bob.dec"), "//NAME: x\r\n4 Shock\r\n"));
+        const Run r = runTool({"export", "--to", "mtgo", "--all", dir.path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(dir.filePath("Bob.dec") + ":2: not a deck file"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"Ann.dec", "Bob.dec"}));
     }
 
     void refusals_data()
@@ -144,7 +190,13 @@ private slots:
                                       << "FILE:3: not a deck file";
         QTest::newRow("no such file") << QStringList{"code", "FILE.missing"} << QByteArray() << 1 << "FILE.missing: ";
         QTest::newRow("unknown format") << QStringList{"export", "--to", "paper", "FILE"} << kDeck << 2
-                                        << "unknown format \"paper\" (arena, mtgo, cockatrice)";
+                                        << "unknown format \"paper\" (arena, mtgo, cockatrice, dek)";
+        QTest::newRow("a file and a folder") << QStringList{"export", "--to", "dek", "FILE", "--all", "."} << kDeck
+                                             << 2 << "not both";
+        QTest::newRow("a folder without decks") << QStringList{"export", "--to", "dek", "--all", "FILE.d"} << kDeck
+                                                << 1 << "FILE.d: no deck files (*.dec)";
+        QTest::newRow("no such folder") << QStringList{"export", "--to", "dek", "--all", "FILE.none"} << kDeck << 1
+                                        << "FILE.none: no such folder";
         QTest::newRow("no command") << QStringList{} << QByteArray() << 2 << "Usage:";
         QTest::newRow("unknown command") << QStringList{"verify", "FILE"} << kDeck << 2 << "unknown command verify";
     }
@@ -157,6 +209,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("deck.dec");
         QVERIFY(writeFile(path, file));
+        QVERIFY(QDir().mkpath(path + ".d"));
         for (QString& a : args)
             a.replace("FILE", path);
         message.replace("FILE", path);
@@ -171,7 +224,8 @@ private slots:
         const Run r = runTool({"--help"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains("quillmoor-deck code FILE.dec"));
-        QVERIFY(r.out.contains("quillmoor-deck export --to arena|mtgo|cockatrice FILE.dec [-o OUT]"));
+        QVERIFY(r.out.contains("quillmoor-deck export --to arena|mtgo|cockatrice|dek FILE.dec [-o OUT]"));
+        QVERIFY(r.out.contains("quillmoor-deck export --to FORMAT --all FOLDER [-o OUTFOLDER]"));
     }
 };
 

@@ -3,6 +3,8 @@
 #include "core/deck/DeckFile.h"
 #include "core/deck/DeckFormats.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -12,10 +14,15 @@ const QString kUsage = QStringLiteral(
     "  quillmoor-deck code FILE.dec\n"
     "      Prints the security code of a saved deck, as the program computed it when the\n"
     "      deck was saved; compare it with the code shown in the draft information window.\n"
-    "  quillmoor-deck export --to arena|mtgo|cockatrice FILE.dec [-o OUT]\n"
+    "  quillmoor-deck export --to arena|mtgo|cockatrice|dek FILE.dec [-o OUT]\n"
     "      Writes the deck in another program's import form: arena and mtgo are card lists\n"
-    "      (\"4 Name\", the sideboard after a blank line), cockatrice a .cod file. Without -o\n"
-    "      the deck goes to standard output.\n"
+    "      (\"4 Name\", the sideboard after a blank line), cockatrice a .cod file, dek MTGO's\n"
+    "      .dek file. Split and double-faced cards are spelt \"A/B\" for MTGO and\n"
+    "      \"A /// B\" for Arena. Without -o the deck goes to standard output.\n"
+    "  quillmoor-deck export --to FORMAT --all FOLDER [-o OUTFOLDER]\n"
+    "      Exports every deck file (*.dec) in the folder, such as the decks saved after one\n"
+    "      draft, each to a file of the same name ending in .txt, .cod or .dek, in OUTFOLDER\n"
+    "      (default: the same folder). Nothing is written when a deck cannot be read.\n"
     "  quillmoor-deck --help\n"
     "      Shows this text.\n");
 
@@ -49,19 +56,73 @@ int code(const QStringList& args, QIODevice& data, QTextStream& err)
     return 0;
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes, QTextStream& err)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        err << path << QStringLiteral(": ") << file.errorString() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// Every deck of the folder, read before anything is written, so one damaged deck leaves no
+// half-exported draft behind.
+int exportFolder(const QString& folder, const QString& outFolder, DeckFormats::Format format, QTextStream& err)
+{
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        err << folder << QStringLiteral(": no such folder") << Qt::endl;
+        return 1;
+    }
+    const QDir out(outFolder.isEmpty() ? folder : outFolder);
+    if (!out.exists()) {
+        err << out.path() << QStringLiteral(": no such folder") << Qt::endl;
+        return 1;
+    }
+    const QStringList files = dir.entryList({QStringLiteral("*.dec")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        err << folder << QStringLiteral(": no deck files (*.dec)") << Qt::endl;
+        return 1;
+    }
+    QList<QPair<QString, QByteArray>> exports;
+    bool allRead = true;
+    for (const QString& name : files) {
+        const auto deck = readDeck(dir.filePath(name), err);
+        if (!deck) {
+            allRead = false;
+            continue;
+        }
+        exports.append({out.filePath(QFileInfo(name).completeBaseName() + DeckFormats::fileSuffix(format)),
+                        DeckFormats::exportDeck(*deck, format)});
+    }
+    if (!allRead)
+        return 1;
+    for (const auto& [path, bytes] : exports) {
+        if (!writeFile(path, bytes, err))
+            return 1;
+    }
+    return 0;
+}
+
 int exportDeck(const QStringList& args, QIODevice& data, QTextStream& err)
 {
     std::optional<DeckFormats::Format> format;
     QString input;
     QString output;
+    QString folder;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == QLatin1String("--to") || a == QLatin1String("-o")) {
+        if (a == QLatin1String("--to") || a == QLatin1String("-o") || a == QLatin1String("--all")) {
             if (i + 1 >= args.size())
                 return usageError(err, a + QStringLiteral(" needs a value"));
             const QString value = args.at(++i);
             if (a == QLatin1String("-o")) {
                 output = value;
+                continue;
+            }
+            if (a == QLatin1String("--all")) {
+                folder = value;
                 continue;
             }
             format = DeckFormats::fromName(value);
@@ -78,6 +139,10 @@ int exportDeck(const QStringList& args, QIODevice& data, QTextStream& err)
     }
     if (!format)
         return usageError(err, QStringLiteral("export needs --to"));
+    if (!folder.isEmpty() && !input.isEmpty())
+        return usageError(err, QStringLiteral("export takes a deck file or --all FOLDER, not both"));
+    if (!folder.isEmpty())
+        return exportFolder(folder, output, *format, err);
     if (input.isEmpty())
         return usageError(err, QStringLiteral("export needs a deck file"));
     const auto deck = readDeck(input, err);
@@ -88,12 +153,7 @@ int exportDeck(const QStringList& args, QIODevice& data, QTextStream& err)
         data.write(bytes);
         return 0;
     }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err << output << QStringLiteral(": ") << file.errorString() << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return writeFile(output, bytes, err) ? 0 : 1;
 }
 
 } // namespace

@@ -8,19 +8,61 @@ namespace DeckFormats {
 
 namespace {
 
-QByteArray countedLines(const QStringList& cards)
+const QString kFaceSeparator = QStringLiteral(" // ");
+
+QByteArray countedLines(const QStringList& cards, Format format)
 {
     QByteArray out;
     for (const auto& [count, name] : counted(cards))
-        out += QByteArray::number(count) + ' ' + name.toUtf8() + '\n';
+        out += QByteArray::number(count) + ' ' + nameFor(name, format).toUtf8() + '\n';
     return out;
 }
 
-QByteArray plainList(const DeckFile::Deck& deck, const QByteArray& deckHeading, const QByteArray& sideHeading)
+QByteArray plainList(const DeckFile::Deck& deck, Format format, const QByteArray& deckHeading,
+                     const QByteArray& sideHeading)
 {
-    QByteArray out = deckHeading + countedLines(deck.deck);
+    QByteArray out = deckHeading + countedLines(deck.deck, format);
     if (!deck.sideboard.isEmpty())
-        out += '\n' + sideHeading + countedLines(deck.sideboard);
+        out += '\n' + sideHeading + countedLines(deck.sideboard, format);
+    return out;
+}
+
+// An attribute value between double quotes. Control characters have no place in XML 1.0,
+// not even escaped, so a name read from a damaged file loses them.
+QByteArray xmlAttribute(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            out += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QStringLiteral("&gt;");
+        else if (c == QLatin1Char('"'))
+            out += QStringLiteral("&quot;");
+        else if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            out += c;
+    }
+    return out.toUtf8();
+}
+
+// The layout MTGO itself writes, so its importer and the tools that read its files take it.
+QByteArray dek(const DeckFile::Deck& deck)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                     "<Deck xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                     "  <NetDeckID>0</NetDeckID>\n"
+                     "  <PreconstructedDeckID>0</PreconstructedDeckID>\n";
+    auto zone = [&out](const QStringList& cards, const QByteArray& sideboard) {
+        for (const auto& [count, card] : counted(cards))
+            out += "  <Cards Quantity=\"" + QByteArray::number(count) + "\" Sideboard=\"" + sideboard + "\" Name=\""
+                   + xmlAttribute(nameFor(card, Format::Dek)) + "\" />\n";
+    };
+    zone(deck.deck, "false");
+    zone(deck.sideboard, "true");
+    out += "</Deck>\n";
     return out;
 }
 
@@ -64,10 +106,37 @@ std::optional<Format> fromName(const QString& name)
         return Format::Mtgo;
     if (name == QLatin1String("cockatrice"))
         return Format::Cockatrice;
+    if (name == QLatin1String("dek"))
+        return Format::Dek;
     return std::nullopt;
 }
 
-QStringList names() { return {QStringLiteral("arena"), QStringLiteral("mtgo"), QStringLiteral("cockatrice")}; }
+QStringList names()
+{
+    return {QStringLiteral("arena"), QStringLiteral("mtgo"), QStringLiteral("cockatrice"), QStringLiteral("dek")};
+}
+
+QString fileSuffix(Format format)
+{
+    switch (format) {
+    case Format::Arena:
+    case Format::Mtgo: return QStringLiteral(".txt");
+    case Format::Cockatrice: return QStringLiteral(".cod");
+    case Format::Dek: return QStringLiteral(".dek");
+    }
+    return QString();
+}
+
+QString nameFor(const QString& card, Format format)
+{
+    switch (format) {
+    case Format::Arena: return QString(card).replace(kFaceSeparator, QStringLiteral(" /// "));
+    case Format::Mtgo:
+    case Format::Dek: return QString(card).replace(kFaceSeparator, QStringLiteral("/"));
+    case Format::Cockatrice: return card;
+    }
+    return card;
+}
 
 QList<QPair<int, QString>> counted(const QStringList& cards)
 {
@@ -85,9 +154,10 @@ QList<QPair<int, QString>> counted(const QStringList& cards)
 QByteArray exportDeck(const DeckFile::Deck& deck, Format format)
 {
     switch (format) {
-    case Format::Arena: return plainList(deck, QByteArrayLiteral("Deck\n"), QByteArrayLiteral("Sideboard\n"));
-    case Format::Mtgo: return plainList(deck, QByteArray(), QByteArray());
+    case Format::Arena: return plainList(deck, format, QByteArrayLiteral("Deck\n"), QByteArrayLiteral("Sideboard\n"));
+    case Format::Mtgo: return plainList(deck, format, QByteArray(), QByteArray());
     case Format::Cockatrice: return cockatrice(deck);
+    case Format::Dek: return dek(deck);
     }
     return QByteArray();
 }
