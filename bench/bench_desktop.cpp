@@ -12,9 +12,9 @@
 #include "gui/client/ClientWindow.h"
 #include "gui/deck/DeckBuilderWindow.h"
 #include "gui/deck/SaveDialog.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
-#include "gui/shell/Prompter.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
+#include "gui/base/Prompter.h"
 
 #include <QApplication>
 #include <QEvent>

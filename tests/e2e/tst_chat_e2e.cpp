@@ -12,7 +12,7 @@
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

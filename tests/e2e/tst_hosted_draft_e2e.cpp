@@ -15,7 +15,7 @@
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
 #include "core/server/TcpListener.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 #include "core/shell/Settings.h"
 
 #include "core/table/DraftInfo.h"

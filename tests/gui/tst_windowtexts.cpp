@@ -17,8 +17,8 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/AboutBox.h"
+#include "gui/app/LauncherWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

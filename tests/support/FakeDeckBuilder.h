@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 
 #include <QWidget>
 

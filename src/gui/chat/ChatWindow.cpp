@@ -3,11 +3,11 @@
 #include "core/Session.h"
 #include "core/chat/ChatLog.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -10,11 +10,11 @@
 #include "gui/client/PickedCardsView.h"
 #include "gui/client/RochesterTableView.h"
 #include "gui/client/Shapes.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>

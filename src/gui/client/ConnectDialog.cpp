@@ -6,9 +6,9 @@
 #include "core/table/DraftInfo.h"
 #include "core/shell/Settings.h"
 #include "gui/client/ClientWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Twips.h"
 
 #include <QByteArray>
 #include <QLabel>

@@ -8,9 +8,9 @@
 #include "gui/deck/SaveDialog.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

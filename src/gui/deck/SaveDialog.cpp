@@ -4,8 +4,8 @@
 #include "core/deck/DeckFile.h"
 #include "core/shell/Clock.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "core/Session.h"
 #include "core/table/DraftInfo.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "gui/server/SeatFixingWindow.h"
 
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>

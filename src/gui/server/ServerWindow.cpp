@@ -7,12 +7,12 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Prompter.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 #include "core/Session.h"
 #include "TestSettings.h"
 #include "gui/cards/CardWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QSignalSpy>

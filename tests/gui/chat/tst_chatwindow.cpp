@@ -4,7 +4,7 @@
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -13,7 +13,7 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

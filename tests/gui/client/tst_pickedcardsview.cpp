@@ -2,7 +2,7 @@
 #include "gui/client/PickedCardsView.h"
 
 #include "core/client/PickedCards.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QFrame>
 #include <QListWidget>

@@ -9,7 +9,7 @@
 #include "core/client/PickedCards.h"
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -15,8 +15,8 @@
 #include "gui/deck/DeckBuilderWindow.h"
 #include "gui/deck/SaveDialog.h"
 #include "gui/server/DraftInfoWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

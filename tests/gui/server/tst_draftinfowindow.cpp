@@ -4,7 +4,7 @@
 #include "core/table/DraftInfo.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>

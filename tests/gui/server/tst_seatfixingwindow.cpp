@@ -3,8 +3,8 @@
 #include "FakePrompter.h"
 #include "core/Session.h"
 #include "TestSettings.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

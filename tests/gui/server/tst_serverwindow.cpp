@@ -6,8 +6,8 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/LauncherWindow.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/LauncherWindow.h"
+#include "gui/base/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

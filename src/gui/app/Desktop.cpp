@@ -1,8 +1,8 @@
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 
 #include "core/Session.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/Face.h"
+#include "gui/app/AboutBox.h"
+#include "gui/base/CaptionFit.h"
 
 Desktop::Desktop(Session& session, Prompter& prompter) : session_(session), prompter_(prompter)
 {

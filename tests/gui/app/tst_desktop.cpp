@@ -8,8 +8,8 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
 #include "core/shell/Settings.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/LauncherWindow.h"
 
 #include "gui/client/ConnectDialog.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/AboutBox.h"
+#include "gui/app/Desktop.h"
 #include "core/shell/Titles.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

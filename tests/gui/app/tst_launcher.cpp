@@ -2,12 +2,12 @@
 #include "core/Session.h"
 #include "TestSettings.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/AboutBox.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/WindowPlacement.h"
 
 #include "core/shell/Placement.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "gui/shell/Face.h"
+#include "gui/base/CaptionFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

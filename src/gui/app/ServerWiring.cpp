@@ -1,4 +1,4 @@
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 
 #include "core/client/DraftClient.h"
 #include "gui/client/ClientWindow.h"

@@ -1,9 +1,9 @@
-#include "gui/shell/AboutBox.h"
+#include "gui/app/AboutBox.h"
 
 #include "core/shell/Version.h"
 
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
