@@ -2,7 +2,6 @@
 
 #include "core/shell/Version.h"
 
-#include "gui/app/Desktop.h"
 #include "gui/base/Twips.h"
 
 #include <QGuiApplication>
@@ -23,7 +22,7 @@ const QColor kLinkBlue(0, 0, 255);
 
 QString AboutBox::homePage() { return QStringLiteral(QUILLMOOR_HOME_PAGE); }
 
-AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog), desktop_(desktop)
+AboutBox::AboutBox(Desk& desktop) : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmInfo"));
     setModal(true);

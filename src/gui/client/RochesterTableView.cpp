@@ -66,7 +66,7 @@ RochesterTableView::RochesterTableView(QWidget* parent) : QFrame(parent)
     lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
     lstHistory->setFocusPolicy(Qt::NoFocus);
     embolden(lstHistory);
-    Face::fixRows(*lstHistory, 2);  // both lines show, always
+    CaptionFit::fixRows(*lstHistory, 2);  // both lines show, always
     showHistory({QStringLiteral(" "), QStringLiteral(" ")});
 
     cmdOK = Twips::place<QPushButton>(this, "cmdOK", kOkLeft, kOkTop, kOkWidth, kOkHeight);
