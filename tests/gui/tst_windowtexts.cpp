@@ -210,19 +210,21 @@ class TestWindowTexts : public QObject {
 
     static QRect rowInWindow(const ClientWindow& w, int row)
     {
-        const QRect r = child<QListWidget>(&w, "lstPack")->visualItemRect(child<QListWidget>(&w, "lstPack")->item(row));
-        return QRect(child<QListWidget>(&w, "lstPack")->viewport()->mapTo(&w, r.topLeft()), r.size());
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        const QRect r = lstPack->visualItemRect(lstPack->item(row));
+        return QRect(lstPack->viewport()->mapTo(&w, r.topLeft()), r.size());
     }
 
     // Each marker of a shown row stands level with its row, beside the list.
     static void markersBesideRows(const ClientWindow& w)
     {
-        QVERIFY(!child<QListWidget>(&w, "lstPack")->verticalScrollBar()->isVisible());
-        QVERIFY(!child<QListWidget>(&w, "lstPack")->horizontalScrollBar()->isVisible());
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->verticalScrollBar()->value(), 0);
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->horizontalScrollBar()->value(), 0);
-        const QRect inside = QRect(child<QListWidget>(&w, "lstPack")->viewport()->mapTo(&w, QPoint(0, 0)), child<QListWidget>(&w, "lstPack")->viewport()->size());
-        for (int row = 0; row < child<QListWidget>(&w, "lstPack")->count(); ++row) {
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QVERIFY(!lstPack->verticalScrollBar()->isVisible());
+        QVERIFY(!lstPack->horizontalScrollBar()->isVisible());
+        QCOMPARE(lstPack->verticalScrollBar()->value(), 0);
+        QCOMPARE(lstPack->horizontalScrollBar()->value(), 0);
+        const QRect inside = QRect(lstPack->viewport()->mapTo(&w, QPoint(0, 0)), lstPack->viewport()->size());
+        for (int row = 0; row < lstPack->count(); ++row) {
             const QRect r = rowInWindow(w, row);
             QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("row %1 is not wholly on view").arg(row)));
             const QPoint centre = child<CircleShape>(&w, "shaDot", row)->geometry().center();
@@ -361,26 +363,27 @@ private slots:
         settle(w);
         t.booster(Limits::kPackEntries);
         QCoreApplication::processEvents();
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), Limits::kPackEntries);
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QCOMPARE(lstPack->count(), Limits::kPackEntries);
         markersBesideRows(w);
         // A long name is cut at the list's edge, not scrolled to.
-        for (int row = 0; row < child<QListWidget>(&w, "lstPack")->count(); ++row)
-            QVERIFY(child<QListWidget>(&w, "lstPack")->visualItemRect(child<QListWidget>(&w, "lstPack")->item(row)).right() < child<QListWidget>(&w, "lstPack")->viewport()->width());
+        for (int row = 0; row < lstPack->count(); ++row)
+            QVERIFY(lstPack->visualItemRect(lstPack->item(row)).right() < lstPack->viewport()->width());
 
         // The wheel over the list, down and sideways, moves nothing.
-        const QPoint at = child<QListWidget>(&w, "lstPack")->viewport()->rect().center();
+        const QPoint at = lstPack->viewport()->rect().center();
         for (const QPoint delta : {QPoint(0, -480), QPoint(-480, 0)}) {
-            QWheelEvent wheel(at, child<QListWidget>(&w, "lstPack")->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+            QWheelEvent wheel(at, lstPack->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(child<QListWidget>(&w, "lstPack")->viewport(), &wheel);
+            QApplication::sendEvent(lstPack->viewport(), &wheel);
         }
         markersBesideRows(w);
 
         // The last row picked, then a new pack: still side by side.
-        child<QListWidget>(&w, "lstPack")->setCurrentRow(Limits::kPackEntries - 1);
+        lstPack->setCurrentRow(Limits::kPackEntries - 1);
         w.client().MakePick(false);
         QCoreApplication::processEvents();
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), Limits::kPackEntries - 1);
+        QCOMPARE(lstPack->count(), Limits::kPackEntries - 1);
         markersBesideRows(w);
         const CircleShape* last = child<CircleShape>(&w, "shaDot", Limits::kPackEntries - 1);
         QVERIFY(!last->isFilled() && !last->hasBorder());

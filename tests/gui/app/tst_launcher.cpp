@@ -140,9 +140,10 @@ void TestLauncher::aboutAddressOpensAndStays()
     AboutBox& box = desktop_->get<AboutBox>();
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QCOMPARE(child<QLabel>(&box, "lblHomePage")->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(child<QLabel>(&box, "lblHomePage"), Qt::LeftButton);
-    QTest::mouseClick(child<QLabel>(&box, "lblHomePage"), Qt::LeftButton);
+    auto* lblHomePage = child<QLabel>(&box, "lblHomePage");
+    QCOMPARE(lblHomePage->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(lblHomePage, Qt::LeftButton);
+    QTest::mouseClick(lblHomePage, Qt::LeftButton);
     QCOMPARE(opened_, (QList<QUrl>{QUrl(AboutBox::homePage()), QUrl(AboutBox::homePage())}));
     QVERIFY(box.isVisible());
     QCOMPARE(child<QLabel>(&box, "lblVersion")->text(), QStringLiteral("Version 1.4"));

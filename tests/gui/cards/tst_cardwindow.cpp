@@ -127,15 +127,16 @@ void TestCardWindow::showsRareThenCommon()
     QCOMPARE(child<QLabel>(&w, "lblCost")->text(), QString("4"));
     QCOMPARE(child<QLabel>(&w, "lblType")->text(), QString("Artifact"));
     QCOMPARE(child<QLabel>(&w, "lblText")->text(), QString("Crowns the cold."));
-    QCOMPARE(child<QLabel>(&w, "lblRarity")->text(), QString("Rare"));
+    auto* lblRarity = child<QLabel>(&w, "lblRarity");
+    QCOMPARE(lblRarity->text(), QString("Rare"));
     w.Card("Frost Wolf", sets_);
-    QCOMPARE(child<QLabel>(&w, "lblRarity")->text(), QString("Common"));
+    QCOMPARE(lblRarity->text(), QString("Common"));
     QCOMPARE(child<QLabel>(&w, "lblPT")->text(), QString("2/3"));
 
     w.Card("Snow Owl", sets_);
     QCOMPARE(child<QLabel>(&w, "lblName")->text(), QString("Snow Owl"));
     QCOMPARE(child<QLabel>(&w, "lblText")->text(), QString("Card not found"));
-    QCOMPARE(child<QLabel>(&w, "lblRarity")->text() + child<QLabel>(&w, "lblCost")->text() + child<QLabel>(&w, "lblType")->text() + child<QLabel>(&w, "lblPT")->text(), QString());
+    QCOMPARE(lblRarity->text() + child<QLabel>(&w, "lblCost")->text() + child<QLabel>(&w, "lblType")->text() + child<QLabel>(&w, "lblPT")->text(), QString());
 }
 
 void TestCardWindow::cardWithoutPowerToughnessShowsNone()

@@ -49,14 +49,16 @@ private slots:
         QVERIFY(chat.isVisible());
         QCOMPARE(chat.windowTitle(), QStringLiteral("Not an IRC Client"));
         QCOMPARE(f.shownLines(), QStringList{"Ann has joined"});
-        QCOMPARE(child<QListWidget>(&chat, "lstNames")->count(), 8);
-        QCOMPARE(child<QListWidget>(&chat, "lstNames")->item(1)->text(), QStringLiteral("Bob"));
-        QCOMPARE(child<QListWidget>(&chat, "lstNames")->item(2)->text(), QStringLiteral(" "));
+        auto* lstNames = child<QListWidget>(&chat, "lstNames");
+        QCOMPARE(lstNames->count(), 8);
+        QCOMPARE(lstNames->item(1)->text(), QStringLiteral("Bob"));
+        QCOMPARE(lstNames->item(2)->text(), QStringLiteral(" "));
         f.deliver(QStringLiteral("DROP1~"));
-        QCOMPARE(child<QListWidget>(&chat, "lstNames")->item(1)->text(), QStringLiteral(" "));
-        QVERIFY(child<QListWidget>(&chat, "lstMessage")->font().bold());
-        QCOMPARE(child<QListWidget>(&chat, "lstMessage")->font().pointSizeF(), 9.75);
-        QCOMPARE(child<QListWidget>(&chat, "lstMessage")->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(lstNames->item(1)->text(), QStringLiteral(" "));
+        auto* lstMessage = child<QListWidget>(&chat, "lstMessage");
+        QVERIFY(lstMessage->font().bold());
+        QCOMPARE(lstMessage->font().pointSizeF(), 9.75);
+        QCOMPARE(lstMessage->focusPolicy(), Qt::NoFocus);
     }
 
     void designLayout()
@@ -146,12 +148,13 @@ private slots:
     {
         Fixture f;
         f.chat().show();
-        child<QLineEdit>(&f.chat(), "txtSend")->setText(QStringLiteral("still here"));
+        auto* txtSend = child<QLineEdit>(&f.chat(), "txtSend");
+        txtSend->setText(QStringLiteral("still here"));
         f.deliver(QStringLiteral("CLOS~"));
-        QVERIFY(!child<QLineEdit>(&f.chat(), "txtSend")->isEnabled());
+        QVERIFY(!txtSend->isEnabled());
         QSignalSpy sends(&f.session->chatLog(), &ChatLog::sendRequested);
-        QTest::keyClick(child<QLineEdit>(&f.chat(), "txtSend"), Qt::Key_Return);
-        QCOMPARE(child<QLineEdit>(&f.chat(), "txtSend")->text(), QStringLiteral("still here"));
+        QTest::keyClick(txtSend, Qt::Key_Return);
+        QCOMPARE(txtSend->text(), QStringLiteral("still here"));
         QCOMPARE(sends.count(), 0);
         QVERIFY(f.prompter.shown.isEmpty());
     }

@@ -85,16 +85,17 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmoor Client"));
         QCOMPARE(w.outerSizeTwips(), QSize(3450, 975));
         QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connecting..."));
-        QCOMPARE(child<CircleShape>(&w, "shaLight")->fillColor(), QColor(255, 0, 0));
+        auto* shaLight = child<CircleShape>(&w, "shaLight");
+        QCOMPARE(shaLight->fillColor(), QColor(255, 0, 0));
         QVERIFY(!w.isVisible());
         w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
         QVERIFY(w.isVisible());
         d.connection->open();
         d.deliver(QStringLiteral("HELO2~"));
         QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connected as 2"));
-        QCOMPARE(child<CircleShape>(&w, "shaLight")->fillColor(), QColor(0, 255, 0));
+        QCOMPARE(shaLight->fillColor(), QColor(0, 255, 0));
         d.deliver(QStringLiteral("PONG~"));
-        QCOMPARE(child<CircleShape>(&w, "shaLight")->fillColor(), QColor(0, 192, 0));
+        QCOMPARE(shaLight->fillColor(), QColor(0, 192, 0));
     }
 
     void layoutByDraftType_data()
@@ -159,15 +160,18 @@ private slots:
         Fixture f;
         ClientWindow& w = f.window();
         f.deliver(QStringLiteral("INFOB~"));
-        QVERIFY(child<ArrowImage>(&w, "imgCCW")->isVisibleTo(child<QFrame>(&w, "fraBooster")));
-        QVERIFY(!child<ArrowImage>(&w, "imgCW")->isVisibleTo(child<QFrame>(&w, "fraBooster")));
+        auto* fraBooster = child<QFrame>(&w, "fraBooster");
+        auto* imgCCW = child<ArrowImage>(&w, "imgCCW");
+        QVERIFY(imgCCW->isVisibleTo(fraBooster));
+        auto* imgCW = child<ArrowImage>(&w, "imgCW");
+        QVERIFY(!imgCW->isVisibleTo(fraBooster));
         f.deliver(QStringLiteral("ROUN1~"));
         QCOMPARE(child<QLabel>(&w, "lblRound")->text(), QStringLiteral("1"));
-        QVERIFY(child<ArrowImage>(&w, "imgCW")->isVisibleTo(child<QFrame>(&w, "fraBooster")));
-        QVERIFY(!child<ArrowImage>(&w, "imgCCW")->isVisibleTo(child<QFrame>(&w, "fraBooster")));
+        QVERIFY(imgCW->isVisibleTo(fraBooster));
+        QVERIFY(!imgCCW->isVisibleTo(fraBooster));
         f.deliver(QStringLiteral("ROUN2~"));
-        QVERIFY(!child<ArrowImage>(&w, "imgCW")->isVisibleTo(child<QFrame>(&w, "fraBooster")));
-        QVERIFY(child<ArrowImage>(&w, "imgCCW")->isVisibleTo(child<QFrame>(&w, "fraBooster")));
+        QVERIFY(!imgCW->isVisibleTo(fraBooster));
+        QVERIFY(imgCCW->isVisibleTo(fraBooster));
     }
 
     void rochesterReadiness()
@@ -185,7 +189,8 @@ private slots:
         ClientWindow& w = f.window();
         f.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~"));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(child<QLabel>(&w, "lblTick")->text(), QStringLiteral(":20"));
+        auto* lblTick = child<QLabel>(&w, "lblTick");
+        QCOMPARE(lblTick->text(), QStringLiteral(":20"));
         QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")), (QStringList{" ", "20 seconds for pack review..."}));
         QCOMPARE(child<QLabel>(&w, "lblNameR", 1)->text(), QStringLiteral("Ann"));
         for (int i = 0; i < 21; ++i)
@@ -193,42 +198,46 @@ private slots:
         QCOMPARE(f.connection->take(), QStringLiteral("RROK~"));
 
         f.deliver(QStringLiteral("TURN2~"));
-        QVERIFY(child<QPushButton>(&w, "cmdDraft")->isEnabled());
+        auto* cmdDraft = child<QPushButton>(&w, "cmdDraft");
+        QVERIFY(cmdDraft->isEnabled());
         QVERIFY(child<QLabel>(&w, "lblNameR", 1)->isEnabled());
         QVERIFY(!child<QLabel>(&w, "lblNameR", 0)->isEnabled());
-        QCOMPARE(child<QLabel>(&w, "lblTick")->text(), QStringLiteral(":25"));
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(lblTick->text(), QStringLiteral(":25"));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
         CardWindow& card = f.desktop.get<CardWindow>();
         card.show();
-        child<QListWidget>(&w, "lstPack")->setCurrentRow(1);
-        child<QPushButton>(&w, "cmdDraft")->click();
+        lstPack->setCurrentRow(1);
+        cmdDraft->click();
         QCOMPARE(f.connection->take(), QStringLiteral("CARDRShock~RPCK1~"));
         // The row stays until the server's word; the card window goes.
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Shock", "Tide"}));
+        QCOMPARE(lines(lstPack), (QStringList{"Elk", "Shock", "Tide"}));
         QVERIFY(!card.isVisible());
-        QVERIFY(!child<QPushButton>(&w, "cmdDraft")->isEnabled());
-        QCOMPARE(child<QLabel>(&w, "lblTick")->text(), QStringLiteral(":00"));
+        QVERIFY(!cmdDraft->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
         QVERIFY(!child<QListWidget>(&w, "lstPickedNS")->isVisible());
 
         f.deliver(QStringLiteral("RPCK11~"));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(lines(lstPack), (QStringList{"Elk", "Tide"}));
         // No other card looks chosen in its place.
-        QVERIFY(child<QListWidget>(&w, "lstPack")->selectedItems().isEmpty());
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->currentRow(), -1);
+        QVERIFY(lstPack->selectedItems().isEmpty());
+        QCOMPARE(lstPack->currentRow(), -1);
         QCOMPARE(f.client().booster().selectedRow(), -1);
         QCOMPARE(markersDrawn(w), 2);
         QCOMPARE(child<QLineEdit>(&w, "txtLastPick", 1)->text(), QStringLiteral("Shock"));
         QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
 
         f.deliver(QStringLiteral("RPAU~"));
-        QVERIFY(child<QPushButton>(&w, "cmdOK")->isVisible());
-        QVERIFY(child<QListWidget>(&w, "lstPicked")->isVisible());
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")), (QStringList{"---RED---", "Shock", " "}));
+        auto* cmdOK = child<QPushButton>(&w, "cmdOK");
+        QVERIFY(cmdOK->isVisible());
+        auto* lstPicked = child<QListWidget>(&w, "lstPicked");
+        QVERIFY(lstPicked->isVisible());
+        QCOMPARE(lines(lstPicked), (QStringList{"---RED---", "Shock", " "}));
         card.show();
-        QTest::mouseClick(child<QPushButton>(&w, "cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(cmdOK, Qt::LeftButton);
         QCOMPARE(f.connection->take(), QStringLiteral("RPOK~"));
-        QVERIFY(!child<QPushButton>(&w, "cmdOK")->isVisible());
-        QVERIFY(!child<QListWidget>(&w, "lstPicked")->isVisible());
+        QVERIFY(!cmdOK->isVisible());
+        QVERIFY(!lstPicked->isVisible());
         QVERIFY(!card.isVisible());
     }
 
@@ -371,22 +380,23 @@ private slots:
         w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
         d.connection->open();
         d.deliver(QStringLiteral("HELO1~NAME0Ann~SEAT00~INFOB~ROUN1~BOOS") + packOf(3) + QStringLiteral("~"));
-        QVERIFY(!child<QPushButton>(&w, "cmdRejoin")->isVisible());
+        auto* cmdRejoin = child<QPushButton>(&w, "cmdRejoin");
+        QVERIFY(!cmdRejoin->isVisible());
         if (failed)
             d.connection->fail();
         else
             d.connection->closeFromPeer();
         QVERIFY(!d.desktop.hasEnded());
         QVERIFY(w.isVisible());
-        QVERIFY(child<QPushButton>(&w, "cmdRejoin")->isVisible());
-        QCOMPARE(child<QPushButton>(&w, "cmdRejoin")->text(), QStringLiteral("&Rejoin"));
+        QVERIFY(cmdRejoin->isVisible());
+        QCOMPARE(cmdRejoin->text(), QStringLiteral("&Rejoin"));
         // The status line stops where the button begins.
-        QVERIFY(child<QLabel>(&w, "lblStatus")->geometry().right() < child<QPushButton>(&w, "cmdRejoin")->geometry().left());
+        QVERIFY(child<QLabel>(&w, "lblStatus")->geometry().right() < cmdRejoin->geometry().left());
         QCOMPARE(d.prompter.texts(), failed ? QStringList{"Connection error!"} : QStringList{});
 
         d.connection->take();
-        child<QPushButton>(&w, "cmdRejoin")->click();
-        QVERIFY(!child<QPushButton>(&w, "cmdRejoin")->isVisible());
+        cmdRejoin->click();
+        QVERIFY(!cmdRejoin->isVisible());
         QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 0);
         QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connecting..."));
         d.connection->open();
@@ -419,39 +429,41 @@ private slots:
     {
         Booster f;
         ClientWindow& w = f.window();
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->geometry(), Twips::rect(960, 600, 2295, 2985));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QCOMPARE(lstPack->geometry(), Twips::rect(960, 600, 2295, 2985));
         // Every marker, the sixteenth too, stands beside the list in the column of markers.
         for (const CircleShape* dot : indexed<CircleShape>(&w, "shaDot")) {
             QCOMPARE(dot->pos().x(), Twips::px(780));
             QCOMPARE(dot->size(), Twips::size(135, 135));
         }
-        QCOMPARE(child<QPushButton>(&w, "cmdDraft")->geometry(), Twips::rect(120, 960, 615, 2610));
-        QCOMPARE(child<QPushButton>(&w, "cmdDraft")->text(), QStringLiteral("&Draft"));
-        QVERIFY(!child<QPushButton>(&w, "cmdDraft")->isEnabled());
+        auto* cmdDraft = child<QPushButton>(&w, "cmdDraft");
+        QCOMPARE(cmdDraft->geometry(), Twips::rect(120, 960, 615, 2610));
+        QCOMPARE(cmdDraft->text(), QStringLiteral("&Draft"));
+        QVERIFY(!cmdDraft->isEnabled());
         QCOMPARE(markersDrawn(w), 0);
 
         f.deliver(QStringLiteral("BSTA0~BOOS") + packOf(15) + QStringLiteral("~"));
         QStringList names;
         for (const QString& e : Wire::packEntries(packOf(15)))
             names.append(e.mid(1));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), names);
+        QCOMPARE(lines(lstPack), names);
         QCOMPARE(markersDrawn(w), 15);
         QCOMPARE(child<CircleShape>(&w, "shaDot", 3)->fillColor(), QColor(255, 0, 0));
         QCOMPARE(child<CircleShape>(&w, "shaDot", 7)->fillColor(), QColor(208, 192, 192));
         QCOMPARE(child<CircleShape>(&w, "shaDot", 8)->fillColor(), QColor(0, 0, 0));
-        QVERIFY(child<QPushButton>(&w, "cmdDraft")->isEnabled());
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QVERIFY(cmdDraft->isEnabled());
+        QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
         QCOMPARE(child<CircleShape>(&w, "shaSeat", 0)->fillColor(), QColor(255, 0, 0));
 
-        child<QListWidget>(&w, "lstPack")->setCurrentRow(4);
-        child<QPushButton>(&w, "cmdDraft")->click();
+        lstPack->setCurrentRow(4);
+        cmdDraft->click();
         names.removeAt(4);
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), names);
+        QCOMPARE(lines(lstPack), names);
         QCOMPARE(markersDrawn(w), 14);
         QCOMPARE(child<CircleShape>(&w, "shaDot", 4)->fillColor(), QColor(170, 108, 0));
-        QVERIFY(child<QListWidget>(&w, "lstPack")->selectedItems().isEmpty());
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->palette().color(QPalette::Text), QColor(128, 128, 128));
-        QVERIFY(!child<QPushButton>(&w, "cmdDraft")->isEnabled());
+        QVERIFY(lstPack->selectedItems().isEmpty());
+        QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(128, 128, 128));
+        QVERIFY(!cmdDraft->isEnabled());
         QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")), (QStringList{"---WHITE---", "Card05", " "}));
         QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Card05"});
     }
@@ -500,8 +512,9 @@ private slots:
     {
         Booster f;
         ClientWindow& w = f.window();
-        QVERIFY(child<QCheckBox>(&w, "chkInfo")->isChecked());  // the default
-        QCOMPARE(child<QCheckBox>(&w, "chkInfo")->geometry(), Twips::rect(5040, 60, 615, 255));
+        auto* chkInfo = child<QCheckBox>(&w, "chkInfo");
+        QVERIFY(chkInfo->isChecked());  // the default
+        QCOMPARE(chkInfo->geometry(), Twips::rect(5040, 60, 615, 255));
         QCOMPARE(child<QCheckBox>(&w, "chkSort")->geometry(), Twips::rect(3360, 60, 615, 195));
         // The demo sets the build compiled, looked up from the working directory.
         const QString previousDir = QDir::currentPath();
@@ -510,7 +523,8 @@ private slots:
         const QString pack = QStringLiteral("BOOSGMudwallow Boar|RCinderback Newt|~");
         f.deliver(QStringLiteral("PAKSSaltglass Coast|Marrowdeep|Marrowdeep||||~") + pack);
 
-        QTest::mousePress(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstPack"), 1));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QTest::mousePress(lstPack->viewport(), Qt::LeftButton, {}, rowCentre(lstPack, 1));
         CardWindow* card = f.desktop.existing<CardWindow>();
         QVERIFY(card && card->isVisible());
         QCOMPARE(child<QLabel>(card, "lblName")->text(), QStringLiteral("Cinderback Newt"));
@@ -524,7 +538,7 @@ private slots:
 
         // From the sorted view: a card line shows the card, a header only moves the window.
         f.deliver(pack);
-        child<QListWidget>(&w, "lstPack")->setCurrentRow(0);
+        lstPack->setCurrentRow(0);
         child<QPushButton>(&w, "cmdDraft")->click();
         QListWidget* sorted = child<QListWidget>(&w, "lstPicked");
         card->move(0, 0);
@@ -536,13 +550,13 @@ private slots:
         QCOMPARE(child<QLabel>(card, "lblName")->text(), QStringLiteral("Mudwallow Boar"));
 
         // Unticking hides the card at once and is stored at every click.
-        child<QCheckBox>(&w, "chkInfo")->click();
+        chkInfo->click();
         QVERIFY(!card->isVisible());
         QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("0"));
-        QTest::mousePress(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstPack"), 0));
+        QTest::mousePress(lstPack->viewport(), Qt::LeftButton, {}, rowCentre(lstPack, 0));
         QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 1));
         QVERIFY(!card->isVisible());
-        child<QCheckBox>(&w, "chkInfo")->click();
+        chkInfo->click();
         QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("1"));
     }
 
@@ -568,13 +582,14 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
-        child<QListWidget>(&w, "lstPack")->setFocus();
-        QTest::mouseClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstPack"), 0));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        lstPack->setFocus();
+        QTest::mouseClick(lstPack->viewport(), Qt::LeftButton, {}, rowCentre(lstPack, 0));
         QVERIFY(f.desktop.get<CardWindow>().isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QListWidget>(&w, "lstPack")));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "lstPack"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->currentRow(), 1);
+        QCOMPARE(lstPack->currentRow(), 1);
     }
 
     void infoBoxFromTheStore()
@@ -588,12 +603,13 @@ private slots:
     {
         Booster f;
         ClientWindow& w = f.window();
-        QVERIFY(child<QCheckBox>(&w, "chkSort")->isChecked());
-        child<QCheckBox>(&w, "chkSort")->click();
+        auto* chkSort = child<QCheckBox>(&w, "chkSort");
+        QVERIFY(chkSort->isChecked());
+        chkSort->click();
         QVERIFY(child<QListWidget>(&w, "lstPickedNS")->isVisible());
         QVERIFY(!child<QListWidget>(&w, "lstPicked")->isVisible());
         QVERIFY(!child<QFrame>(&w, "fraColors")->isEnabled());
-        child<QCheckBox>(&w, "chkSort")->click();
+        chkSort->click();
         QVERIFY(child<QListWidget>(&w, "lstPicked")->isVisible());
         QVERIFY(child<QFrame>(&w, "fraColors")->isEnabled());
     }

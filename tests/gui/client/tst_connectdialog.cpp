@@ -120,15 +120,16 @@ private slots:
         ClientDesktop d;
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
-        child<QLineEdit>(&dialog, "txtIP")->setText(before);
+        auto* txtIP = child<QLineEdit>(&dialog, "txtIP");
+        txtIP->setText(before);
         if (selectAll)
-            child<QLineEdit>(&dialog, "txtIP")->selectAll();
+            txtIP->selectAll();
         if (!pasted.isEmpty()) {
             QApplication::clipboard()->setText(pasted);
-            QTest::keySequence(child<QLineEdit>(&dialog, "txtIP"), QKeySequence::Paste);
+            QTest::keySequence(txtIP, QKeySequence::Paste);
         }
-        QTest::keyClicks(child<QLineEdit>(&dialog, "txtIP"), typed);
-        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->text(), after);
+        QTest::keyClicks(txtIP, typed);
+        QCOMPARE(txtIP->text(), after);
     }
 
     void hostNameOfferedWholeFromTheClipboard()

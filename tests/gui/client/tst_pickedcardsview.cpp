@@ -35,18 +35,20 @@ private slots:
 
     void layout()
     {
-        QCOMPARE(child<QListWidget>(window.get(), "lstPicked")->geometry(), Twips::rect(3360, 600, 2295, 2985));
-        QCOMPARE(child<QListWidget>(window.get(), "lstPickedNS")->geometry(), child<QListWidget>(window.get(), "lstPicked")->geometry());
+        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        QCOMPARE(lstPicked->geometry(), Twips::rect(3360, 600, 2295, 2985));
+        auto* lstPickedNS = child<QListWidget>(window.get(), "lstPickedNS");
+        QCOMPARE(lstPickedNS->geometry(), lstPicked->geometry());
         QCOMPARE(child<QFrame>(window.get(), "fraColors")->geometry(), Twips::rect(3540, 360, 1920, 135));
         QCOMPARE(indexed<ColorBar>(window.get(), "shaBar").size(), 8);
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 7)->geometry(), Twips::rect(1680, 0, 240, 135));
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 5)->fillColor(), QColor(170, 108, 0));
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 7)->fillColor(), QColor(192, 192, 208));
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")), QStringList{" "});
-        QVERIFY(child<QListWidget>(window.get(), "lstPickedNS")->isHidden());
+        QCOMPARE(lines(lstPicked), QStringList{" "});
+        QVERIFY(lstPickedNS->isHidden());
         view->setListsHeight(4100);
-        QCOMPARE(child<QListWidget>(window.get(), "lstPicked")->height(), Twips::px(4100));
-        QCOMPARE(child<QListWidget>(window.get(), "lstPickedNS")->height(), Twips::px(4100));
+        QCOMPARE(lstPicked->height(), Twips::px(4100));
+        QCOMPARE(lstPickedNS->height(), Twips::px(4100));
     }
 
     void listsFollowThePicks()
@@ -85,15 +87,17 @@ private slots:
         picked->AddPickedCard("BDark Ritual");
         picked->AddPickedCard("GGiant Growth");
         const auto inBar = [](int group) { return QPoint(Twips::px(240 * group + 120), Twips::px(60)); };
-        QTest::mouseClick(child<QFrame>(window.get(), "fraColors"), Qt::RightButton, {}, inBar(2));
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")), (QStringList{"---GREEN---", "Giant Growth", " "}));
+        auto* fraColors = child<QFrame>(window.get(), "fraColors");
+        QTest::mouseClick(fraColors, Qt::RightButton, {}, inBar(2));
+        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        QCOMPARE(lines(lstPicked), (QStringList{"---GREEN---", "Giant Growth", " "}));
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 0)->borderColor(), kBlack);
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 2)->borderColor(), kWhite);
-        QTest::mouseClick(child<QFrame>(window.get(), "fraColors"), Qt::LeftButton, {}, inBar(0));
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")).first(), QStringLiteral("---BLACK---"));
+        QTest::mouseClick(fraColors, Qt::LeftButton, {}, inBar(0));
+        QCOMPARE(lines(lstPicked).first(), QStringLiteral("---BLACK---"));
         // Red has no picks: nothing changes.
-        QTest::mouseClick(child<QFrame>(window.get(), "fraColors"), Qt::RightButton, {}, inBar(3));
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")).size(), 6);
+        QTest::mouseClick(fraColors, Qt::RightButton, {}, inBar(3));
+        QCOMPARE(lines(lstPicked).size(), 6);
     }
 
     void sortBoxSwitchesViews()
@@ -101,20 +105,23 @@ private slots:
         picked->AddPickedCard("BDark Ritual");
         window->show();
         view->setSorted(false);
-        QVERIFY(child<QListWidget>(window.get(), "lstPickedNS")->isVisible());
-        QVERIFY(!child<QListWidget>(window.get(), "lstPicked")->isVisible());
-        QVERIFY(!child<QFrame>(window.get(), "fraColors")->isEnabled());
-        QTest::mouseClick(child<QFrame>(window.get(), "fraColors"), Qt::LeftButton, {}, QPoint(Twips::px(120), Twips::px(60)));
+        auto* lstPickedNS = child<QListWidget>(window.get(), "lstPickedNS");
+        QVERIFY(lstPickedNS->isVisible());
+        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        QVERIFY(!lstPicked->isVisible());
+        auto* fraColors = child<QFrame>(window.get(), "fraColors");
+        QVERIFY(!fraColors->isEnabled());
+        QTest::mouseClick(fraColors, Qt::LeftButton, {}, QPoint(Twips::px(120), Twips::px(60)));
         QVERIFY(picked->isShown(0));
         view->setViewsVisible(false);
-        QVERIFY(!child<QListWidget>(window.get(), "lstPickedNS")->isVisible());
+        QVERIFY(!lstPickedNS->isVisible());
         view->setSorted(true);
-        QVERIFY(child<QListWidget>(window.get(), "lstPicked")->isVisible());
-        QVERIFY(child<QFrame>(window.get(), "fraColors")->isEnabled());
+        QVERIFY(lstPicked->isVisible());
+        QVERIFY(fraColors->isEnabled());
         view->setViewsVisible(false);
         view->setViewsVisible(true);
-        QVERIFY(child<QListWidget>(window.get(), "lstPicked")->isVisible());
-        QVERIFY(!child<QListWidget>(window.get(), "lstPickedNS")->isVisible());
+        QVERIFY(lstPicked->isVisible());
+        QVERIFY(!lstPickedNS->isVisible());
     }
 
     void pressOnALineReportsIt()

@@ -92,16 +92,18 @@ private slots:
 
         QCOMPARE(v.geometry(), Twips::rect(0, 3600, 5655, 3135));
         QCOMPARE(v.frameShape(), QFrame::NoFrame);
-        QCOMPARE(child<QLabel>(&v, "lblTick")->geometry(), Twips::rect(2640, 1200, 615, 375));
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":00"));
-        QCOMPARE(child<QLabel>(&v, "lblTick")->font().family(), QStringLiteral("Courier New"));
-        QCOMPARE(child<QLabel>(&v, "lblTick")->font().pointSize(), 18);
-        QVERIFY(child<QLabel>(&v, "lblTick")->font().bold());
-        QVERIFY(!child<QLabel>(&v, "lblTick")->isEnabled());
-        QCOMPARE(child<QListWidget>(&v, "lstHistory")->geometry(), Twips::rect(120, 2640, 5535, 450));
-        QCOMPARE(child<QListWidget>(&v, "lstHistory")->selectionMode(), QAbstractItemView::NoSelection);
-        QVERIFY(child<QListWidget>(&v, "lstHistory")->font().bold());
-        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")), (QStringList{" ", " "}));
+        auto* lblTick = child<QLabel>(&v, "lblTick");
+        QCOMPARE(lblTick->geometry(), Twips::rect(2640, 1200, 615, 375));
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QCOMPARE(lblTick->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(lblTick->font().pointSize(), 18);
+        QVERIFY(lblTick->font().bold());
+        QVERIFY(!lblTick->isEnabled());
+        auto* lstHistory = child<QListWidget>(&v, "lstHistory");
+        QCOMPARE(lstHistory->geometry(), Twips::rect(120, 2640, 5535, 450));
+        QCOMPARE(lstHistory->selectionMode(), QAbstractItemView::NoSelection);
+        QVERIFY(lstHistory->font().bold());
+        QCOMPARE(lines(lstHistory), (QStringList{" ", " "}));
         // cmdOK stands at (5280, 3600) of the window.
         QCOMPARE(child<QPushButton>(&v, "cmdOK")->mapTo(&f.window, QPoint(0, 0)), Twips::rect(5280, 3600, 0, 0).topLeft());
         QCOMPARE(child<QPushButton>(&v, "cmdOK")->size(), Twips::size(375, 255));
@@ -117,36 +119,38 @@ private slots:
         QCOMPARE(child<QLabel>(&v, "lblNameR", 2)->text(), QStringLiteral("Cy"));
         QCOMPARE(child<QLabel>(&v, "lblNameR", 3)->text(), QString());
         f.picking.onReview();
-        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")), (QStringList{" ", "20 seconds for pack review..."}));
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":20"));
-        QVERIFY(child<QLabel>(&v, "lblTick")->isEnabled());
-        QVERIFY(child<QLabel>(&v, "lblTick")->isVisible());
+        auto* lstHistory = child<QListWidget>(&v, "lstHistory");
+        QCOMPARE(lines(lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
+        auto* lblTick = child<QLabel>(&v, "lblTick");
+        QCOMPARE(lblTick->text(), QStringLiteral(":20"));
+        QVERIFY(lblTick->isEnabled());
+        QVERIFY(lblTick->isVisible());
         for (int i = 0; i < 21; ++i)
             f.picking.reviewTick();
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":00"));
-        QVERIFY(!child<QLabel>(&v, "lblTick")->isEnabled());
-        QVERIFY(child<QLabel>(&v, "lblTick")->isVisible());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!lblTick->isEnabled());
+        QVERIFY(lblTick->isVisible());
 
         f.picking.onTurn(QStringLiteral("1"));
         QVERIFY(child<QLabel>(&v, "lblNameR", 0)->isEnabled());
         QVERIFY(!child<QLabel>(&v, "lblNameR", 1)->isEnabled());
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":00"));
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
         f.picking.onPick(QStringLiteral("01"));
         QCOMPARE(child<QLineEdit>(&v, "txtLastPick", 0)->text(), QStringLiteral("Shock"));
-        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")), (QStringList{"20 seconds for pack review...", "Bob picked Shock"}));
+        QCOMPARE(lines(lstHistory), (QStringList{"20 seconds for pack review...", "Bob picked Shock"}));
 
         f.picking.onTurn(QStringLiteral("2"));
         QVERIFY(child<QLabel>(&v, "lblNameR", 1)->isEnabled());
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":25"));
-        QVERIFY(child<QLabel>(&v, "lblTick")->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":25"));
+        QVERIFY(lblTick->isEnabled());
         f.picking.pickTick();
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":24"));
+        QCOMPARE(lblTick->text(), QStringLiteral(":24"));
         f.pick(1);
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":00"));
-        QVERIFY(!child<QLabel>(&v, "lblTick")->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!lblTick->isEnabled());
         f.picking.onPick(QStringLiteral("11"));
         QCOMPARE(child<QLineEdit>(&v, "txtLastPick", 1)->text(), QStringLiteral("Tide"));
-        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
+        QCOMPARE(lines(lstHistory), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
 
         // A name wider than its box is read from its start.
         f.picking.onTurn(QStringLiteral("3"));
@@ -157,11 +161,12 @@ private slots:
         QCOMPARE(cy->cursorPosition(), 0);
 
         f.picking.onPause();
-        QVERIFY(child<QPushButton>(&v, "cmdOK")->isVisible());
+        auto* cmdOK = child<QPushButton>(&v, "cmdOK");
+        QVERIFY(cmdOK->isVisible());
         for (QLabel* name : indexed<QLabel>(&v, "lblNameR"))
             QVERIFY(!name->isEnabled());
-        QTest::mouseClick(child<QPushButton>(&v, "cmdOK"), Qt::LeftButton);
-        QVERIFY(!child<QPushButton>(&v, "cmdOK")->isVisible());
+        QTest::mouseClick(cmdOK, Qt::LeftButton);
+        QVERIFY(!cmdOK->isVisible());
         QCOMPARE(f.sent, (QStringList{"RROK~", "CARDUTide~", "RPCK1~", "RPOK~"}));
     }
 
@@ -170,16 +175,17 @@ private slots:
         Fixture f(0);
         RochesterTableView& v = *f.view;
         // The announcement of an untimed draft hid it before the table was followed.
-        QVERIFY(!child<QLabel>(&v, "lblTick")->isVisible());
+        auto* lblTick = child<QLabel>(&v, "lblTick");
+        QVERIFY(!lblTick->isVisible());
         f.picking.onReview();
-        QVERIFY(child<QLabel>(&v, "lblTick")->isVisible());
-        QCOMPARE(child<QLabel>(&v, "lblTick")->text(), QStringLiteral(":05"));
+        QVERIFY(lblTick->isVisible());
+        QCOMPARE(lblTick->text(), QStringLiteral(":05"));
         QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")).last(), QStringLiteral("5 seconds for pack review (untimed draft)"));
         for (int i = 0; i < 6; ++i)
             f.picking.reviewTick();
-        QVERIFY(!child<QLabel>(&v, "lblTick")->isVisible());
+        QVERIFY(!lblTick->isVisible());
         f.picking.onTurn(QStringLiteral("2"));
-        QVERIFY(!child<QLabel>(&v, "lblTick")->isVisible());
+        QVERIFY(!lblTick->isVisible());
     }
 };
 

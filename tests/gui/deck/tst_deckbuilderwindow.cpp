@@ -209,28 +209,30 @@ private slots:
         DeckBuilderWindow& w = f.window();
         w.show();
         // The black header, both black cards and the closing blank: only the cards go.
-        f.select(child<QListWidget>(&w, "lstSB"), {0, 1, 2, 3});
+        auto* lstSB = child<QListWidget>(&w, "lstSB");
+        f.select(lstSB, {0, 1, 2, 3});
         child<QPushButton>(&w, "cmdAdd")->click();
-        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), (QStringList{"Bog Imp", "Dusk Rider"}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
+        auto* lstDeck = child<QListWidget>(&w, "lstDeck");
+        QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
+        QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
         QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("2"));
 
         // A double-click on Shock moves it; one on Dusk Rider in the deck moves it back.
-        const int shock = int(lines(child<QListWidget>(&w, "lstSB")).indexOf("Shock"));
-        child<QListWidget>(&w, "lstSB")->setCurrentRow(shock);  // the double-click's first press selects the line alone
-        emit child<QListWidget>(&w, "lstSB")->itemDoubleClicked(child<QListWidget>(&w, "lstSB")->item(shock));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
-        child<QListWidget>(&w, "lstDeck")->setCurrentRow(1);
-        emit child<QListWidget>(&w, "lstDeck")->itemDoubleClicked(child<QListWidget>(&w, "lstDeck")->item(1));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), (QStringList{"Bog Imp", "Shock"}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
+        const int shock = int(lines(lstSB).indexOf("Shock"));
+        lstSB->setCurrentRow(shock);  // the double-click's first press selects the line alone
+        emit lstSB->itemDoubleClicked(lstSB->item(shock));
+        QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
+        lstDeck->setCurrentRow(1);
+        emit lstDeck->itemDoubleClicked(lstDeck->item(1));
+        QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Shock"}));
+        QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
 
         // "<" with both selected: back to the ends of their sections.
-        f.select(child<QListWidget>(&w, "lstDeck"), {0, 1});
+        f.select(lstDeck, {0, 1});
         child<QPushButton>(&w, "cmdTake")->click();
-        QVERIFY(lines(child<QListWidget>(&w, "lstDeck")).isEmpty());
-        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")),
+        QVERIFY(lines(lstDeck).isEmpty());
+        QCOMPARE(lines(lstSB),
                  (QStringList{"---BLACK---", "Dusk Rider", "Bog Imp", " ", "---RED---", "Shock", " ", "---WHITE---",
                               "Pacifism", " ", "---LAND---", "Fen Hollow", " ", " "}));
         QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("5"));
@@ -244,16 +246,17 @@ private slots:
         DeckBuilderWindow& w = f.window();
         for (int i = 0; i < 39; ++i)
             child<QPushButton>(&w, "cmdLand", i % 5)->click();
-        QVERIFY(!child<QPushButton>(&w, "cmdSave")->isEnabled());
+        auto* cmdSave = child<QPushButton>(&w, "cmdSave");
+        QVERIFY(!cmdSave->isEnabled());
         child<QPushButton>(&w, "cmdLand", 3)->click();
-        QVERIFY(child<QPushButton>(&w, "cmdSave")->isEnabled());
+        QVERIFY(cmdSave->isEnabled());
         QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("40"));
         f.select(child<QListWidget>(&w, "lstDeck"), {0});
         child<QPushButton>(&w, "cmdTake")->click();
-        QVERIFY(!child<QPushButton>(&w, "cmdSave")->isEnabled());
+        QVERIFY(!cmdSave->isEnabled());
         f.select(child<QListWidget>(&w, "lstSB"), {int(lines(child<QListWidget>(&w, "lstSB")).indexOf("Shock"))});
         child<QPushButton>(&w, "cmdAdd")->click();
-        QVERIFY(child<QPushButton>(&w, "cmdSave")->isEnabled());
+        QVERIFY(cmdSave->isEnabled());
     }
 
     void aHundredLandsThenTheLine()
@@ -414,13 +417,15 @@ private slots:
         SaveDialog& d = f.saveAs();
         // Only deck files are listed; a click copies the name.
         d.setDirectory(f.work.path());
-        QCOMPARE(lines(child<QListWidget>(&d, "flbFile")), QStringList{"old.dec"});
-        QTest::mouseClick(child<QListWidget>(&d, "flbFile")->viewport(), Qt::LeftButton, {}, child<QListWidget>(&d, "flbFile")->visualItemRect(child<QListWidget>(&d, "flbFile")->item(0)).center());
+        auto* flbFile = child<QListWidget>(&d, "flbFile");
+        QCOMPARE(lines(flbFile), QStringList{"old.dec"});
+        QTest::mouseClick(flbFile->viewport(), Qt::LeftButton, {}, flbFile->visualItemRect(flbFile->item(0)).center());
         QCOMPARE(child<QLineEdit>(&d, "txtSaveName")->text(), QStringLiteral("old.dec"));
         // A double-click opens a folder.
-        const int sub = int(lines(child<QListWidget>(&d, "dlbDir")).indexOf(QRegularExpression("^ *sub$")));
+        auto* dlbDir = child<QListWidget>(&d, "dlbDir");
+        const int sub = int(lines(dlbDir).indexOf(QRegularExpression("^ *sub$")));
         QVERIFY(sub >= 0);
-        emit child<QListWidget>(&d, "dlbDir")->itemActivated(child<QListWidget>(&d, "dlbDir")->item(sub));
+        emit dlbDir->itemActivated(dlbDir->item(sub));
         QCOMPARE(d.directory(), f.work.filePath("sub"));
         child<QLineEdit>(&d, "txtSaveName")->setText("mine");
 
@@ -521,11 +526,12 @@ private slots:
         SaveDialog& d = f.saveAs();
         d.setDirectory(f.work.filePath("no/such/folder"));
         QVERIFY(child<QListWidget>(&d, "flbFile")->count() == 0);
-        QVERIFY(child<QListWidget>(&d, "dlbDir")->count() > 0);  // the way back is still there
+        auto* dlbDir = child<QListWidget>(&d, "dlbDir");
+        QVERIFY(dlbDir->count() > 0);  // the way back is still there
         d.chooseDrive(0);
-        emit child<QListWidget>(&d, "dlbDir")->itemActivated(child<QListWidget>(&d, "dlbDir")->item(0));
+        emit dlbDir->itemActivated(dlbDir->item(0));
         QCOMPARE(d.directory(), QDir::rootPath());
-        QVERIFY(child<QListWidget>(&d, "dlbDir")->count() > 1);
+        QVERIFY(dlbDir->count() > 1);
         child<QPushButton>(&d, "cmdCancel")->click();
         QVERIFY(f.window().isEnabled());
     }

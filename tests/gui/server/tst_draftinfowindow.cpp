@@ -61,19 +61,22 @@ void TestDraftInfoWindow::showsTheRowsOfTheDraft()
     QCOMPARE(child<QLabel>(&w, "lblName")->text(), QStringLiteral("Name"));
     QCOMPARE(child<QLabel>(&w, "lblIP")->text(), QStringLiteral("IP Address"));
     QCOMPARE(child<QLabel>(&w, "lblCode")->text(), QStringLiteral("Security Code"));
-    QCOMPARE(child<QListWidget>(&w, "lstIP")->toolTip(), QStringLiteral("Double-click to copy to clipboard"));
-    QVERIFY(child<QListWidget>(&w, "lstNames")->x() < child<QListWidget>(&w, "lstIP")->x() && child<QListWidget>(&w, "lstIP")->x() < child<QListWidget>(&w, "lstCode")->x());
+    auto* lstIP = child<QListWidget>(&w, "lstIP");
+    QCOMPARE(lstIP->toolTip(), QStringLiteral("Double-click to copy to clipboard"));
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    auto* lstCode = child<QListWidget>(&w, "lstCode");
+    QVERIFY(lstNames->x() < lstIP->x() && lstIP->x() < lstCode->x());
     QCOMPARE(w.y(), Twips::px(300));
     QCOMPARE(w.x(), Twips::px(450));
 
     info.setAddress(2, QStringLiteral("10.0.0.3"));
     info.setCode(2, QStringLiteral("-4711"));
-    for (QListWidget* list : {child<QListWidget>(&w, "lstNames"), child<QListWidget>(&w, "lstIP"), child<QListWidget>(&w, "lstCode")})
+    for (QListWidget* list : {lstNames, lstIP, lstCode})
         QCOMPARE(list->count(), 8);
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(2)->text(), QStringLiteral("Cid"));
-    QCOMPARE(child<QListWidget>(&w, "lstIP")->item(2)->text(), QStringLiteral("10.0.0.3"));
-    QCOMPARE(child<QListWidget>(&w, "lstCode")->item(2)->text(), QStringLiteral("-4711"));
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral(" "));
+    QCOMPARE(lstNames->item(2)->text(), QStringLiteral("Cid"));
+    QCOMPARE(lstIP->item(2)->text(), QStringLiteral("10.0.0.3"));
+    QCOMPARE(lstCode->item(2)->text(), QStringLiteral("-4711"));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral(" "));
 }
 
 void TestDraftInfoWindow::pressingSelectsTheSameRowInAllLists_data()
@@ -102,15 +105,16 @@ void TestDraftInfoWindow::draggingKeepsTheListsTogether()
 {
     HostDesktop h;
     DraftInfoWindow& w = shown(h);
-    QWidget* viewport = child<QListWidget>(&w, "lstNames")->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstNames"), 0));
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QWidget* viewport = lstNames->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(lstNames, 0));
     for (int row = 1; row <= 4; ++row) {
-        QMouseEvent move(QEvent::MouseMove, rowCentre(child<QListWidget>(&w, "lstNames"), row), viewport->mapToGlobal(rowCentre(child<QListWidget>(&w, "lstNames"), row)),
+        QMouseEvent move(QEvent::MouseMove, rowCentre(lstNames, row), viewport->mapToGlobal(rowCentre(lstNames, row)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
         QCOMPARE(selectedRows(w), QList<int>({row, row, row}));
     }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstNames"), 4));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(lstNames, 4));
 }
 
 void TestDraftInfoWindow::doubleClickCopiesTheAddress()
@@ -121,8 +125,9 @@ void TestDraftInfoWindow::doubleClickCopiesTheAddress()
     QApplication::clipboard()->setText(QStringLiteral("what was there"));
 
     // A double-click as the mouse makes it: a click, then the second press.
-    QTest::mouseClick(child<QListWidget>(&w, "lstIP")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstIP"), 1));
-    QTest::mouseDClick(child<QListWidget>(&w, "lstIP")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstIP"), 1));
+    auto* lstIP = child<QListWidget>(&w, "lstIP");
+    QTest::mouseClick(lstIP->viewport(), Qt::LeftButton, {}, rowCentre(lstIP, 1));
+    QTest::mouseDClick(lstIP->viewport(), Qt::LeftButton, {}, rowCentre(lstIP, 1));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("10.0.0.7"));
     QCOMPARE(selectedRows(w), QList<int>({1, 1, 1}));
 }

@@ -109,10 +109,11 @@ void TestServerWindow::firstRunShowsTheDesignedState()
 
     QCOMPARE(child<QLineEdit>(&w, "txtPort")->text(), QStringLiteral("5252"));
     QCOMPARE(child<QLineEdit>(&w, "txtPort")->maxLength(), 4);
-    QCOMPARE(child<QLineEdit>(&w, "txtName")->maxLength(), 12);
+    auto* txtName = child<QLineEdit>(&w, "txtName");
+    QCOMPARE(txtName->maxLength(), 12);
     QVERIFY(child<QCheckBox>(&w, "chkClient")->isChecked());
-    QVERIFY(child<QLineEdit>(&w, "txtName")->isEnabled());
-    QCOMPARE(child<QLineEdit>(&w, "txtName")->text(), QString());
+    QVERIFY(txtName->isEnabled());
+    QCOMPARE(txtName->text(), QString());
     QVERIFY(child<QPushButton>(&w, "cmdOpenPort")->isEnabled());
     QVERIFY(!child<QPushButton>(&w, "cmdPing")->isEnabled());
     QVERIFY(!child<QLineEdit>(&w, "txtPing")->isEnabled());
@@ -257,13 +258,15 @@ void TestServerWindow::draftOptionsFollowEachOther()
     Host h;
     ServerWindow& w = h.window();
     child<QRadioButton>(&w, "optRochester")->click();
-    QVERIFY(child<QCheckBox>(&w, "chkTimed")->isEnabled() && child<QScrollBar>(&w, "vsbSecs")->isEnabled() && child<QLabel>(&w, "lblSecs")->isEnabled());
-    child<QScrollBar>(&w, "vsbSecs")->setValue(10);
-    QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), QStringLiteral("20"));
-    child<QScrollBar>(&w, "vsbSecs")->setValue(29);
-    QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), QStringLiteral("1"));
+    auto* vsbSecs = child<QScrollBar>(&w, "vsbSecs");
+    auto* lblSecs = child<QLabel>(&w, "lblSecs");
+    QVERIFY(child<QCheckBox>(&w, "chkTimed")->isEnabled() && vsbSecs->isEnabled() && lblSecs->isEnabled());
+    vsbSecs->setValue(10);
+    QCOMPARE(lblSecs->text(), QStringLiteral("20"));
+    vsbSecs->setValue(29);
+    QCOMPARE(lblSecs->text(), QStringLiteral("1"));
     child<QRadioButton>(&w, "optBooster")->click();
-    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isEnabled() && !child<QScrollBar>(&w, "vsbSecs")->isEnabled() && !child<QLabel>(&w, "lblSecs")->isEnabled());
+    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isEnabled() && !vsbSecs->isEnabled() && !lblSecs->isEnabled());
 
     child<QRadioButton>(&w, "optPack", 5)->click();
     for (int i = 0; i < 6; ++i)
@@ -381,9 +384,9 @@ void TestServerWindow::listenWithLocalClient()
     QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("5253"));
     QCOMPARE(h.settings().read("Server", "RunClient"), QStringLiteral("1"));
     QCOMPARE(h.settings().read("Client", "Name"), QStringLiteral("Hosty"));
-    for (QWidget* c : {static_cast<QWidget*>(child<QPushButton>(&w, "cmdOpenPort")), static_cast<QWidget*>(child<QCheckBox>(&w, "chkClient")),
-                       static_cast<QWidget*>(child<QLineEdit>(&w, "txtName")), static_cast<QWidget*>(child<QLabel>(&w, "lblPortQ")),
-                       static_cast<QWidget*>(child<QLineEdit>(&w, "txtPort"))})
+    for (QWidget* c : {child<QWidget>(&w, "cmdOpenPort"), child<QWidget>(&w, "chkClient"),
+                       child<QWidget>(&w, "txtName"), child<QWidget>(&w, "lblPortQ"),
+                       child<QWidget>(&w, "txtPort")})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     QVERIFY(child<QPushButton>(&w, "cmdStart")->isEnabled());
     QVERIFY(h.desktop->isShowing<DraftInfoWindow>());
@@ -391,7 +394,7 @@ void TestServerWindow::listenWithLocalClient()
     QCOMPARE(h.localClients[0].name, QStringLiteral("Hosty"));
     QCOMPARE(h.localClients[0].port, quint16(5253));
     w.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPushButton>(&w, "cmdStart")));
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdStart"));
 }
 
 void TestServerWindow::playersShowInTheList()
@@ -404,8 +407,9 @@ void TestServerWindow::playersShowInTheList()
     FakeConnection* ann = h.player(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* bob = h.player(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
 
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral("Ann"));
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(1)->text(), QStringLiteral("Bob"));
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Ann"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("Bob"));
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->isVisible());
     QVERIFY(!child<ActivityLight>(&w, "shaLight", 2)->isVisible());
     const QColor before = child<ActivityLight>(&w, "shaLight", 0)->fillColor();
@@ -413,25 +417,26 @@ void TestServerWindow::playersShowInTheList()
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() != before);
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kBright || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
 
-    clickRow(child<QListWidget>(&w, "lstNames"), 2);
-    QVERIFY(!child<QPushButton>(&w, "cmdPing")->isEnabled());
-    clickRow(child<QListWidget>(&w, "lstNames"), 1);
-    QVERIFY(child<QPushButton>(&w, "cmdPing")->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QPushButton>(&w, "cmdPing")));
+    clickRow(lstNames, 2);
+    auto* cmdPing = child<QPushButton>(&w, "cmdPing");
+    QVERIFY(!cmdPing->isEnabled());
+    clickRow(lstNames, 1);
+    QVERIFY(cmdPing->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdPing"));
 
     QCOMPARE(w.server().selectedRow(), 1);
-    child<QPushButton>(&w, "cmdPing")->click();
-    QVERIFY(!child<QPushButton>(&w, "cmdPing")->isEnabled());
+    cmdPing->click();
+    QVERIFY(!cmdPing->isEnabled());
     QCOMPARE(child<QLineEdit>(&w, "txtPing")->text(), QString());
     w.server().pingTick();
     w.server().pingTick();
     bob->deliver(QByteArray("PONG~"));
     QCOMPARE(child<QLineEdit>(&w, "txtPing")->text(), QStringLiteral("2"));
-    QVERIFY(child<QPushButton>(&w, "cmdPing")->isEnabled());
+    QVERIFY(cmdPing->isEnabled());
 
     child<QPushButton>(&w, "cmdKick")->click();
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(1)->text(), QStringLiteral(" "));
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral("Ann"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral(" "));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Ann"));
     QVERIFY(!child<ActivityLight>(&w, "shaLight", 1)->isVisible());
 }
 

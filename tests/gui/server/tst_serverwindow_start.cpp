@@ -124,10 +124,10 @@ void TestServerWindowStart::startLocksTheOptions()
     child<QPushButton>(&w, "cmdStart")->click();
 
     QVERIFY(h.prompter.shown.isEmpty());
-    for (QWidget* c : {static_cast<QWidget*>(child<QPushButton>(&w, "cmdKick")), static_cast<QWidget*>(child<QPushButton>(&w, "cmdStart")),
-                       static_cast<QWidget*>(child<QRadioButton>(&w, "optBooster")), static_cast<QWidget*>(child<QRadioButton>(&w, "optRochester")),
-                       static_cast<QWidget*>(child<QCheckBox>(&w, "chkTimed")), static_cast<QWidget*>(child<QLabel>(&w, "lblSecs")),
-                       static_cast<QWidget*>(child<QScrollBar>(&w, "vsbSecs")), static_cast<QWidget*>(child<QCheckBox>(&w, "chkFixSeats"))})
+    for (QWidget* c : {child<QWidget>(&w, "cmdKick"), child<QWidget>(&w, "cmdStart"),
+                       child<QWidget>(&w, "optBooster"), child<QWidget>(&w, "optRochester"),
+                       child<QWidget>(&w, "chkTimed"), child<QWidget>(&w, "lblSecs"),
+                       child<QWidget>(&w, "vsbSecs"), child<QWidget>(&w, "chkFixSeats")})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     for (int i = 0; i < 6; ++i)
         QVERIFY2(!child<QComboBox>(&w, "cboPack", i)->isEnabled(), qPrintable(child<QComboBox>(&w, "cboPack", i)->objectName()));
@@ -262,12 +262,13 @@ void TestServerWindowStart::realPacksFallbackUnchecksTheBox()
     Host h;
     h.seatRows({0, 1});
     ServerWindow& w = h.window();
-    child<QCheckBox>(&w, "chkReal")->click();
-    QVERIFY(child<QCheckBox>(&w, "chkReal")->isChecked());
+    auto* chkReal = child<QCheckBox>(&w, "chkReal");
+    chkReal->click();
+    QVERIFY(chkReal->isChecked());
     child<QPushButton>(&w, "cmdStart")->click();
 
-    QVERIFY(!child<QCheckBox>(&w, "chkReal")->isChecked());
-    QVERIFY(child<QCheckBox>(&w, "chkReal")->isEnabled());
+    QVERIFY(!chkReal->isChecked());
+    QVERIFY(chkReal->isEnabled());
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
 }
 
@@ -327,7 +328,8 @@ void TestServerWindowStart::unusableSetsAreReported()
         QVERIFY(QFile::remove(file));
     if (fault == QLatin1String("broken"))
         QVERIFY(SetFixtures::write(h.sets.path(), QStringLiteral("Mirage.nd"), SetFixtures::dataFile(0, 0, 1, {}, false)));
-    child<QPushButton>(&w, "cmdStart")->click();
+    auto* cmdStart = child<QPushButton>(&w, "cmdStart");
+    cmdStart->click();
 
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
@@ -341,7 +343,7 @@ void TestServerWindowStart::unusableSetsAreReported()
     QVERIFY(!h.stored("Server", "PackCount"));
     for (FakeConnection* c : h.players)
         QCOMPARE(c->take(), QString());
-    QVERIFY(child<QPushButton>(&w, "cmdStart")->isEnabled());
+    QVERIFY(cmdStart->isEnabled());
     QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
     QVERIFY(child<QRadioButton>(&w, "optRochester")->isEnabled());
     for (int i = 0; i < 3; ++i)
@@ -352,11 +354,11 @@ void TestServerWindowStart::unusableSetsAreReported()
     h.sets.addSet(QStringLiteral("Mirage"));
     for (int i = 0; i < 3; ++i)
         child<QComboBox>(&w, "cboPack", i)->setCurrentIndex(child<QComboBox>(&w, "cboPack", i)->findText(QStringLiteral("Mirage")));
-    child<QPushButton>(&w, "cmdStart")->click();
+    cmdStart->click();
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
     QVERIFY(h.players.at(0)->take().startsWith(QLatin1String("STATDraft in progress~")));
-    QVERIFY(!child<QPushButton>(&w, "cmdStart")->isEnabled());
+    QVERIFY(!cmdStart->isEnabled());
 }
 
 // A seat drafting on its own is marked in the player list until its player is back; when the
@@ -368,19 +370,20 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     h.seatRows({0, 1});
     child<QPushButton>(&w, "cmdStart")->click();
     h.players.at(0)->closeFromPeer();
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral("P0 (away)"));
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(1)->text(), QStringLiteral("P1"));
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0 (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1"));
     QVERIFY(!child<ActivityLight>(&w, "shaLight", 0)->isVisible());
 
     FakeConnection* back = h.listener->knock(QStringLiteral("10.0.0.9"));
     back->deliver(QStringLiteral("BACKP0~"));
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral("P0"));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0"));
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->isVisible());
 
     back->closeFromPeer();
     h.players.at(1)->closeFromPeer();
     QCOMPARE(w.server().draftState(), DraftPhase::Over);
-    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(1)->text(), QStringLiteral("P1 (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1 (away)"));
     const QString folder = QDir::toNativeSeparators(QDir(h.sets.path()).filePath(QStringLiteral("draftlogs")));
     QTRY_COMPARE(h.prompter.texts(), QStringList{ServerWindow::kLogsWritten + folder});
     QCOMPARE(h.prompter.shown.at(0).kind, Kind::Inform);
