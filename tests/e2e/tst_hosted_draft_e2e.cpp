@@ -87,16 +87,17 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QTRY_VERIFY(session.chatLog().lines().join(QString()).contains(QStringLiteral("Draft is Marrowdeep - Saltglass Coast - Marrowdeep")));
 
     ClientWindow& client = desktop.get<ClientWindow>();
+    QPushButton* cmdDraft = child<QPushButton>(&client, "cmdDraft");
+    QListWidget* lstPack = child<QListWidget>(&client, "lstPack");
     int picks = 0;
     while (client.isVisible()) {
-        QVERIFY2(QTest::qWaitFor([&] { return child<QPushButton>(&client, "cmdDraft")->isEnabled() || !client.isVisible(); }, 10000),
-                 "no pack came");
+        QVERIFY2(QTest::qWaitFor([&] { return cmdDraft->isEnabled() || !client.isVisible(); }, 10000), "no pack came");
         if (!client.isVisible())
             break;
-        QVERIFY(child<QListWidget>(&client, "lstPack")->count() > 0);
-        child<QListWidget>(&client, "lstPack")->setCurrentRow(child<QListWidget>(&client, "lstPack")->count() - 1);
-        child<QPushButton>(&client, "cmdDraft")->click();
-        QVERIFY(!child<QPushButton>(&client, "cmdDraft")->isEnabled());
+        QVERIFY(lstPack->count() > 0);
+        lstPack->setCurrentRow(lstPack->count() - 1);
+        cmdDraft->click();
+        QVERIFY(!cmdDraft->isEnabled());
         ++picks;
     }
 

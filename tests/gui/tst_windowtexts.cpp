@@ -228,7 +228,8 @@ class TestWindowTexts : public QObject {
             const QRect r = rowInWindow(w, row);
             QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("row %1 is not wholly on view").arg(row)));
             const QPoint centre = child<CircleShape>(&w, "shaDot", row)->geometry().center();
-            QVERIFY2(child<CircleShape>(&w, "shaDot", row)->isVisible(), qPrintable(QStringLiteral("marker %1 hidden").arg(row)));
+            QVERIFY2(child<CircleShape>(&w, "shaDot", row)->isVisible(),
+                qPrintable(QStringLiteral("marker %1 hidden").arg(row)));
             QVERIFY2(centre.y() >= r.top() && centre.y() <= r.bottom(),
                      qPrintable(QStringLiteral("marker %1 at %2 beside row %3..%4").arg(row).arg(centre.y()).arg(
                          r.top()).arg(r.bottom())));
@@ -314,7 +315,8 @@ private slots:
             failures += cutRows(*shown, *child<QListWidget>(shown, "lstNames"));
         if (window == QLatin1String("draft info")) {
             auto* info = static_cast<DraftInfoWindow*>(shown);
-            for (const QListWidget* list : {child<QListWidget>(info, "lstNames"), child<QListWidget>(info, "lstIP"), child<QListWidget>(info, "lstCode")})
+            for (const QListWidget* list : {child<QListWidget>(info, "lstNames"),
+                child<QListWidget>(info, "lstIP"), child<QListWidget>(info, "lstCode")})
                 failures += cutRows(*shown, *list);
         }
         if (window == QLatin1String("client rochester")) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "gui/base/Desk.h"
-
 #include "core/cards/CardLookup.h"
+#include "gui/base/Desk.h"
 
 #include <QStringList>
 #include <QWidget>

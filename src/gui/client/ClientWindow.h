@@ -1,8 +1,7 @@
 #pragma once
 
-#include "gui/base/Desk.h"
-
 #include "core/protocol/Limits.h"
+#include "gui/base/Desk.h"
 
 #include <QPoint>
 #include <QString>

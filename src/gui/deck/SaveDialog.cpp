@@ -1,9 +1,9 @@
 #include "gui/deck/SaveDialog.h"
 
+#include "core/Session.h"
 #include "core/deck/DeckFile.h"
 #include "core/shell/Clock.h"
 #include "core/shell/Settings.h"
-#include "core/Session.h"
 #include "gui/base/Twips.h"
 
 #include <QCloseEvent>

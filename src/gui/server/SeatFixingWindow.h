@@ -1,8 +1,7 @@
 #pragma once
 
-#include "gui/base/Desk.h"
-
 #include "core/draft/SeatFixing.h"
+#include "gui/base/Desk.h"
 
 #include <QList>
 #include <QWidget>

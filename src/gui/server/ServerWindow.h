@@ -1,9 +1,8 @@
 #pragma once
 
-#include "gui/base/Desk.h"
-
 #include "core/draft/DraftStart.h"
 #include "core/server/HostRequest.h"
+#include "gui/base/Desk.h"
 
 #include <QString>
 #include <QStringList>

@@ -195,7 +195,8 @@ void TestLauncher::aboutBoxBlocksTheLauncher()
         modal = QApplication::activeModalWidget();
         // A press on the launcher while the box is open starts nothing (sent through the
         // window system, where modality applies).
-        QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, child<QPushButton>(&launcher, "cmdServer")->geometry().center());
+        QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {},
+            child<QPushButton>(&launcher, "cmdServer")->geometry().center());
         desktop_->get<AboutBox>().hide();
     });
     QTest::mouseClick(child<QPushButton>(&launcher, "cmdAbout"), Qt::LeftButton);
@@ -203,7 +204,8 @@ void TestLauncher::aboutBoxBlocksTheLauncher()
     QVERIFY(launcher.isVisible());
     QVERIFY(!desktop_->isShowing<ServerWindow>());
     // With the box gone the same press goes through.
-    QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, child<QPushButton>(&launcher, "cmdServer")->geometry().center());
+    QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {},
+        child<QPushButton>(&launcher, "cmdServer")->geometry().center());
     QVERIFY(desktop_->isShowing<ServerWindow>());
     QVERIFY(!launcher.isVisible());
 }

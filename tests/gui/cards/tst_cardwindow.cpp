@@ -136,7 +136,8 @@ void TestCardWindow::showsRareThenCommon()
     w.Card("Snow Owl", sets_);
     QCOMPARE(child<QLabel>(&w, "lblName")->text(), QString("Snow Owl"));
     QCOMPARE(child<QLabel>(&w, "lblText")->text(), QString("Card not found"));
-    QCOMPARE(lblRarity->text() + child<QLabel>(&w, "lblCost")->text() + child<QLabel>(&w, "lblType")->text() + child<QLabel>(&w, "lblPT")->text(), QString());
+    QCOMPARE(lblRarity->text() + child<QLabel>(&w, "lblCost")->text()
+        + child<QLabel>(&w, "lblType")->text() + child<QLabel>(&w, "lblPT")->text(), QString());
 }
 
 void TestCardWindow::cardWithoutPowerToughnessShowsNone()

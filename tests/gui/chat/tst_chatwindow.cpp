@@ -85,7 +85,8 @@ private slots:
         chat.setOuterSizeTwips(5895 + 540, 2385 + 780);
         QCOMPARE(f.session->chatLog().wrapWidth(), 36);
         QCOMPARE(f.session->chatLog().lineLimit(), 12);
-        QCOMPARE(child<QListWidget>(&chat, "lstNames")->geometry(), Twips::rect(4335 + 540 - 15, 360, 1455, 1620 + 780));
+        QCOMPARE(child<QListWidget>(&chat, "lstNames")->geometry(),
+            Twips::rect(4335 + 540 - 15, 360, 1455, 1620 + 780));
         // Older lines keep their wrap; new ones use the new width.
         f.deliver(QStringLiteral("MESG") + QString(40, QLatin1Char('b')) + QStringLiteral("~"));
         QCOMPARE(f.shownLines(), (QStringList{QString(32, 'a'), QString(8, 'a'), QString(36, 'b'), QString(4, 'b')}));

@@ -225,7 +225,8 @@ private slots:
         QCOMPARE(f.client().booster().selectedRow(), -1);
         QCOMPARE(markersDrawn(w), 2);
         QCOMPARE(child<QLineEdit>(&w, "txtLastPick", 1)->text(), QStringLiteral("Shock"));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")),
+            (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
 
         f.deliver(QStringLiteral("RPAU~"));
         auto* cmdOK = child<QPushButton>(&w, "cmdOK");
@@ -404,7 +405,8 @@ private slots:
         QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
         d.deliver(QStringLiteral("HELO1~PICKGCard03~PICKBCard01~"));
         QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), (QStringList{"Card01", "Card03"}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")), (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")),
+            (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
     }
 
     void draftOverHandsOver()
@@ -421,8 +423,10 @@ private slots:
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
         f.deliver(QStringLiteral("MESGBea saved a deck~CODE1-42~"));
         QVERIFY(f.desktop.isShowing<ChatWindow>());
-        QCOMPARE(child<QListWidget>(&f.desktop.get<ChatWindow>(), "lstMessage")->item(0)->text(), QStringLiteral("Bea saved a deck"));
-        QCOMPARE(child<QListWidget>(&f.desktop.get<DraftInfoWindow>(), "lstCode")->item(1)->text(), QStringLiteral("-42"));
+        QCOMPARE(child<QListWidget>(&f.desktop.get<ChatWindow>(), "lstMessage")->item(0)->text(),
+            QStringLiteral("Bea saved a deck"));
+        QCOMPARE(child<QListWidget>(&f.desktop.get<DraftInfoWindow>(), "lstCode")->item(1)->text(),
+            QStringLiteral("-42"));
     }
 
     void packShownThenPicked()
@@ -475,8 +479,10 @@ private slots:
         f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
         // A double-click as the mouse makes it: a click, then the second press.
         const auto doubleClick = [&w](int row) {
-            QTest::mouseClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstPack"), row));
-            QTest::mouseDClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {}, rowCentre(child<QListWidget>(&w, "lstPack"), row));
+            QTest::mouseClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {},
+                rowCentre(child<QListWidget>(&w, "lstPack"), row));
+            QTest::mouseDClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {},
+                rowCentre(child<QListWidget>(&w, "lstPack"), row));
         };
         doubleClick(1);
         QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));

@@ -56,7 +56,8 @@ private slots:
         for (const char* e : {"GGiant Growth", "GLlanowar Elves", "UCounterspell", "XOdd Card"})
             picked->AddPickedCard(e);
         QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")), picked->sortedLines());
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPickedNS")), (QStringList{"Odd Card", "Counterspell", "Llanowar Elves", "Giant Growth"}));
+        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPickedNS")),
+            (QStringList{"Odd Card", "Counterspell", "Llanowar Elves", "Giant Growth"}));
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 0)->borderColor(), kWhite);
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 3)->borderColor(), kBlack);
     }

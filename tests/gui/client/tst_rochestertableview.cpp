@@ -105,7 +105,8 @@ private slots:
         QVERIFY(lstHistory->font().bold());
         QCOMPARE(lines(lstHistory), (QStringList{" ", " "}));
         // cmdOK stands at (5280, 3600) of the window.
-        QCOMPARE(child<QPushButton>(&v, "cmdOK")->mapTo(&f.window, QPoint(0, 0)), Twips::rect(5280, 3600, 0, 0).topLeft());
+        QCOMPARE(child<QPushButton>(&v, "cmdOK")->mapTo(&f.window, QPoint(0, 0)),
+            Twips::rect(5280, 3600, 0, 0).topLeft());
         QCOMPARE(child<QPushButton>(&v, "cmdOK")->size(), Twips::size(375, 255));
         QCOMPARE(child<QPushButton>(&v, "cmdOK")->text(), QStringLiteral("&OK"));
         QVERIFY(!child<QPushButton>(&v, "cmdOK")->isVisible());
@@ -180,7 +181,8 @@ private slots:
         f.picking.onReview();
         QVERIFY(lblTick->isVisible());
         QCOMPARE(lblTick->text(), QStringLiteral(":05"));
-        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")).last(), QStringLiteral("5 seconds for pack review (untimed draft)"));
+        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")).last(),
+            QStringLiteral("5 seconds for pack review (untimed draft)"));
         for (int i = 0; i < 6; ++i)
             f.picking.reviewTick();
         QVERIFY(!lblTick->isVisible());

@@ -403,7 +403,8 @@ private slots:
         QCOMPARE(d.directory(), stored == 1 ? folder : f.work.path());
         QCOMPARE(child<QLineEdit>(&d, "txtSaveName")->text(), QStringLiteral("draft-03152001-1435.dec"));
         QVERIFY(d.drives().contains(QDir::rootPath()));
-        QCOMPARE(child<QListWidget>(&d, "dlbDir")->currentItem()->text().trimmed(), QFileInfo(d.directory()).fileName());
+        QCOMPARE(child<QListWidget>(&d, "dlbDir")->currentItem()->text().trimmed(),
+            QFileInfo(d.directory()).fileName());
     }
 
     void cancelKeepsTheDialogAsItWasLeft()

@@ -19,7 +19,8 @@ QPoint rowCentre(QListWidget* list, int row) { return list->visualItemRect(list-
 
 QList<int> selectedRows(const DraftInfoWindow& w)
 {
-    return {child<QListWidget>(&w, "lstNames")->currentRow(), child<QListWidget>(&w, "lstIP")->currentRow(), child<QListWidget>(&w, "lstCode")->currentRow()};
+    return {child<QListWidget>(&w, "lstNames")->currentRow(),
+        child<QListWidget>(&w, "lstIP")->currentRow(), child<QListWidget>(&w, "lstCode")->currentRow()};
 }
 
 DraftInfoWindow& shown(HostDesktop& h)
@@ -94,7 +95,8 @@ void TestDraftInfoWindow::pressingSelectsTheSameRowInAllLists()
     QFETCH(int, row);
     HostDesktop h;
     DraftInfoWindow& w = shown(h);
-    QListWidget* lists[] = {child<QListWidget>(&w, "lstNames"), child<QListWidget>(&w, "lstIP"), child<QListWidget>(&w, "lstCode")};
+    QListWidget* lists[] = {child<QListWidget>(&w, "lstNames"),
+        child<QListWidget>(&w, "lstIP"), child<QListWidget>(&w, "lstCode")};
     QListWidget* target = lists[list];
     QTest::mousePress(target->viewport(), Qt::LeftButton, {}, rowCentre(target, row));
     QCOMPARE(selectedRows(w), QList<int>({row, row, row}));

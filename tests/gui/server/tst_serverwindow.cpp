@@ -415,7 +415,8 @@ void TestServerWindow::playersShowInTheList()
     const QColor before = child<ActivityLight>(&w, "shaLight", 0)->fillColor();
     ann->deliver(QByteArray("PING~"));
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() != before);
-    QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kBright || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
+    QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kBright
+        || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
 
     clickRow(lstNames, 2);
     auto* cmdPing = child<QPushButton>(&w, "cmdPing");

@@ -130,7 +130,8 @@ void TestServerWindowStart::startLocksTheOptions()
                        child<QWidget>(&w, "vsbSecs"), child<QWidget>(&w, "chkFixSeats")})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     for (int i = 0; i < 6; ++i)
-        QVERIFY2(!child<QComboBox>(&w, "cboPack", i)->isEnabled(), qPrintable(child<QComboBox>(&w, "cboPack", i)->objectName()));
+        QVERIFY2(!child<QComboBox>(&w, "cboPack", i)->isEnabled(),
+            qPrintable(child<QComboBox>(&w, "cboPack", i)->objectName()));
     for (int k = 2; k < 6; ++k)
         QCOMPARE(child<QRadioButton>(&w, "optPack", k)->isEnabled(), k == 3);
     QVERIFY(child<QCheckBox>(&w, "chkReal")->isEnabled());
@@ -352,8 +353,10 @@ void TestServerWindowStart::unusableSetsAreReported()
 
     // The host corrects the packs and starts again.
     h.sets.addSet(QStringLiteral("Mirage"));
-    for (int i = 0; i < 3; ++i)
-        child<QComboBox>(&w, "cboPack", i)->setCurrentIndex(child<QComboBox>(&w, "cboPack", i)->findText(QStringLiteral("Mirage")));
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* pack = child<QComboBox>(&w, "cboPack", i);
+        pack->setCurrentIndex(pack->findText(QStringLiteral("Mirage")));
+    }
     cmdStart->click();
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
