@@ -1,7 +1,7 @@
 #include "core/Session.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
-#include "gui/shell/Prompter.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
+#include "gui/base/Prompter.h"
 
 #include <QApplication>
 #include <QDesktopServices>

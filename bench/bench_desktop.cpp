@@ -12,9 +12,9 @@
 #include "gui/client/ClientWindow.h"
 #include "gui/deck/DeckBuilderWindow.h"
 #include "gui/deck/SaveDialog.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
-#include "gui/shell/Prompter.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
+#include "gui/base/Prompter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -115,24 +115,27 @@ int main(int argc, char* argv[])
         if (!enabled)
             return;
         QTimer::singleShot(0, &client, [&client] {
-            if (!client.cmdDraft->isEnabled() || client.lstPack->count() == 0)
+            auto* pick = client.findChild<QPushButton*>(QStringLiteral("cmdDraft"));
+            auto* pack = client.findChild<QListWidget*>(QStringLiteral("lstPack"));
+            if (!pick->isEnabled() || pack->count() == 0)
                 return;
-            client.lstPack->setCurrentRow(client.lstPack->count() - 1);
-            client.cmdDraft->click();
+            pack->setCurrentRow(pack->count() - 1);
+            pick->click();
         });
     });
     // The whole pick list goes into the deck, saved under the player's name.
     QObject::connect(&draft, &DraftClient::draftOver, &client, [&desktop, decks, name] {
         QTimer::singleShot(0, &desktop, [&desktop, decks, name] {
             DeckBuilderWindow& deck = desktop.get<DeckBuilderWindow>();
-            deck.lstSB->selectAll();
-            deck.lstSB->setCurrentRow(1, QItemSelectionModel::Select);
-            deck.cmdAdd->click();
-            deck.cmdSave->click();
+            auto* sideboard = deck.findChild<QListWidget*>(QStringLiteral("lstSB"));
+            sideboard->selectAll();
+            sideboard->setCurrentRow(1, QItemSelectionModel::Select);
+            deck.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+            deck.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
             SaveDialog& save = desktop.get<SaveDialog>();
             save.setDirectory(decks);
-            save.txtSaveName->setText(name + QStringLiteral(".dec"));
-            save.cmdOK->click();
+            save.findChild<QLineEdit*>(QStringLiteral("txtSaveName"))->setText(name + QStringLiteral(".dec"));
+            save.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         });
     });
     const auto finish = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };

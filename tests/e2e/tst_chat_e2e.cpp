@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "FakePrompter.h"
 #include "FreePort.h"
 #include "TestSettings.h"
@@ -12,7 +13,7 @@
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -41,8 +42,8 @@ class TestChatEndToEnd : public QObject {
         void say(const QString& text)
         {
             ChatWindow& window = desktop->get<ChatWindow>();
-            window.txtSend->setText(text);
-            QTest::keyClick(window.txtSend, Qt::Key_Return);
+            child<QLineEdit>(&window, "txtSend")->setText(text);
+            QTest::keyClick(child<QLineEdit>(&window, "txtSend"), Qt::Key_Return);
         }
 
         TestSettingsFile settingsFile;
@@ -60,10 +61,10 @@ class TestChatEndToEnd : public QObject {
     {
         ConnectDialog& dialog = p.desktop->get<ConnectDialog>();
         dialog.show();
-        dialog.txtName->setText(name);
-        dialog.txtIP->setText(address);
-        dialog.txtPort->setText(QString::number(port));
-        dialog.cmdConnect->click();
+        child<QLineEdit>(&dialog, "txtName")->setText(name);
+        child<QLineEdit>(&dialog, "txtIP")->setText(address);
+        child<QLineEdit>(&dialog, "txtPort")->setText(QString::number(port));
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         QVERIFY(p.prompter.shown.isEmpty());
     }
 
@@ -79,10 +80,10 @@ private slots:
 
         ServerWindow& server = host.desktop->get<ServerWindow>();
         server.show();
-        server.chkClient->setChecked(true);
-        server.txtName->setText(QStringLiteral("Host"));
-        server.txtPort->setText(QString::number(port));
-        server.cmdOpenPort->click();
+        child<QCheckBox>(&server, "chkClient")->setChecked(true);
+        child<QLineEdit>(&server, "txtName")->setText(QStringLiteral("Host"));
+        child<QLineEdit>(&server, "txtPort")->setText(QString::number(port));
+        child<QPushButton>(&server, "cmdOpenPort")->click();
         QVERIFY(host.prompter.shown.isEmpty());
         QVERIFY(host.desktop->isShowing<ClientWindow>());
         QTRY_COMPARE(host.session->client().link().statusText(), QStringLiteral("Connected as 1"));

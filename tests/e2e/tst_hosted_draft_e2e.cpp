@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "FakePrompter.h"
 #include "FreePort.h"
 #include "TestSettings.h"
@@ -15,7 +16,7 @@
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
 #include "core/server/TcpListener.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 #include "core/shell/Settings.h"
 
 #include "core/table/DraftInfo.h"
@@ -62,12 +63,12 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
 
     ServerWindow& server = desktop.get<ServerWindow>();
     server.show();
-    QCOMPARE(server.cboPack[1]->currentText(), QStringLiteral("Saltglass Coast"));
+    QCOMPARE(child<QComboBox>(&server, "cboPack", 1)->currentText(), QStringLiteral("Saltglass Coast"));
     const quint16 port = freePort(TcpListener::loopbackAddresses(3));
     QVERIFY(port > 1000);
-    server.txtPort->setText(QString::number(port));
-    server.txtName->setText(QStringLiteral("Host"));
-    server.cmdOpenPort->click();
+    child<QLineEdit>(&server, "txtPort")->setText(QString::number(port));
+    child<QLineEdit>(&server, "txtName")->setText(QStringLiteral("Host"));
+    child<QPushButton>(&server, "cmdOpenPort")->click();
     QVERIFY(prompter.shown.isEmpty());
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
     QVERIFY(desktop.isShowing<ClientWindow>());
@@ -79,29 +80,30 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QTRY_COMPARE(server.server().shownNames().mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
     QTRY_COMPARE(session.draftInfo().rows(DraftInfo::Names).mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
 
-    server.cmdStart->click();
+    child<QPushButton>(&server, "cmdStart")->click();
     QVERIFY(prompter.shown.isEmpty());
-    QVERIFY(!server.cmdStart->isEnabled());
+    QVERIFY(!child<QPushButton>(&server, "cmdStart")->isEnabled());
     // The chat window wraps the long line at its width, keeping the space at the cut.
     QTRY_VERIFY(session.chatLog().lines().join(QString()).contains(QStringLiteral("Draft is Marrowdeep - Saltglass Coast - Marrowdeep")));
 
     ClientWindow& client = desktop.get<ClientWindow>();
+    QPushButton* cmdDraft = child<QPushButton>(&client, "cmdDraft");
+    QListWidget* lstPack = child<QListWidget>(&client, "lstPack");
     int picks = 0;
     while (client.isVisible()) {
-        QVERIFY2(QTest::qWaitFor([&] { return client.cmdDraft->isEnabled() || !client.isVisible(); }, 10000),
-                 "no pack came");
+        QVERIFY2(QTest::qWaitFor([&] { return cmdDraft->isEnabled() || !client.isVisible(); }, 10000), "no pack came");
         if (!client.isVisible())
             break;
-        QVERIFY(client.lstPack->count() > 0);
-        client.lstPack->setCurrentRow(client.lstPack->count() - 1);
-        client.cmdDraft->click();
-        QVERIFY(!client.cmdDraft->isEnabled());
+        QVERIFY(lstPack->count() > 0);
+        lstPack->setCurrentRow(lstPack->count() - 1);
+        cmdDraft->click();
+        QVERIFY(!cmdDraft->isEnabled());
         ++picks;
     }
 
     // Three packs of fifteen; the deck builder and the information window take over.
     QCOMPARE(picks, 45);
-    QCOMPARE(client.pickedView->lstPickedNS->count(), 45);
+    QCOMPARE(child<QListWidget>(&client, "lstPickedNS")->count(), 45);
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
     QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
@@ -113,24 +115,24 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     // The host builds a deck of the picks and saves it; its code comes back into row 0.
     DeckBuilderWindow& deck = desktop.get<DeckBuilderWindow>();
     QVERIFY(deck.isVisible());
-    QCOMPARE(deck.lblSBCount->text(), QStringLiteral("45"));
-    deck.lstSB->selectAll();
-    deck.lstSB->setCurrentRow(1, QItemSelectionModel::Select);
-    deck.cmdAdd->click();
-    QCOMPARE(deck.lblDeckCount->text(), QStringLiteral("45"));
-    QVERIFY(deck.cmdSave->isEnabled());
-    deck.cmdSave->click();
+    QCOMPARE(child<QLabel>(&deck, "lblSBCount")->text(), QStringLiteral("45"));
+    child<QListWidget>(&deck, "lstSB")->selectAll();
+    child<QListWidget>(&deck, "lstSB")->setCurrentRow(1, QItemSelectionModel::Select);
+    child<QPushButton>(&deck, "cmdAdd")->click();
+    QCOMPARE(child<QLabel>(&deck, "lblDeckCount")->text(), QStringLiteral("45"));
+    QVERIFY(child<QPushButton>(&deck, "cmdSave")->isEnabled());
+    child<QPushButton>(&deck, "cmdSave")->click();
     QTemporaryDir decks;
     SaveDialog& save = desktop.get<SaveDialog>();
     save.setDirectory(decks.path());
-    save.txtSaveName->setText(QStringLiteral("host.dec"));
-    save.cmdOK->click();
+    child<QLineEdit>(&save, "txtSaveName")->setText(QStringLiteral("host.dec"));
+    child<QPushButton>(&save, "cmdOK")->click();
     QVERIFY(prompter.shown.isEmpty());
     QVERIFY(!deck.isVisible());
     const auto saved = DeckFile::read(decks.filePath(QStringLiteral("host.dec")));
     QVERIFY(saved.deck);
     QCOMPARE(saved.deck->deck.size(), 45);
-    QTRY_COMPARE(desktop.get<DraftInfoWindow>().lstCode->item(0)->text(),
+    QTRY_COMPARE(child<QListWidget>(&desktop.get<DraftInfoWindow>(), "lstCode")->item(0)->text(),
                  QString::number(DeckFile::securityCode(*saved.deck)));
     desktop.endProgram(false);
 }

@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "HostDesktop.h"
 
 #include "core/client/DraftClient.h"
@@ -17,8 +18,8 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/AboutBox.h"
+#include "gui/app/LauncherWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -209,23 +210,26 @@ class TestWindowTexts : public QObject {
 
     static QRect rowInWindow(const ClientWindow& w, int row)
     {
-        const QRect r = w.lstPack->visualItemRect(w.lstPack->item(row));
-        return QRect(w.lstPack->viewport()->mapTo(&w, r.topLeft()), r.size());
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        const QRect r = lstPack->visualItemRect(lstPack->item(row));
+        return QRect(lstPack->viewport()->mapTo(&w, r.topLeft()), r.size());
     }
 
     // Each marker of a shown row stands level with its row, beside the list.
     static void markersBesideRows(const ClientWindow& w)
     {
-        QVERIFY(!w.lstPack->verticalScrollBar()->isVisible());
-        QVERIFY(!w.lstPack->horizontalScrollBar()->isVisible());
-        QCOMPARE(w.lstPack->verticalScrollBar()->value(), 0);
-        QCOMPARE(w.lstPack->horizontalScrollBar()->value(), 0);
-        const QRect inside = QRect(w.lstPack->viewport()->mapTo(&w, QPoint(0, 0)), w.lstPack->viewport()->size());
-        for (int row = 0; row < w.lstPack->count(); ++row) {
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QVERIFY(!lstPack->verticalScrollBar()->isVisible());
+        QVERIFY(!lstPack->horizontalScrollBar()->isVisible());
+        QCOMPARE(lstPack->verticalScrollBar()->value(), 0);
+        QCOMPARE(lstPack->horizontalScrollBar()->value(), 0);
+        const QRect inside = QRect(lstPack->viewport()->mapTo(&w, QPoint(0, 0)), lstPack->viewport()->size());
+        for (int row = 0; row < lstPack->count(); ++row) {
             const QRect r = rowInWindow(w, row);
             QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("row %1 is not wholly on view").arg(row)));
-            const QPoint centre = w.shaDot[row]->geometry().center();
-            QVERIFY2(w.shaDot[row]->isVisible(), qPrintable(QStringLiteral("marker %1 hidden").arg(row)));
+            const QPoint centre = child<CircleShape>(&w, "shaDot", row)->geometry().center();
+            QVERIFY2(child<CircleShape>(&w, "shaDot", row)->isVisible(),
+                qPrintable(QStringLiteral("marker %1 hidden").arg(row)));
             QVERIFY2(centre.y() >= r.top() && centre.y() <= r.bottom(),
                      qPrintable(QStringLiteral("marker %1 at %2 beside row %3..%4").arg(row).arg(centre.y()).arg(
                          r.top()).arg(r.bottom())));
@@ -260,7 +264,7 @@ private slots:
             t.settings().write(Sections::kSets, QStringLiteral("Set0001"), QStringLiteral("Marrowdeep"));
             t.settings().write(Sections::kSets, QStringLiteral("Set0002"), QStringLiteral("Saltglass Coast"));
             ServerWindow& s = d.get<ServerWindow>();
-            for (QComboBox* pack : s.cboPack)
+            for (QComboBox* pack : indexed<QComboBox>(&s, "cboPack"))
                 pack->setCurrentIndex(1);
             shown = &s;
         } else if (window == QLatin1String("draft info")) {
@@ -272,12 +276,12 @@ private slots:
             shown = &fix;
         } else if (window == QLatin1String("card")) {
             CardWindow& card = d.get<CardWindow>();
-            card.lblName->setText(kLongestName);
-            card.lblCost->setText(QStringLiteral("{3}{W}{W}"));
-            card.lblType->setText(kLongestType);
-            card.lblText->setText(kLongestText);
-            card.lblRarity->setText(QStringLiteral("Uncommon"));
-            card.lblPT->setText(QStringLiteral("10/10"));
+            child<QLabel>(&card, "lblName")->setText(kLongestName);
+            child<QLabel>(&card, "lblCost")->setText(QStringLiteral("{3}{W}{W}"));
+            child<QLabel>(&card, "lblType")->setText(kLongestType);
+            child<QLabel>(&card, "lblText")->setText(kLongestText);
+            child<QLabel>(&card, "lblRarity")->setText(QStringLiteral("Uncommon"));
+            child<QLabel>(&card, "lblPT")->setText(QStringLiteral("10/10"));
             shown = &card;
         } else if (window == QLatin1String("connect")) {
             shown = &d.get<ConnectDialog>();
@@ -308,10 +312,11 @@ private slots:
 
         QStringList failures = cutCaptions(*shown);
         if (window == QLatin1String("server"))
-            failures += cutRows(*shown, *static_cast<ServerWindow*>(shown)->lstNames);
+            failures += cutRows(*shown, *child<QListWidget>(shown, "lstNames"));
         if (window == QLatin1String("draft info")) {
             auto* info = static_cast<DraftInfoWindow*>(shown);
-            for (const QListWidget* list : {info->lstNames, info->lstIP, info->lstCode})
+            for (const QListWidget* list : {child<QListWidget>(info, "lstNames"),
+                child<QListWidget>(info, "lstIP"), child<QListWidget>(info, "lstCode")})
                 failures += cutRows(*shown, *list);
         }
         if (window == QLatin1String("client rochester")) {
@@ -327,8 +332,8 @@ private slots:
         }
         if (window == QLatin1String("chat")) {
             auto* chat = static_cast<ChatWindow*>(shown);
-            QCOMPARE(chat->lstNames->count(), Limits::kSeats);
-            failures += cutRows(*shown, *chat->lstNames);
+            QCOMPARE(child<QListWidget>(chat, "lstNames")->count(), Limits::kSeats);
+            failures += cutRows(*shown, *child<QListWidget>(chat, "lstNames"));
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
@@ -339,16 +344,16 @@ private slots:
         Table t;
         SeatFixingWindow& fix = t.desktop->get<SeatFixingWindow>();
         settle(fix);
-        const QFont own = fix.lblSeat.at(3)->font();
+        const QFont own = child<QLabel>(&fix, "lblSeat", 3)->font();
         fix.fill(kNames);
         QCoreApplication::processEvents();
-        QVERIFY(fix.lblSeat.at(3)->font() != own);
-        QVERIFY(cut(*fix.lblSeat.at(3)).isEmpty());
+        QVERIFY(child<QLabel>(&fix, "lblSeat", 3)->font() != own);
+        QVERIFY(cut(*child<QLabel>(&fix, "lblSeat", 3)).isEmpty());
         fix.clear();
         fix.fill({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy"), QStringLiteral("Di")});
         QCoreApplication::processEvents();
-        QCOMPARE(fix.lblSeat.at(3)->text(), QStringLiteral("Di"));
-        QCOMPARE(fix.lblSeat.at(3)->font(), own);
+        QCOMPARE(child<QLabel>(&fix, "lblSeat", 3)->text(), QStringLiteral("Di"));
+        QCOMPARE(child<QLabel>(&fix, "lblSeat", 3)->font(), own);
     }
 
     // Sixteen long names: all rows show, none scrolls away, every marker stays by its row.
@@ -360,28 +365,29 @@ private slots:
         settle(w);
         t.booster(Limits::kPackEntries);
         QCoreApplication::processEvents();
-        QCOMPARE(w.lstPack->count(), Limits::kPackEntries);
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QCOMPARE(lstPack->count(), Limits::kPackEntries);
         markersBesideRows(w);
         // A long name is cut at the list's edge, not scrolled to.
-        for (int row = 0; row < w.lstPack->count(); ++row)
-            QVERIFY(w.lstPack->visualItemRect(w.lstPack->item(row)).right() < w.lstPack->viewport()->width());
+        for (int row = 0; row < lstPack->count(); ++row)
+            QVERIFY(lstPack->visualItemRect(lstPack->item(row)).right() < lstPack->viewport()->width());
 
         // The wheel over the list, down and sideways, moves nothing.
-        const QPoint at = w.lstPack->viewport()->rect().center();
+        const QPoint at = lstPack->viewport()->rect().center();
         for (const QPoint delta : {QPoint(0, -480), QPoint(-480, 0)}) {
-            QWheelEvent wheel(at, w.lstPack->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+            QWheelEvent wheel(at, lstPack->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(w.lstPack->viewport(), &wheel);
+            QApplication::sendEvent(lstPack->viewport(), &wheel);
         }
         markersBesideRows(w);
 
         // The last row picked, then a new pack: still side by side.
-        w.lstPack->setCurrentRow(Limits::kPackEntries - 1);
+        lstPack->setCurrentRow(Limits::kPackEntries - 1);
         w.client().MakePick(false);
         QCoreApplication::processEvents();
-        QCOMPARE(w.lstPack->count(), Limits::kPackEntries - 1);
+        QCOMPARE(lstPack->count(), Limits::kPackEntries - 1);
         markersBesideRows(w);
-        const CircleShape* last = w.shaDot[Limits::kPackEntries - 1];
+        const CircleShape* last = child<CircleShape>(&w, "shaDot", Limits::kPackEntries - 1);
         QVERIFY(!last->isFilled() && !last->hasBorder());
         t.booster(Limits::kPackEntries);
         QCoreApplication::processEvents();
@@ -398,7 +404,7 @@ private slots:
         for (int i = 0; i < 45; ++i)
             w.client().picked().AddPickedCard(QStringLiteral("U") + fortyWide(i));
         QCoreApplication::processEvents();
-        for (QListWidget* list : {w.pickedView->lstPicked, w.pickedView->lstPickedNS}) {
+        for (QListWidget* list : {child<QListWidget>(&w, "lstPicked"), child<QListWidget>(&w, "lstPickedNS")}) {
             list->setVisible(true);
             QCoreApplication::processEvents();
             QVERIFY2(!list->horizontalScrollBar()->isVisible(), qPrintable(list->objectName()));

@@ -3,7 +3,7 @@
 #include "ClientSession.h"
 #include "FakePrompter.h"
 
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 
 // A desktop over a ClientSession: windows as the program has them, message boxes recorded.
 class ClientDesktop : public ClientSession {

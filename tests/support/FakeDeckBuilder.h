@@ -1,12 +1,13 @@
 #pragma once
 
-#include "gui/shell/Desktop.h"
+#include "gui/base/Desk.h"
 
 #include <QWidget>
 
-// Stands in the window registry for the deck builder, by its window name, so that the close
+// Stands in the window registry for the deck builder, by its window id, so that the close
 // rules that ask whether it is on screen can be tried; hidden until the test shows it.
 class FakeDeckBuilder : public QWidget {
 public:
-    explicit FakeDeckBuilder(Desktop&) { setObjectName(WindowNames::kDeckBuilder); }
+    static constexpr WindowId kId = WindowId::DeckBuilder;
+    explicit FakeDeckBuilder(Desk&) { setObjectName(QStringLiteral("frmDeckBuild")); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/Prompter.h"
+#include "gui/base/Prompter.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "TestSettings.h"
 
 #include "core/Session.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/Desktop.h"
 #include "core/shell/Settings.h"
 
 #include <QSettings>

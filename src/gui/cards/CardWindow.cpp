@@ -1,13 +1,12 @@
 #include "gui/cards/CardWindow.h"
 
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
-CardWindow::CardWindow(Desktop& desktop)
+CardWindow::CardWindow(Desk& desktop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmCard"));

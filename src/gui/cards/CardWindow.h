@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/cards/CardLookup.h"
+#include "gui/base/Desk.h"
 
 #include <QStringList>
 #include <QWidget>
 
-class Desktop;
 class QLabel;
 
 // frmCard: a small frameless card showing the details of one card, filled by the card
@@ -13,13 +13,17 @@ class QLabel;
 class CardWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit CardWindow(Desktop& desktop);
+    static constexpr WindowId kId = WindowId::Card;
+
+    explicit CardWindow(Desk& desktop);
 
     // Shows the window, hands the keyboard focus back to the window the player was using
     // (focusReturned), and looks the card up (cardName without its colour letter) in the
     // draft's pack sets. The caller places the window beside itself first.
     void Card(const QString& cardName, const QStringList& packSets);
 
+private:
+    // The controls; tests find them by their object names.
     QLabel* lblName;
     QLabel* lblCost;
     QLabel* lblType;
@@ -42,6 +46,6 @@ private:
     void write(CardLookup::Label label, const QString& text);
     void dismiss();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     CardLookup lookup_;
 };

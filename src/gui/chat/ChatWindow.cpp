@@ -3,11 +3,10 @@
 #include "core/Session.h"
 #include "core/chat/ChatLog.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -29,7 +28,7 @@ QListWidget* displayList(const char* name, const QFont& font, QWidget* parent)
 }
 } // namespace
 
-ChatWindow::ChatWindow(Desktop& desktop)
+ChatWindow::ChatWindow(Desk& desktop)
     : QWidget(nullptr), desktop_(desktop), chat_(desktop.session().chatLog())
 {
     setObjectName(QStringLiteral("frmMessage"));
@@ -48,7 +47,7 @@ ChatWindow::ChatWindow(Desktop& desktop)
     names.setPointSizeF(8.25);
     names.setBold(true);
     lstNames = displayList("lstNames", names, this);
-    Face::fitLines(*lstNames);
+    CaptionFit::fitLines(*lstNames);
     for (const QString& row : chat_.names())
         lstNames->addItem(row);
 
@@ -98,6 +97,12 @@ void ChatWindow::savePlacement()
     Settings& settings = desktop_.session().settings();
     WindowPlacement::savePosition(*this, settings, kPositionKey);
     WindowPlacement::saveSize(*this, settings, Keys::kMessageSize.key);
+}
+
+void ChatWindow::keepStoredPlacement(Settings& settings)
+{
+    WindowPlacement::keepPosition(settings, kPositionKey);
+    WindowPlacement::keepSize(settings, Keys::kMessageSize.key, QSize(kMinWidth, kMinHeight));
 }
 
 void ChatWindow::layOut()
@@ -170,7 +175,7 @@ void ChatWindow::closeEvent(QCloseEvent* event)
         return;
     }
     // The chat belongs to the draft client: it stays while the client window is up.
-    if (desktop_.isShowing(QStringLiteral("frmClient"))) {
+    if (desktop_.isShowing(WindowId::Client)) {
         event->ignore();
         return;
     }

@@ -1,23 +1,27 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QSize>
 #include <QWidget>
 
 class ChatLog;
-class Desktop;
 class QLineEdit;
 class QListWidget;
+class Settings;
 
 // frmMessage: the chat lines and server notices, the names of the connected players, and the
 // input box whose lines go to the server. It shows the session's ChatLog.
 class ChatWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::Chat;
+
     // The layout works on the window's outer size in twips.
     static constexpr int kMinWidth = 5895;
     static constexpr int kMinHeight = 2385;
 
-    explicit ChatWindow(Desktop& desktop);
+    explicit ChatWindow(Desk& desktop);
 
     // Shows the window and appends one chat line.
     void Receive(const QString& text);
@@ -26,7 +30,11 @@ public:
     void setOuterSizeTwips(int width, int height);
 
     void savePlacement();
+    // In place of savePlacement() when the window was never made.
+    static void keepStoredPlacement(Settings& settings);
 
+private:
+    // The controls; tests find them by their object names.
     QLineEdit* txtSend;
     QListWidget* lstMessage;
     QListWidget* lstNames;
@@ -43,7 +51,7 @@ private:
     void showLines();
     void sendTyped();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     ChatLog& chat_;
     // Closing the window (allowed only after the draft) starts it afresh at its next line.
     bool startAfresh_ = false;

@@ -6,15 +6,13 @@
 #include "core/protocol/Limits.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
-#include "gui/cards/CardWindow.h"
 #include "gui/client/PickedCardsView.h"
 #include "gui/client/RochesterTableView.h"
 #include "gui/client/Shapes.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,7 +78,7 @@ QFrame* borderlessFrame(QWidget* parent, const char* name, int left, int top, in
 
 } // namespace
 
-ClientWindow::ClientWindow(Desktop& desktop)
+ClientWindow::ClientWindow(Desk& desktop)
     : QWidget(nullptr), desktop_(desktop), client_(desktop.session().client())
 {
     setObjectName(QStringLiteral("frmClient"));
@@ -188,20 +186,12 @@ void ClientWindow::buildRochester()
                                                    RochesterTableView::kHeight);
     table->hide();
     fraRoch = table;
-    lblNameR = table->lblNameR;
-    txtLastPick = table->txtLastPick;
-    lblTick = table->lblTick;
-    lstHistory = table->lstHistory;
-    cmdOK = table->cmdOK;
 
     RochesterPicking& picking = client_.rochester();
     table->follow(picking, client_.table());
     connect(&picking, &RochesterPicking::pickedViewsVisibleChanged, this,
             [this](bool visible) { pickedView->setViewsVisible(visible); });
-    connect(&picking, &RochesterPicking::cardWindowHideRequested, this, [this] {
-        if (CardWindow* card = desktop_.existing<CardWindow>())
-            card->hide();
-    });
+    connect(&picking, &RochesterPicking::cardWindowHideRequested, this, [this] { desktop_.hide(WindowId::Card); });
 }
 
 void ClientWindow::buildPack()
@@ -209,14 +199,14 @@ void ClientWindow::buildPack()
     lstPack = Twips::place<QListWidget>(this, "lstPack", 960, 600, 2295, 2985);
     lstPack->setSelectionMode(QAbstractItemView::SingleSelection);
     // All sixteen rows show beside their markers; a long name is cut short, nothing scrolls.
-    Face::fixRows(*lstPack, Limits::kPackEntries);
+    CaptionFit::fixRows(*lstPack, Limits::kPackEntries);
     connect(lstPack, &QListWidget::itemSelectionChanged, this, &ClientWindow::packSelectionChanged);
     connect(lstPack, &QListWidget::itemPressed, this, &ClientWindow::packPressed);
     connect(lstPack, &QListWidget::itemDoubleClicked, this, &ClientWindow::packDoubleClicked);
 
     for (int i = 0; i < Limits::kPackEntries; ++i) {
         auto* dot = Twips::place<CircleShape>(this, indexed("shaDot", i), kMarkerLeft, 0, kMarkerSize, kMarkerSize);
-        dot->move(dot->x(), Face::rowRect(*lstPack, i).center().y() - dot->height() / 2);
+        dot->move(dot->x(), CaptionFit::rowRect(*lstPack, i).center().y() - dot->height() / 2);
         dot->setFillColor(kSixteenthMarker);
         dot->setFilled(false);
         dot->setBordered(false);
@@ -241,8 +231,6 @@ void ClientWindow::buildPicked()
     chkInfo->setChecked(desktop_.session().settings().readFlag(Keys::kShowInfo));
     connect(chkInfo, &QCheckBox::clicked, this, &ClientWindow::infoClicked);
 }
-
-CardWindow& ClientWindow::cardWindow() { return desktop_.get<CardWindow>(); }
 
 void ClientWindow::showPack()
 {
@@ -293,7 +281,7 @@ void ClientWindow::packPressed(QListWidgetItem*)
     if (!chkInfo->isChecked() || row < 0)
         return;
     placeCardWindow();
-    cardWindow().Card(client_.booster().pack().cardName(row), client_.table().packSets());
+    emit cardWanted(client_.booster().pack().cardName(row), client_.table().packSets());
 }
 
 void ClientWindow::packDoubleClicked()
@@ -309,22 +297,17 @@ void ClientWindow::sortedLinePressed(const QString& line)
         return;
     placeCardWindow();
     if (PickedCards::isCardLine(line))
-        cardWindow().Card(line, client_.table().packSets());
+        emit cardWanted(line, client_.table().packSets());
 }
 
 void ClientWindow::infoClicked(bool ticked)
 {
     desktop_.session().settings().writeFlag(Keys::kShowInfo, ticked);
-    if (!ticked) {
-        if (CardWindow* card = desktop_.existing<CardWindow>())
-            card->hide();
-    }
+    if (!ticked)
+        desktop_.hide(WindowId::Card);
 }
 
-void ClientWindow::placeCardWindow()
-{
-    cardWindow().move(x() + Twips::px(kCardWindowOffset), y());
-}
+void ClientWindow::placeCardWindow() { emit cardWindowPlaced(QPoint(x() + Twips::px(kCardWindowOffset), y())); }
 
 void ClientWindow::setOuterSizeTwips(int width, int height)
 {
@@ -337,6 +320,8 @@ void ClientWindow::savePlacement()
 {
     WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }
+
+void ClientWindow::keepStoredPlacement(Settings& settings) { WindowPlacement::keepPosition(settings, kPlacementKey); }
 
 void ClientWindow::startConnection(const QString& name, const QString& host, quint16 port)
 {
@@ -400,7 +385,7 @@ void ClientWindow::showLayout()
     }
 }
 
-bool ClientWindow::serverWindowShowing() const { return desktop_.isShowing(QStringLiteral("frmServer")); }
+bool ClientWindow::serverWindowShowing() const { return desktop_.isShowing(WindowId::Server); }
 
 void ClientWindow::onDraftOver()
 {
@@ -431,8 +416,7 @@ void ClientWindow::onConnectionError()
     // In a running draft the seat drafts on at the server: the window stays, offering Rejoin.
     if (client_.canRejoin())
         return;
-    if (CardWindow* card = desktop_.existing<CardWindow>())
-        card->hide();
+    desktop_.hide(WindowId::Card);
     hide();
     emit chatHideWanted();
     // The host's server carries on; a joining player may try again.
@@ -453,8 +437,7 @@ void ClientWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (CardWindow* card = desktop_.existing<CardWindow>())
-        card->hide();
+    desktop_.hide(WindowId::Card);
     if (!client_.isClosed()) {
         // Leaving is confirmed; the window goes only when the close timer has run.
         event->ignore();

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/protocol/Limits.h"
+#include "gui/base/Desk.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 
 class ArrowImage;
-class CardWindow;
 class CircleShape;
-class Desktop;
 class DraftClient;
 class PickedCardsView;
 class QCheckBox;
@@ -20,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class Settings;
 
 // frmClient: the player's draft client window. The status area shows the connection; the
 // Booster table or the Rochester table shows who sits where once the draft type is known.
@@ -27,6 +29,8 @@ class QPushButton;
 class ClientWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::Client;
+
     // Sizes are the window's outer size in twips.
     static constexpr int kStatusWidth = 3450;
     static constexpr int kStatusHeight = 975;
@@ -41,7 +45,7 @@ public:
     static const QString kAreYouSure;     // "Are you sure?"
     static const QString kConnectionError;  // "Connection error!"
 
-    explicit ClientWindow(Desktop& desktop);
+    explicit ClientWindow(Desk& desktop);
     ~ClientWindow() override;
 
     DraftClient& client() { return client_; }
@@ -54,10 +58,11 @@ public:
     QSize outerSizeTwips() const;
 
     void savePlacement();
+    // In place of savePlacement() when the window was never made.
+    static void keepStoredPlacement(Settings& settings);
 
-    // The card information window, made on first use.
-    CardWindow& cardWindow();
-
+private:
+    // The controls; tests find them by their object names.
     QFrame* fraStatus;
     CircleShape* shaLight;
     QLabel* lblStatus;
@@ -71,13 +76,8 @@ public:
     ArrowImage* imgCCW;
     ArrowImage* imgCW;
 
-    // The Rochester table (a RochesterTableView) and its controls.
+    // The Rochester table, a RochesterTableView with its own controls.
     QFrame* fraRoch;
-    std::array<QLabel*, Limits::kSeats> lblNameR;
-    std::array<QLineEdit*, Limits::kSeats> txtLastPick;
-    QLabel* lblTick;
-    QListWidget* lstHistory;
-    QPushButton* cmdOK;
 
     QListWidget* lstPack;
     std::array<CircleShape*, Limits::kPackEntries> shaDot;
@@ -97,6 +97,9 @@ signals:
     void reconnectWanted();
     // A pack arrived while the window lacked the focus: its caption and task-bar button flash.
     void flashRequested();
+    // The card window is to stand at `at`, and (Info ticked) to show the card the player asked about.
+    void cardWindowPlaced(QPoint at);
+    void cardWanted(const QString& cardName, const QStringList& packSets);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,6 +131,6 @@ private:
     void onQuitFinished();
     void onConnectionError();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     DraftClient& client_;
 };

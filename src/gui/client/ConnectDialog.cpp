@@ -6,9 +6,8 @@
 #include "core/table/DraftInfo.h"
 #include "core/shell/Settings.h"
 #include "gui/client/ClientWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
-ConnectDialog::ConnectDialog(Desktop& desktop) : QDialog(nullptr), desktop_(desktop)
+ConnectDialog::ConnectDialog(Desk& desktop) : QDialog(nullptr), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmConnect"));
     setWindowTitle(QStringLiteral("Client Connection"));
@@ -123,5 +122,5 @@ void ConnectDialog::reject()
 {
     QDialog::reject();
     // Back here after a connection error, the player may have placed the client's windows.
-    desktop_.endProgram(desktop_.existing<ClientWindow>() != nullptr);
+    desktop_.endProgram(desktop_.exists(WindowId::Client));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QDialog>
 
-class Desktop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,11 +13,15 @@ class QPushButton;
 class ConnectDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::Connect;
+
     static constexpr int kNameTypingLimit = 12;
     static constexpr int kAddressTypingLimit = 15;
 
-    explicit ConnectDialog(Desktop& desktop);
+    explicit ConnectDialog(Desk& desktop);
 
+private:
+    // The controls; tests find them by their object names.
     QLabel* lblNameQ;
     QLineEdit* txtName;
     QLabel* lblIPQ;
@@ -35,6 +40,6 @@ protected:
 private:
     void connectClicked();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     bool filled_ = false;
 };

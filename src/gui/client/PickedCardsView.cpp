@@ -2,7 +2,7 @@
 
 #include "core/client/PickedCards.h"
 #include "core/protocol/Limits.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

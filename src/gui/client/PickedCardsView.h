@@ -45,6 +45,8 @@ public:
     // Both lists' height in twips (4100 in a Booster draft).
     void setListsHeight(int twips);
 
+private:
+    // The controls; tests find them by their object names.
     QListWidget* lstPicked;
     QListWidget* lstPickedNS;
     QFrame* Shape1;

@@ -2,8 +2,8 @@
 
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Twips.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -66,7 +66,7 @@ RochesterTableView::RochesterTableView(QWidget* parent) : QFrame(parent)
     lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
     lstHistory->setFocusPolicy(Qt::NoFocus);
     embolden(lstHistory);
-    Face::fixRows(*lstHistory, 2);  // both lines show, always
+    CaptionFit::fixRows(*lstHistory, 2);  // both lines show, always
     showHistory({QStringLiteral(" "), QStringLiteral(" ")});
 
     cmdOK = Twips::place<QPushButton>(this, "cmdOK", kOkLeft, kOkTop, kOkWidth, kOkHeight);

@@ -33,6 +33,8 @@ public:
     // picking.
     void follow(RochesterPicking& picking, const TableModel& table);
 
+private:
+    // The controls; tests find them by their object names.
     std::array<QLabel*, Limits::kSeats> lblNameR;
     std::array<QLineEdit*, Limits::kSeats> txtLastPick;
     QLabel* lblTick;

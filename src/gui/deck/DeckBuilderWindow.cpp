@@ -3,14 +3,9 @@
 #include "core/Session.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/shell/Titles.h"
-#include "gui/cards/CardWindow.h"
-#include "gui/client/ClientWindow.h"
 #include "gui/deck/SaveDialog.h"
-#include "gui/server/DraftInfoWindow.h"
-#include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Prompter.h"
+#include "gui/base/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,7 +59,7 @@ QPushButton* arrowButton(QWidget* parent, const char* name, const QString& text,
 
 } // namespace
 
-DeckBuilderWindow::DeckBuilderWindow(Desktop& desktop)
+DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       desktop_(desktop), deck_(desktop.session().deckBuilder())
@@ -142,12 +137,11 @@ DeckBuilderWindow::DeckBuilderWindow(Desktop& desktop)
     connect(cmdSave, &QPushButton::clicked, this, &DeckBuilderWindow::openSaveDialog);
 }
 
-void DeckBuilderWindow::showAfterDraft()
+void DeckBuilderWindow::showAfterDraft(QPoint clientPlace)
 {
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const ClientWindow* client = desktop_.existing<ClientWindow>())
-            move(client->pos());
+        move(clientPlace);
     }
     show();
     raise();
@@ -169,9 +163,8 @@ void DeckBuilderWindow::lookUp(QListWidget* list)
     const QListWidgetItem* item = list->currentItem();
     if (!item || !DeckBuilder::canLookUp(item->text()))
         return;
-    CardWindow& card = desktop_.get<CardWindow>();
-    card.move(pos().x() + Twips::px(kCardWindowOffset), pos().y());
-    card.Card(item->text(), deck_.packSets());
+    emit cardWindowPlaced(QPoint(pos().x() + Twips::px(kCardWindowOffset), pos().y()));
+    emit cardWanted(item->text(), deck_.packSets());
 }
 
 SaveDialog& DeckBuilderWindow::saveDialog()
@@ -179,9 +172,9 @@ SaveDialog& DeckBuilderWindow::saveDialog()
     SaveDialog& dialog = desktop_.get<SaveDialog>();
     if (!saveDialogWired_) {
         saveDialogWired_ = true;
-        connect(&dialog, &SaveDialog::accepted, this, [this] {
+        connect(&dialog, &SaveDialog::accepted, this, [this](const QString& path) {
             setEnabled(true);
-            SaveFile();
+            SaveFile(path);
         });
         connect(&dialog, &SaveDialog::cancelled, this, [this] { setEnabled(true); });
     }
@@ -193,17 +186,15 @@ void DeckBuilderWindow::openSaveDialog()
     if (!deck_.saveAllowed())
         return;
     setEnabled(false);
-    if (CardWindow* card = desktop_.existing<CardWindow>())
-        card->hide();
+    desktop_.hide(WindowId::Card);
     SaveDialog& dialog = saveDialog();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
 }
 
-void DeckBuilderWindow::SaveFile()
+void DeckBuilderWindow::SaveFile(const QString& path)
 {
-    const QString path = saveDialog().SaveName();
     const DeckBuilder::SaveResult result = deck_.SaveFile(path);
     if (result.saved)
         return;
@@ -220,7 +211,7 @@ void DeckBuilderWindow::closeEvent(QCloseEvent* event)
         return;
     }
     // While the save dialog is open the window takes no input, its frame included.
-    if (desktop_.isShowing<SaveDialog>()) {
+    if (desktop_.isShowing(WindowId::Save)) {
         event->ignore();
         return;
     }
@@ -229,7 +220,7 @@ void DeckBuilderWindow::closeEvent(QCloseEvent* event)
         desktop_.endProgram(false);
         return;
     }
-    if (desktop_.isShowing<ServerWindow>() || desktop_.isShowing<DraftInfoWindow>())
+    if (desktop_.isShowing(WindowId::Server) || desktop_.isShowing(WindowId::DraftInfo))
         hide();  // the deck stays as it is
     else
         desktop_.endProgram(false);

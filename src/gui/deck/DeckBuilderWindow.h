@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
+#include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 
 class DeckBuilder;
-class Desktop;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -18,20 +21,29 @@ class SaveDialog;
 class DeckBuilderWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::DeckBuilder;
+
     static const QString kCaption;            // "Build Deck"
     static const QString kQuitWithoutSaving;  // "Quit without saving?"
     // The card window stands this far right of the deck builder's left edge, level with its top.
     static constexpr int kCardWindowOffset = 6705;
 
-    explicit DeckBuilderWindow(Desktop& desktop);
+    explicit DeckBuilderWindow(Desk& desktop);
 
     // The draft is over: shows the window, the first time where the client window stood.
-    void showAfterDraft();
+    void showAfterDraft(QPoint clientPlace);
 
-    // The save dialog's OK: writes the deck file where it says. A file that cannot be written
-    // is reported and the deck kept, so the player can choose another name or folder.
-    void SaveFile();
+    // The save dialog's OK: writes the deck file at `path`. A file that cannot be written is
+    // reported and the deck kept, so the player can choose another name or folder.
+    void SaveFile(const QString& path);
 
+signals:
+    // A card look-up: the card window is to stand at `at`, then show the card.
+    void cardWindowPlaced(QPoint at);
+    void cardWanted(const QString& cardName, const QStringList& packSets);
+
+private:
+    // The controls; tests find them by their object names.
     QLabel* Label1;  // the "Sideboard" heading
     QLabel* lblSBCount;
     QListWidget* lstSB;
@@ -58,7 +70,7 @@ private:
     void openSaveDialog();
     SaveDialog& saveDialog();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     DeckBuilder& deck_;
     bool shownBefore_ = false;
     bool saveDialogWired_ = false;

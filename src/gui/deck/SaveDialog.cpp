@@ -4,8 +4,7 @@
 #include "core/deck/DeckFile.h"
 #include "core/shell/Clock.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,7 +33,7 @@ QString rootOf(const QString& path)
 
 } // namespace
 
-SaveDialog::SaveDialog(Desktop& desktop)
+SaveDialog::SaveDialog(Desk& desktop)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       desktop_(desktop)
@@ -183,7 +182,7 @@ void SaveDialog::ok()
 {
     desktop_.session().settings().write(Keys::kSavePath, directory_);
     hide();
-    emit accepted();
+    emit accepted(SaveName());
 }
 
 void SaveDialog::cancel()

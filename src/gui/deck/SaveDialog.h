@@ -1,10 +1,11 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QHash>
 #include <QString>
 #include <QWidget>
 
-class Desktop;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -18,9 +19,11 @@ class QPushButton;
 class SaveDialog : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::Save;
+
     static const QString kCaption;  // "Save As"
 
-    explicit SaveDialog(Desktop& desktop);
+    explicit SaveDialog(Desk& desktop);
 
     // The shown directory, the separator and the name box exactly as typed.
     QString SaveName() const;
@@ -31,6 +34,8 @@ public:
     QStringList drives() const;
     void chooseDrive(int index);
 
+private:
+    // The controls; tests find them by their object names.
     QComboBox* dlbDrive;
     QListWidget* dlbDir;
     QListWidget* flbFile;
@@ -39,8 +44,9 @@ public:
     QPushButton* cmdOK;
 
 signals:
-    // OK: the save path is stored and the dialog hidden; the deck builder saves now.
-    void accepted();
+    // OK: the save path is stored and the dialog hidden; the deck builder saves at `path`
+    // (SaveName() as it stood).
+    void accepted(const QString& path);
     // Cancel, or the frame's close: the deck builder takes input again.
     void cancelled();
 
@@ -54,7 +60,7 @@ private:
     void ok();
     void cancel();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     QString directory_;
     // The directory last shown on each drive, by its root.
     QHash<QString, QString> driveDirectory_;

@@ -2,11 +2,9 @@
 
 #include "core/Session.h"
 #include "core/table/DraftInfo.h"
-#include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Face.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/CaptionFit.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +21,7 @@ constexpr int kListTop = 300;
 constexpr int kListHeight = 1620;
 } // namespace
 
-DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(desktop)
+DraftInfoWindow::DraftInfoWindow(Desk& desktop) : QWidget(nullptr), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmSecurity"));
     setWindowTitle(kCaption);
@@ -42,7 +40,7 @@ DraftInfoWindow::DraftInfoWindow(Desktop& desktop) : QWidget(nullptr), desktop_(
     makeColumn("lblName", QStringLiteral("Name"), "lstNames", 120, 1335, lblName, lstNames);
     makeColumn("lblIP", QStringLiteral("IP Address"), "lstIP", 1560, 2175, lblIP, lstIP);
     makeColumn("lblCode", QStringLiteral("Security Code"), "lstCode", 3840, 1095, lblCode, lstCode);
-    Face::fitLines(*lstNames);
+    CaptionFit::fitLines(*lstNames);
     lstIP->setToolTip(QStringLiteral("Double-click to copy to clipboard"));
 
     DraftInfo& info = desktop_.session().draftInfo();
@@ -112,7 +110,7 @@ void DraftInfoWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (desktop_.isShowing<ServerWindow>() || desktop_.isShowing(WindowNames::kDeckBuilder)) {
+    if (desktop_.isShowing(WindowId::Server) || desktop_.isShowing(WindowId::DeckBuilder)) {
         event->ignore();
         return;
     }
@@ -125,3 +123,5 @@ void DraftInfoWindow::savePlacement()
 {
     WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }
+
+void DraftInfoWindow::keepStoredPlacement(Settings& settings) { WindowPlacement::keepPosition(settings, kPlacementKey); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QWidget>
 
 
-class Desktop;
 class QLabel;
 class QListWidget;
+class Settings;
 
 // frmSecurity: who takes part in the draft. Row i of the three lists is the player in slot
 // index i: name, address and the security code of the saved deck. The rows come from the
@@ -13,13 +15,19 @@ class QListWidget;
 class DraftInfoWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::DraftInfo;
+
     static const QString kCaption;  // "Draft Information"
 
-    explicit DraftInfoWindow(Desktop& desktop);
+    explicit DraftInfoWindow(Desk& desktop);
     ~DraftInfoWindow() override;
 
     void savePlacement();
+    // In place of savePlacement() when the window was never made.
+    static void keepStoredPlacement(Settings& settings);
 
+private:
+    // The controls; tests find them by their object names.
     QLabel* lblName;
     QListWidget* lstNames;
     QLabel* lblIP;
@@ -35,6 +43,6 @@ private:
     void copyAddress();
     QListWidget* column(int c) const;
 
-    Desktop& desktop_;
+    Desk& desktop_;
     bool stepping_ = false;
 };

@@ -1,7 +1,6 @@
 #include "gui/server/SeatFixingWindow.h"
 
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -31,7 +30,7 @@ QColor colourOf(SeatFixing::Look look)
 }
 } // namespace
 
-SeatFixingWindow::SeatFixingWindow(Desktop& desktop) : QWidget(nullptr), desktop_(desktop)
+SeatFixingWindow::SeatFixingWindow(Desk& desktop) : QWidget(nullptr), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmFixSeats"));
     setWindowTitle(QStringLiteral("Fix Seating"));

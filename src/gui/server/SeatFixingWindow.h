@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/draft/SeatFixing.h"
+#include "gui/base/Desk.h"
 
 #include <QList>
 #include <QWidget>
 
-class Desktop;
 class QLabel;
 class QPushButton;
 
@@ -15,7 +15,9 @@ class QPushButton;
 class SeatFixingWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SeatFixingWindow(Desktop& desktop);
+    static constexpr WindowId kId = WindowId::SeatFixing;
+
+    explicit SeatFixingWindow(Desk& desktop);
 
     // Resets every seat to "-" (grey, not clickable).
     void clear();
@@ -24,6 +26,8 @@ public:
 
     SeatFixing& seatFixing() { return model_; }
 
+private:
+    // The controls; tests find them by their object names.
     QList<QLabel*> lblSeat;  // lblSeat(0..7), the index is the seat
     QLabel* Label1;  // the instruction under the seats
     QPushButton* cmdOK;
@@ -39,6 +43,6 @@ private:
     void showLabel(int seat);
     void confirm();
 
-    Desktop& desktop_;
+    Desk& desktop_;
     SeatFixing model_;
 };

@@ -4,15 +4,13 @@
 #include "core/cards/SetData.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
-#include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Prompter.h"
+#include "gui/base/Prompter.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -77,7 +75,7 @@ QPixmap cardFan(QSize size)
 
 } // namespace
 
-ServerWindow::ServerWindow(Desktop& desktop)
+ServerWindow::ServerWindow(Desk& desktop)
     : QWidget(nullptr), desktop_(desktop), server_(desktop.session().server())
 {
     setObjectName(QStringLiteral("frmServer"));
@@ -418,7 +416,7 @@ void ServerWindow::openPort()
         w->setEnabled(false);
     cmdStart->setEnabled(true);
 
-    desktop_.get<DraftInfoWindow>().show();
+    desktop_.show(WindowId::DraftInfo);
 
     if (runClient && !name.isEmpty())
         emit localClientRequested(name, port);
@@ -456,7 +454,7 @@ void ServerWindow::closeEvent(QCloseEvent* event)
         server_.sendClosToConnected();
     }
     server_.closeListener();
-    if (desktop_.isShowing(WindowNames::kDeckBuilder)) {
+    if (desktop_.isShowing(WindowId::DeckBuilder)) {
         event->accept();  // only this window goes; the deck builder carries on
         return;
     }
@@ -485,3 +483,5 @@ void ServerWindow::savePlacement()
 {
     WindowPlacement::savePosition(*this, desktop_.session().settings(), kPlacementKey);
 }
+
+void ServerWindow::keepStoredPlacement(Settings& settings) { WindowPlacement::keepPosition(settings, kPlacementKey); }

@@ -2,6 +2,7 @@
 
 #include "core/draft/DraftStart.h"
 #include "core/server/HostRequest.h"
+#include "gui/base/Desk.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,6 @@
 #include <array>
 
 class ActivityLight;
-class Desktop;
 class DraftServer;
 class QCheckBox;
 class QComboBox;
@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class Settings;
 
 // frmServer: the host's console. The left side opens the listener and shows the players by
 // slot with their activity lights, Ping, Kick and Silence; the right side holds the draft
@@ -28,6 +29,8 @@ class QScrollBar;
 class ServerWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowId kId = WindowId::Server;
+
     static const QString kCaption;      // "Quillmoor Server"
     static const QString kQuitOpen;     // "Quit? Some connections are still open."
     static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
@@ -41,17 +44,21 @@ public:
     static constexpr int kFirstPackOption = DraftSetup::kMinPacks - 1;  // optPack(2..5): 3 to 6 packs
     static constexpr int kPackLists = DraftSetup::kPackChoosers;
 
-    explicit ServerWindow(Desktop& desktop);
+    explicit ServerWindow(Desk& desktop);
     ~ServerWindow() override;
 
     DraftServer& server() { return server_; }
     void savePlacement();
+    // In place of savePlacement() when the window was never made.
+    static void keepStoredPlacement(Settings& settings);
 
     // The pack count of the selected optPack(k), k + 1; 3 when none is selected.
     int selectedPackCount() const;
     // The draft options as the controls show them now.
     DraftSetup draftSetup() const;
 
+private:
+    // The controls; tests find them by their object names.
     // Connection side.
     QLabel* lblPortQ;
     QLineEdit* txtPort;
@@ -109,6 +116,6 @@ private:
     void fatal(const QString& text);
     void showRow(int index);
 
-    Desktop& desktop_;
+    Desk& desktop_;
     DraftServer& server_;
 };

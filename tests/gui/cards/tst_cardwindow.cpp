@@ -1,10 +1,11 @@
+#include "Widgets.h"
 #include "FakePrompter.h"
 #include "SetFixtures.h"
 #include "core/Session.h"
 #include "TestSettings.h"
 #include "gui/cards/CardWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -122,28 +123,30 @@ void TestCardWindow::showsRareThenCommon()
     CardWindow& w = desktop_->get<CardWindow>();
     w.Card("Polar Crown", sets_);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.lblName->text(), QString("Polar Crown"));
-    QCOMPARE(w.lblCost->text(), QString("4"));
-    QCOMPARE(w.lblType->text(), QString("Artifact"));
-    QCOMPARE(w.lblText->text(), QString("Crowns the cold."));
-    QCOMPARE(w.lblRarity->text(), QString("Rare"));
+    QCOMPARE(child<QLabel>(&w, "lblName")->text(), QString("Polar Crown"));
+    QCOMPARE(child<QLabel>(&w, "lblCost")->text(), QString("4"));
+    QCOMPARE(child<QLabel>(&w, "lblType")->text(), QString("Artifact"));
+    QCOMPARE(child<QLabel>(&w, "lblText")->text(), QString("Crowns the cold."));
+    auto* lblRarity = child<QLabel>(&w, "lblRarity");
+    QCOMPARE(lblRarity->text(), QString("Rare"));
     w.Card("Frost Wolf", sets_);
-    QCOMPARE(w.lblRarity->text(), QString("Common"));
-    QCOMPARE(w.lblPT->text(), QString("2/3"));
+    QCOMPARE(lblRarity->text(), QString("Common"));
+    QCOMPARE(child<QLabel>(&w, "lblPT")->text(), QString("2/3"));
 
     w.Card("Snow Owl", sets_);
-    QCOMPARE(w.lblName->text(), QString("Snow Owl"));
-    QCOMPARE(w.lblText->text(), QString("Card not found"));
-    QCOMPARE(w.lblRarity->text() + w.lblCost->text() + w.lblType->text() + w.lblPT->text(), QString());
+    QCOMPARE(child<QLabel>(&w, "lblName")->text(), QString("Snow Owl"));
+    QCOMPARE(child<QLabel>(&w, "lblText")->text(), QString("Card not found"));
+    QCOMPARE(lblRarity->text() + child<QLabel>(&w, "lblCost")->text()
+        + child<QLabel>(&w, "lblType")->text() + child<QLabel>(&w, "lblPT")->text(), QString());
 }
 
 void TestCardWindow::cardWithoutPowerToughnessShowsNone()
 {
     CardWindow& w = desktop_->get<CardWindow>();
     w.Card("Frost Wolf", sets_);
-    QCOMPARE(w.lblPT->text(), QString("2/3"));
+    QCOMPARE(child<QLabel>(&w, "lblPT")->text(), QString("2/3"));
     w.Card("Polar Crown", sets_);
-    QCOMPARE(w.lblPT->text(), QString());
+    QCOMPARE(child<QLabel>(&w, "lblPT")->text(), QString());
 }
 
 void TestCardWindow::pressAnywhereHides_data()
@@ -167,7 +170,7 @@ void TestCardWindow::pressAnywhereHides()
 
     w.Card("Frost Wolf", sets_);
     QVERIFY(w.isVisible());
-    QCOMPARE(w.lblName->text(), QString("Frost Wolf"));
+    QCOMPARE(child<QLabel>(&w, "lblName")->text(), QString("Frost Wolf"));
 }
 
 void TestCardWindow::secondLookupOverwritesWithoutHiding()
@@ -192,8 +195,8 @@ void TestCardWindow::secondLookupOverwritesWithoutHiding()
     QVERIFY(w.isVisible());
     QCOMPARE(hides, 0);
     QCOMPARE(dismissed.count(), 0);
-    QCOMPARE(w.lblName->text(), QString("Frost Wolf"));
-    QCOMPARE(w.lblText->text(), QString("Hunts."));
+    QCOMPARE(child<QLabel>(&w, "lblName")->text(), QString("Frost Wolf"));
+    QCOMPARE(child<QLabel>(&w, "lblText")->text(), QString("Hunts."));
 }
 
 void TestCardWindow::givesTheFocusBackToTheVisibleWindows()

@@ -1,10 +1,11 @@
+#include "Widgets.h"
 #include "ClientDesktop.h"
 
 #include "core/chat/ChatLog.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,14 +28,14 @@ class TestChatWindow : public QObject {
         QStringList shownLines()
         {
             QStringList lines;
-            for (int i = 0; i < chat().lstMessage->count(); ++i)
-                lines.append(chat().lstMessage->item(i)->text());
+            for (int i = 0; i < child<QListWidget>(&chat(), "lstMessage")->count(); ++i)
+                lines.append(child<QListWidget>(&chat(), "lstMessage")->item(i)->text());
             return lines;
         }
         void type(const QString& text)
         {
-            chat().txtSend->setText(text);
-            QTest::keyClick(chat().txtSend, Qt::Key_Return);
+            child<QLineEdit>(&chat(), "txtSend")->setText(text);
+            QTest::keyClick(child<QLineEdit>(&chat(), "txtSend"), Qt::Key_Return);
         }
     };
 
@@ -48,14 +49,16 @@ private slots:
         QVERIFY(chat.isVisible());
         QCOMPARE(chat.windowTitle(), QStringLiteral("Not an IRC Client"));
         QCOMPARE(f.shownLines(), QStringList{"Ann has joined"});
-        QCOMPARE(chat.lstNames->count(), 8);
-        QCOMPARE(chat.lstNames->item(1)->text(), QStringLiteral("Bob"));
-        QCOMPARE(chat.lstNames->item(2)->text(), QStringLiteral(" "));
+        auto* lstNames = child<QListWidget>(&chat, "lstNames");
+        QCOMPARE(lstNames->count(), 8);
+        QCOMPARE(lstNames->item(1)->text(), QStringLiteral("Bob"));
+        QCOMPARE(lstNames->item(2)->text(), QStringLiteral(" "));
         f.deliver(QStringLiteral("DROP1~"));
-        QCOMPARE(chat.lstNames->item(1)->text(), QStringLiteral(" "));
-        QVERIFY(chat.lstMessage->font().bold());
-        QCOMPARE(chat.lstMessage->font().pointSizeF(), 9.75);
-        QCOMPARE(chat.lstMessage->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(lstNames->item(1)->text(), QStringLiteral(" "));
+        auto* lstMessage = child<QListWidget>(&chat, "lstMessage");
+        QVERIFY(lstMessage->font().bold());
+        QCOMPARE(lstMessage->font().pointSizeF(), 9.75);
+        QCOMPARE(lstMessage->focusPolicy(), Qt::NoFocus);
     }
 
     void designLayout()
@@ -63,9 +66,9 @@ private slots:
         Fixture f;
         ChatWindow& chat = f.chat();
         QCOMPARE(chat.outerSizeTwips(), QSize(5895, 2385));
-        QCOMPARE(chat.txtSend->geometry(), Twips::rect(0, 0, 5775, 285));
-        QCOMPARE(chat.lstMessage->geometry(), Twips::rect(0, 360, 4335, 1620));
-        QCOMPARE(chat.lstNames->geometry(), Twips::rect(4320, 360, 1455, 1620));
+        QCOMPARE(child<QLineEdit>(&chat, "txtSend")->geometry(), Twips::rect(0, 0, 5775, 285));
+        QCOMPARE(child<QListWidget>(&chat, "lstMessage")->geometry(), Twips::rect(0, 360, 4335, 1620));
+        QCOMPARE(child<QListWidget>(&chat, "lstNames")->geometry(), Twips::rect(4320, 360, 1455, 1620));
         QCOMPARE(f.session->chatLog().lineLimit(), 8);
         QCOMPARE(f.session->chatLog().wrapWidth(), 32);
     }
@@ -82,7 +85,8 @@ private slots:
         chat.setOuterSizeTwips(5895 + 540, 2385 + 780);
         QCOMPARE(f.session->chatLog().wrapWidth(), 36);
         QCOMPARE(f.session->chatLog().lineLimit(), 12);
-        QCOMPARE(chat.lstNames->geometry(), Twips::rect(4335 + 540 - 15, 360, 1455, 1620 + 780));
+        QCOMPARE(child<QListWidget>(&chat, "lstNames")->geometry(),
+            Twips::rect(4335 + 540 - 15, 360, 1455, 1620 + 780));
         // Older lines keep their wrap; new ones use the new width.
         f.deliver(QStringLiteral("MESG") + QString(40, QLatin1Char('b')) + QStringLiteral("~"));
         QCOMPARE(f.shownLines(), (QStringList{QString(32, 'a'), QString(8, 'a'), QString(36, 'b'), QString(4, 'b')}));
@@ -91,7 +95,7 @@ private slots:
         chat.setOuterSizeTwips(5895, 2385);
         for (int i = 0; i < 10; ++i)
             f.deliver(QStringLiteral("MESGline~"));
-        QCOMPARE(chat.lstMessage->count(), 8);
+        QCOMPARE(child<QListWidget>(&chat, "lstMessage")->count(), 8);
     }
 
     void enterSendsTheFormattedLine_data()
@@ -113,7 +117,7 @@ private slots:
         f.type(typed);
         QCOMPARE(sends.count(), 1);
         QCOMPARE(sends.at(0).at(0).toString(), sent);
-        QCOMPARE(f.chat().txtSend->text(), QString());
+        QCOMPARE(child<QLineEdit>(&f.chat(), "txtSend")->text(), QString());
         QVERIFY(f.prompter.shown.isEmpty());
         // The line shows only when the server relays it.
         QCOMPARE(f.shownLines(), QStringList());
@@ -138,19 +142,20 @@ private slots:
         QCOMPARE(f.prompter.texts(), QStringList{"Character ~ reserved"});
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Error"));
         QCOMPARE(f.prompter.shown.first().kind, FakePrompter::Kind::Warn);
-        QCOMPARE(f.chat().txtSend->text(), QString());
+        QCOMPARE(child<QLineEdit>(&f.chat(), "txtSend")->text(), QString());
     }
 
     void nothingAfterTheServerCloses()
     {
         Fixture f;
         f.chat().show();
-        f.chat().txtSend->setText(QStringLiteral("still here"));
+        auto* txtSend = child<QLineEdit>(&f.chat(), "txtSend");
+        txtSend->setText(QStringLiteral("still here"));
         f.deliver(QStringLiteral("CLOS~"));
-        QVERIFY(!f.chat().txtSend->isEnabled());
+        QVERIFY(!txtSend->isEnabled());
         QSignalSpy sends(&f.session->chatLog(), &ChatLog::sendRequested);
-        QTest::keyClick(f.chat().txtSend, Qt::Key_Return);
-        QCOMPARE(f.chat().txtSend->text(), QStringLiteral("still here"));
+        QTest::keyClick(txtSend, Qt::Key_Return);
+        QCOMPARE(txtSend->text(), QStringLiteral("still here"));
         QCOMPARE(sends.count(), 0);
         QVERIFY(f.prompter.shown.isEmpty());
     }
@@ -172,9 +177,9 @@ private slots:
         QVERIFY(chat.isVisible());
         QCOMPARE(f.shownLines(), QStringList{"again"});
         // The players are still at the table: their names come back with the window.
-        QCOMPARE(chat.lstNames->item(0)->text(), QStringLiteral("Ann"));
+        QCOMPARE(child<QListWidget>(&chat, "lstNames")->item(0)->text(), QStringLiteral("Ann"));
         f.deliver(QStringLiteral("DROP0~"));
-        QCOMPARE(chat.lstNames->item(0)->text(), QStringLiteral(" "));
+        QCOMPARE(child<QListWidget>(&chat, "lstNames")->item(0)->text(), QStringLiteral(" "));
     }
 
     void placementFromTheStore_data()

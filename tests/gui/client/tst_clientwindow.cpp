@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "ListLines.h"
 #include "ClientDesktop.h"
 #include "HostDesktop.h"
@@ -13,7 +14,7 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,7 +44,7 @@ QString packOf(int n)
 int markersDrawn(const ClientWindow& w)
 {
     int n = 0;
-    for (const CircleShape* dot : w.shaDot)
+    for (const CircleShape* dot : indexed<CircleShape>(&w, "shaDot"))
         n += dot->isFilled() && dot->hasBorder() ? 1 : 0;
     return n;
 }
@@ -83,17 +84,18 @@ private slots:
         ClientWindow& w = d.desktop.get<ClientWindow>();
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillmoor Client"));
         QCOMPARE(w.outerSizeTwips(), QSize(3450, 975));
-        QCOMPARE(w.lblStatus->text(), QStringLiteral("Connecting..."));
-        QCOMPARE(w.shaLight->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connecting..."));
+        auto* shaLight = child<CircleShape>(&w, "shaLight");
+        QCOMPARE(shaLight->fillColor(), QColor(255, 0, 0));
         QVERIFY(!w.isVisible());
         w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
         QVERIFY(w.isVisible());
         d.connection->open();
         d.deliver(QStringLiteral("HELO2~"));
-        QCOMPARE(w.lblStatus->text(), QStringLiteral("Connected as 2"));
-        QCOMPARE(w.shaLight->fillColor(), QColor(0, 255, 0));
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connected as 2"));
+        QCOMPARE(shaLight->fillColor(), QColor(0, 255, 0));
         d.deliver(QStringLiteral("PONG~"));
-        QCOMPARE(w.shaLight->fillColor(), QColor(0, 192, 0));
+        QCOMPARE(shaLight->fillColor(), QColor(0, 192, 0));
     }
 
     void layoutByDraftType_data()
@@ -121,16 +123,16 @@ private slots:
         f.deliver(info);
         ClientWindow& w = f.window();
         QCOMPARE(w.outerSizeTwips(), size);
-        QCOMPARE(w.fraBooster->isVisible(), booster);
-        QCOMPARE(w.fraRoch->isVisible(), rochester);
-        QCOMPARE(w.lblTick->isVisibleTo(w.fraRoch), tick);
+        QCOMPARE(child<QFrame>(&w, "fraBooster")->isVisible(), booster);
+        QCOMPARE(child<QFrame>(&w, "fraRoch")->isVisible(), rochester);
+        QCOMPARE(child<QLabel>(&w, "lblTick")->isVisibleTo(child<QFrame>(&w, "fraRoch")), tick);
         // The picked cards: 4100 high in a Booster draft, out of sight in a Rochester pack.
-        QCOMPARE(w.pickedView->lstPicked->isVisibleTo(&w), sorted);
-        QVERIFY(!w.pickedView->lstPickedNS->isVisibleTo(&w));
+        QCOMPARE(child<QListWidget>(&w, "lstPicked")->isVisibleTo(&w), sorted);
+        QVERIFY(!child<QListWidget>(&w, "lstPickedNS")->isVisibleTo(&w));
         if (booster)
-            QCOMPARE(w.pickedView->lstPicked->height(), Twips::px(4100));
+            QCOMPARE(child<QListWidget>(&w, "lstPicked")->height(), Twips::px(4100));
         if (rochester) {
-            for (QLabel* name : w.lblNameR)
+            for (QLabel* name : indexed<QLabel>(&w, "lblNameR"))
                 QVERIFY(!name->isEnabled());
         }
     }
@@ -140,17 +142,17 @@ private slots:
         Fixture f(3);
         ClientWindow& w = f.window();
         f.deliver(QStringLiteral("NAME0Bob~NAME2Ann~SEAT05~SEAT21~INFOB~"));
-        QCOMPARE(w.lblNameB[5]->text(), QStringLiteral("Bob"));
-        QCOMPARE(w.lblNameR[5]->text(), QStringLiteral("Bob"));
-        QCOMPARE(w.shaSeat[5]->fillColor(), QColor(255, 0, 0));
-        QCOMPARE(w.shaSeat[5]->borderColor(), QColor(0, 0, 0));
-        QCOMPARE(w.shaSeat[1]->borderColor(), QColor(255, 255, 255));
-        QCOMPARE(w.shaSeat[0]->fillColor(), QColor(224, 224, 224));
+        QCOMPARE(child<QLabel>(&w, "lblNameB", 5)->text(), QStringLiteral("Bob"));
+        QCOMPARE(child<QLabel>(&w, "lblNameR", 5)->text(), QStringLiteral("Bob"));
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 5)->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 5)->borderColor(), QColor(0, 0, 0));
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 1)->borderColor(), QColor(255, 255, 255));
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 0)->fillColor(), QColor(224, 224, 224));
         f.deliver(QStringLiteral("BSTA5~"));
-        QCOMPARE(w.shaSeat[5]->fillColor(), QColor(0, 255, 0));
-        QVERIFY(w.lblNameB[1]->alignment() & Qt::AlignRight);
-        QCOMPARE(w.shaSeat[0]->geometry(), Twips::rect(1440, 855, 135, 135));
-        QCOMPARE(w.fraBooster->geometry(), Twips::rect(0, 3600, 3255, 1215));
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 5)->fillColor(), QColor(0, 255, 0));
+        QVERIFY(child<QLabel>(&w, "lblNameB", 1)->alignment() & Qt::AlignRight);
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 0)->geometry(), Twips::rect(1440, 855, 135, 135));
+        QCOMPARE(child<QFrame>(&w, "fraBooster")->geometry(), Twips::rect(0, 3600, 3255, 1215));
     }
 
     void roundsFlipTheArrows()
@@ -158,15 +160,18 @@ private slots:
         Fixture f;
         ClientWindow& w = f.window();
         f.deliver(QStringLiteral("INFOB~"));
-        QVERIFY(w.imgCCW->isVisibleTo(w.fraBooster));
-        QVERIFY(!w.imgCW->isVisibleTo(w.fraBooster));
+        auto* fraBooster = child<QFrame>(&w, "fraBooster");
+        auto* imgCCW = child<ArrowImage>(&w, "imgCCW");
+        QVERIFY(imgCCW->isVisibleTo(fraBooster));
+        auto* imgCW = child<ArrowImage>(&w, "imgCW");
+        QVERIFY(!imgCW->isVisibleTo(fraBooster));
         f.deliver(QStringLiteral("ROUN1~"));
-        QCOMPARE(w.lblRound->text(), QStringLiteral("1"));
-        QVERIFY(w.imgCW->isVisibleTo(w.fraBooster));
-        QVERIFY(!w.imgCCW->isVisibleTo(w.fraBooster));
+        QCOMPARE(child<QLabel>(&w, "lblRound")->text(), QStringLiteral("1"));
+        QVERIFY(imgCW->isVisibleTo(fraBooster));
+        QVERIFY(!imgCCW->isVisibleTo(fraBooster));
         f.deliver(QStringLiteral("ROUN2~"));
-        QVERIFY(!w.imgCW->isVisibleTo(w.fraBooster));
-        QVERIFY(w.imgCCW->isVisibleTo(w.fraBooster));
+        QVERIFY(!imgCW->isVisibleTo(fraBooster));
+        QVERIFY(imgCCW->isVisibleTo(fraBooster));
     }
 
     void rochesterReadiness()
@@ -174,8 +179,8 @@ private slots:
         Fixture f;
         ClientWindow& w = f.window();
         f.deliver(QStringLiteral("INFOR120~RSTA2~"));
-        QVERIFY(w.lblNameR[2]->isEnabled());
-        QVERIFY(!w.lblNameR[3]->isEnabled());
+        QVERIFY(child<QLabel>(&w, "lblNameR", 2)->isEnabled());
+        QVERIFY(!child<QLabel>(&w, "lblNameR", 3)->isEnabled());
     }
 
     void rochesterPackThroughTheWindow()
@@ -184,50 +189,56 @@ private slots:
         ClientWindow& w = f.window();
         f.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~"));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.lblTick->text(), QStringLiteral(":20"));
-        QCOMPARE(lines(w.lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
-        QCOMPARE(w.lblNameR[1]->text(), QStringLiteral("Ann"));
+        auto* lblTick = child<QLabel>(&w, "lblTick");
+        QCOMPARE(lblTick->text(), QStringLiteral(":20"));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")), (QStringList{" ", "20 seconds for pack review..."}));
+        QCOMPARE(child<QLabel>(&w, "lblNameR", 1)->text(), QStringLiteral("Ann"));
         for (int i = 0; i < 21; ++i)
             f.client().rochester().reviewTick();
         QCOMPARE(f.connection->take(), QStringLiteral("RROK~"));
 
         f.deliver(QStringLiteral("TURN2~"));
-        QVERIFY(w.cmdDraft->isEnabled());
-        QVERIFY(w.lblNameR[1]->isEnabled());
-        QVERIFY(!w.lblNameR[0]->isEnabled());
-        QCOMPARE(w.lblTick->text(), QStringLiteral(":25"));
-        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
-        CardWindow& card = w.cardWindow();
+        auto* cmdDraft = child<QPushButton>(&w, "cmdDraft");
+        QVERIFY(cmdDraft->isEnabled());
+        QVERIFY(child<QLabel>(&w, "lblNameR", 1)->isEnabled());
+        QVERIFY(!child<QLabel>(&w, "lblNameR", 0)->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":25"));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
+        CardWindow& card = f.desktop.get<CardWindow>();
         card.show();
-        w.lstPack->setCurrentRow(1);
-        w.cmdDraft->click();
+        lstPack->setCurrentRow(1);
+        cmdDraft->click();
         QCOMPARE(f.connection->take(), QStringLiteral("CARDRShock~RPCK1~"));
         // The row stays until the server's word; the card window goes.
-        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Shock", "Tide"}));
+        QCOMPARE(lines(lstPack), (QStringList{"Elk", "Shock", "Tide"}));
         QVERIFY(!card.isVisible());
-        QVERIFY(!w.cmdDraft->isEnabled());
-        QCOMPARE(w.lblTick->text(), QStringLiteral(":00"));
-        QVERIFY(!w.pickedView->lstPickedNS->isVisible());
+        QVERIFY(!cmdDraft->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!child<QListWidget>(&w, "lstPickedNS")->isVisible());
 
         f.deliver(QStringLiteral("RPCK11~"));
-        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(lines(lstPack), (QStringList{"Elk", "Tide"}));
         // No other card looks chosen in its place.
-        QVERIFY(w.lstPack->selectedItems().isEmpty());
-        QCOMPARE(w.lstPack->currentRow(), -1);
+        QVERIFY(lstPack->selectedItems().isEmpty());
+        QCOMPARE(lstPack->currentRow(), -1);
         QCOMPARE(f.client().booster().selectedRow(), -1);
         QCOMPARE(markersDrawn(w), 2);
-        QCOMPARE(w.txtLastPick[1]->text(), QStringLiteral("Shock"));
-        QCOMPARE(lines(w.lstHistory), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
+        QCOMPARE(child<QLineEdit>(&w, "txtLastPick", 1)->text(), QStringLiteral("Shock"));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")),
+            (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
 
         f.deliver(QStringLiteral("RPAU~"));
-        QVERIFY(w.cmdOK->isVisible());
-        QVERIFY(w.pickedView->lstPicked->isVisible());
-        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---RED---", "Shock", " "}));
+        auto* cmdOK = child<QPushButton>(&w, "cmdOK");
+        QVERIFY(cmdOK->isVisible());
+        auto* lstPicked = child<QListWidget>(&w, "lstPicked");
+        QVERIFY(lstPicked->isVisible());
+        QCOMPARE(lines(lstPicked), (QStringList{"---RED---", "Shock", " "}));
         card.show();
-        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(cmdOK, Qt::LeftButton);
         QCOMPARE(f.connection->take(), QStringLiteral("RPOK~"));
-        QVERIFY(!w.cmdOK->isVisible());
-        QVERIFY(!w.pickedView->lstPicked->isVisible());
+        QVERIFY(!cmdOK->isVisible());
+        QVERIFY(!lstPicked->isVisible());
         QVERIFY(!card.isVisible());
     }
 
@@ -295,8 +306,8 @@ private slots:
         f.deliver(QStringLiteral("MESGhello~"));
         f.connection->closeFromPeer();
         ClientWindow& w = f.window();
-        QCOMPARE(w.lblStatus->text(), QStringLiteral("Server disconnect."));
-        QCOMPARE(w.shaLight->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Server disconnect."));
+        QCOMPARE(child<CircleShape>(&w, "shaLight")->fillColor(), QColor(255, 0, 0));
         QVERIFY(w.isVisible());
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
     }
@@ -314,10 +325,10 @@ private slots:
         HostDesktop h;
         ServerWindow& server = h.desktop->get<ServerWindow>();
         server.show();
-        server.txtPort->setText(QStringLiteral("5252"));
-        server.chkClient->setChecked(true);
-        server.txtName->setText(QStringLiteral("Host"));
-        server.cmdOpenPort->click();
+        child<QLineEdit>(&server, "txtPort")->setText(QStringLiteral("5252"));
+        child<QCheckBox>(&server, "chkClient")->setChecked(true);
+        child<QLineEdit>(&server, "txtName")->setText(QStringLiteral("Host"));
+        child<QPushButton>(&server, "cmdOpenPort")->click();
         ClientWindow& w = h.desktop->get<ClientWindow>();
         QVERIFY(w.isVisible());
         QCOMPARE(h.connection->connectHost, QStringLiteral("127.0.0.1"));
@@ -370,30 +381,32 @@ private slots:
         w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
         d.connection->open();
         d.deliver(QStringLiteral("HELO1~NAME0Ann~SEAT00~INFOB~ROUN1~BOOS") + packOf(3) + QStringLiteral("~"));
-        QVERIFY(!w.cmdRejoin->isVisible());
+        auto* cmdRejoin = child<QPushButton>(&w, "cmdRejoin");
+        QVERIFY(!cmdRejoin->isVisible());
         if (failed)
             d.connection->fail();
         else
             d.connection->closeFromPeer();
         QVERIFY(!d.desktop.hasEnded());
         QVERIFY(w.isVisible());
-        QVERIFY(w.cmdRejoin->isVisible());
-        QCOMPARE(w.cmdRejoin->text(), QStringLiteral("&Rejoin"));
+        QVERIFY(cmdRejoin->isVisible());
+        QCOMPARE(cmdRejoin->text(), QStringLiteral("&Rejoin"));
         // The status line stops where the button begins.
-        QVERIFY(w.lblStatus->geometry().right() < w.cmdRejoin->geometry().left());
+        QVERIFY(child<QLabel>(&w, "lblStatus")->geometry().right() < cmdRejoin->geometry().left());
         QCOMPARE(d.prompter.texts(), failed ? QStringList{"Connection error!"} : QStringList{});
 
         d.connection->take();
-        w.cmdRejoin->click();
-        QVERIFY(!w.cmdRejoin->isVisible());
-        QCOMPARE(w.lstPack->count(), 0);
-        QCOMPARE(w.lblStatus->text(), QStringLiteral("Connecting..."));
+        cmdRejoin->click();
+        QVERIFY(!cmdRejoin->isVisible());
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 0);
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connecting..."));
         d.connection->open();
         d.deliver(QStringLiteral("HELO2~"));
         QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
         d.deliver(QStringLiteral("HELO1~PICKGCard03~PICKBCard01~"));
-        QCOMPARE(lines(w.pickedView->lstPickedNS), (QStringList{"Card01", "Card03"}));
-        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), (QStringList{"Card01", "Card03"}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")),
+            (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
     }
 
     void draftOverHandsOver()
@@ -410,49 +423,53 @@ private slots:
         QVERIFY(!f.desktop.isShowing<ChatWindow>());
         f.deliver(QStringLiteral("MESGBea saved a deck~CODE1-42~"));
         QVERIFY(f.desktop.isShowing<ChatWindow>());
-        QCOMPARE(f.desktop.get<ChatWindow>().lstMessage->item(0)->text(), QStringLiteral("Bea saved a deck"));
-        QCOMPARE(f.desktop.get<DraftInfoWindow>().lstCode->item(1)->text(), QStringLiteral("-42"));
+        QCOMPARE(child<QListWidget>(&f.desktop.get<ChatWindow>(), "lstMessage")->item(0)->text(),
+            QStringLiteral("Bea saved a deck"));
+        QCOMPARE(child<QListWidget>(&f.desktop.get<DraftInfoWindow>(), "lstCode")->item(1)->text(),
+            QStringLiteral("-42"));
     }
 
     void packShownThenPicked()
     {
         Booster f;
         ClientWindow& w = f.window();
-        QCOMPARE(w.lstPack->geometry(), Twips::rect(960, 600, 2295, 2985));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QCOMPARE(lstPack->geometry(), Twips::rect(960, 600, 2295, 2985));
         // Every marker, the sixteenth too, stands beside the list in the column of markers.
-        for (const CircleShape* dot : w.shaDot) {
+        for (const CircleShape* dot : indexed<CircleShape>(&w, "shaDot")) {
             QCOMPARE(dot->pos().x(), Twips::px(780));
             QCOMPARE(dot->size(), Twips::size(135, 135));
         }
-        QCOMPARE(w.cmdDraft->geometry(), Twips::rect(120, 960, 615, 2610));
-        QCOMPARE(w.cmdDraft->text(), QStringLiteral("&Draft"));
-        QVERIFY(!w.cmdDraft->isEnabled());
+        auto* cmdDraft = child<QPushButton>(&w, "cmdDraft");
+        QCOMPARE(cmdDraft->geometry(), Twips::rect(120, 960, 615, 2610));
+        QCOMPARE(cmdDraft->text(), QStringLiteral("&Draft"));
+        QVERIFY(!cmdDraft->isEnabled());
         QCOMPARE(markersDrawn(w), 0);
 
         f.deliver(QStringLiteral("BSTA0~BOOS") + packOf(15) + QStringLiteral("~"));
         QStringList names;
         for (const QString& e : Wire::packEntries(packOf(15)))
             names.append(e.mid(1));
-        QCOMPARE(lines(w.lstPack), names);
+        QCOMPARE(lines(lstPack), names);
         QCOMPARE(markersDrawn(w), 15);
-        QCOMPARE(w.shaDot[3]->fillColor(), QColor(255, 0, 0));
-        QCOMPARE(w.shaDot[7]->fillColor(), QColor(208, 192, 192));
-        QCOMPARE(w.shaDot[8]->fillColor(), QColor(0, 0, 0));
-        QVERIFY(w.cmdDraft->isEnabled());
-        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
-        QCOMPARE(w.shaSeat[0]->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(child<CircleShape>(&w, "shaDot", 3)->fillColor(), QColor(255, 0, 0));
+        QCOMPARE(child<CircleShape>(&w, "shaDot", 7)->fillColor(), QColor(208, 192, 192));
+        QCOMPARE(child<CircleShape>(&w, "shaDot", 8)->fillColor(), QColor(0, 0, 0));
+        QVERIFY(cmdDraft->isEnabled());
+        QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(child<CircleShape>(&w, "shaSeat", 0)->fillColor(), QColor(255, 0, 0));
 
-        w.lstPack->setCurrentRow(4);
-        w.cmdDraft->click();
+        lstPack->setCurrentRow(4);
+        cmdDraft->click();
         names.removeAt(4);
-        QCOMPARE(lines(w.lstPack), names);
+        QCOMPARE(lines(lstPack), names);
         QCOMPARE(markersDrawn(w), 14);
-        QCOMPARE(w.shaDot[4]->fillColor(), QColor(170, 108, 0));
-        QVERIFY(w.lstPack->selectedItems().isEmpty());
-        QCOMPARE(w.lstPack->palette().color(QPalette::Text), QColor(128, 128, 128));
-        QVERIFY(!w.cmdDraft->isEnabled());
-        QCOMPARE(lines(w.pickedView->lstPicked), (QStringList{"---WHITE---", "Card05", " "}));
-        QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Card05"});
+        QCOMPARE(child<CircleShape>(&w, "shaDot", 4)->fillColor(), QColor(170, 108, 0));
+        QVERIFY(lstPack->selectedItems().isEmpty());
+        QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(128, 128, 128));
+        QVERIFY(!cmdDraft->isEnabled());
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")), (QStringList{"---WHITE---", "Card05", " "}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Card05"});
     }
 
     void doubleClickPicksOnlyWhileThePickIsOpen()
@@ -462,17 +479,19 @@ private slots:
         f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
         // A double-click as the mouse makes it: a click, then the second press.
         const auto doubleClick = [&w](int row) {
-            QTest::mouseClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, row));
-            QTest::mouseDClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, row));
+            QTest::mouseClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {},
+                rowCentre(child<QListWidget>(&w, "lstPack"), row));
+            QTest::mouseDClick(child<QListWidget>(&w, "lstPack")->viewport(), Qt::LeftButton, {},
+                rowCentre(child<QListWidget>(&w, "lstPack"), row));
         };
         doubleClick(1);
-        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
-        QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Shock"});
-        QVERIFY(!w.cmdDraft->isEnabled());
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Shock"});
+        QVERIFY(!child<QPushButton>(&w, "cmdDraft")->isEnabled());
         doubleClick(0);
-        QCOMPARE(w.lstPack->currentRow(), 0);
-        QCOMPARE(lines(w.lstPack), (QStringList{"Elk", "Tide"}));
-        QCOMPARE(lines(w.pickedView->lstPickedNS), QStringList{"Shock"});
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->currentRow(), 0);
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Shock"});
     }
 
     void flashOnlyWithoutTheFocus()
@@ -499,9 +518,10 @@ private slots:
     {
         Booster f;
         ClientWindow& w = f.window();
-        QVERIFY(w.chkInfo->isChecked());  // the default
-        QCOMPARE(w.chkInfo->geometry(), Twips::rect(5040, 60, 615, 255));
-        QCOMPARE(w.chkSort->geometry(), Twips::rect(3360, 60, 615, 195));
+        auto* chkInfo = child<QCheckBox>(&w, "chkInfo");
+        QVERIFY(chkInfo->isChecked());  // the default
+        QCOMPARE(chkInfo->geometry(), Twips::rect(5040, 60, 615, 255));
+        QCOMPARE(child<QCheckBox>(&w, "chkSort")->geometry(), Twips::rect(3360, 60, 615, 195));
         // The demo sets the build compiled, looked up from the working directory.
         const QString previousDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
@@ -509,39 +529,40 @@ private slots:
         const QString pack = QStringLiteral("BOOSGMudwallow Boar|RCinderback Newt|~");
         f.deliver(QStringLiteral("PAKSSaltglass Coast|Marrowdeep|Marrowdeep||||~") + pack);
 
-        QTest::mousePress(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 1));
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        QTest::mousePress(lstPack->viewport(), Qt::LeftButton, {}, rowCentre(lstPack, 1));
         CardWindow* card = f.desktop.existing<CardWindow>();
         QVERIFY(card && card->isVisible());
-        QCOMPARE(card->lblName->text(), QStringLiteral("Cinderback Newt"));
+        QCOMPARE(child<QLabel>(card, "lblName")->text(), QStringLiteral("Cinderback Newt"));
         QCOMPARE(card->pos(), QPoint(w.x() + Twips::px(6105), w.y()));
 
         // Dismissing the card gives the client window its input back.
         w.setEnabled(false);
-        QTest::mouseClick(card->lblText, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(card, "lblText"), Qt::LeftButton);
         QVERIFY(!card->isVisible());
         QVERIFY(w.isEnabled());
 
         // From the sorted view: a card line shows the card, a header only moves the window.
         f.deliver(pack);
-        w.lstPack->setCurrentRow(0);
-        w.cmdDraft->click();
-        QListWidget* sorted = w.pickedView->lstPicked;
+        lstPack->setCurrentRow(0);
+        child<QPushButton>(&w, "cmdDraft")->click();
+        QListWidget* sorted = child<QListWidget>(&w, "lstPicked");
         card->move(0, 0);
         QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 0));
         QVERIFY(!card->isVisible());
         QCOMPARE(card->pos(), QPoint(w.x() + Twips::px(6105), w.y()));
         QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 1));
         QVERIFY(card->isVisible());
-        QCOMPARE(card->lblName->text(), QStringLiteral("Mudwallow Boar"));
+        QCOMPARE(child<QLabel>(card, "lblName")->text(), QStringLiteral("Mudwallow Boar"));
 
         // Unticking hides the card at once and is stored at every click.
-        w.chkInfo->click();
+        chkInfo->click();
         QVERIFY(!card->isVisible());
         QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("0"));
-        QTest::mousePress(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 0));
+        QTest::mousePress(lstPack->viewport(), Qt::LeftButton, {}, rowCentre(lstPack, 0));
         QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 1));
         QVERIFY(!card->isVisible());
-        w.chkInfo->click();
+        chkInfo->click();
         QCOMPARE(f.session->settings().read(QStringLiteral("Client"), QStringLiteral("ShowInfo")), QStringLiteral("1"));
     }
 
@@ -554,9 +575,9 @@ private slots:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        w.cardWindow().Card(QStringLiteral("Elk"), {});
+        f.desktop.get<CardWindow>().Card(QStringLiteral("Elk"), {});
         QTRY_COMPARE(QApplication::activeWindow(), &w);
-        QVERIFY(w.cardWindow().isVisible());
+        QVERIFY(f.desktop.get<CardWindow>().isVisible());
     }
 
     // A press on a card with Info ticked shows the card; the arrow keys still walk the pack.
@@ -567,34 +588,36 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.deliver(QStringLiteral("BOOSGElk|RShock|UTide|~"));
-        w.lstPack->setFocus();
-        QTest::mouseClick(w.lstPack->viewport(), Qt::LeftButton, {}, rowCentre(w.lstPack, 0));
-        QVERIFY(w.cardWindow().isVisible());
+        auto* lstPack = child<QListWidget>(&w, "lstPack");
+        lstPack->setFocus();
+        QTest::mouseClick(lstPack->viewport(), Qt::LeftButton, {}, rowCentre(lstPack, 0));
+        QVERIFY(f.desktop.get<CardWindow>().isVisible());
         QCoreApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lstPack));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "lstPack"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(w.lstPack->currentRow(), 1);
+        QCOMPARE(lstPack->currentRow(), 1);
     }
 
     void infoBoxFromTheStore()
     {
         ClientDesktop d;
         d.session->settings().write(QStringLiteral("Client"), QStringLiteral("ShowInfo"), QStringLiteral("0"));
-        QVERIFY(!d.desktop.get<ClientWindow>().chkInfo->isChecked());
+        QVERIFY(!child<QCheckBox>(&d.desktop.get<ClientWindow>(), "chkInfo")->isChecked());
     }
 
     void sortBoxChoosesTheView()
     {
         Booster f;
         ClientWindow& w = f.window();
-        QVERIFY(w.chkSort->isChecked());
-        w.chkSort->click();
-        QVERIFY(w.pickedView->lstPickedNS->isVisible());
-        QVERIFY(!w.pickedView->lstPicked->isVisible());
-        QVERIFY(!w.pickedView->fraColors->isEnabled());
-        w.chkSort->click();
-        QVERIFY(w.pickedView->lstPicked->isVisible());
-        QVERIFY(w.pickedView->fraColors->isEnabled());
+        auto* chkSort = child<QCheckBox>(&w, "chkSort");
+        QVERIFY(chkSort->isChecked());
+        chkSort->click();
+        QVERIFY(child<QListWidget>(&w, "lstPickedNS")->isVisible());
+        QVERIFY(!child<QListWidget>(&w, "lstPicked")->isVisible());
+        QVERIFY(!child<QFrame>(&w, "fraColors")->isEnabled());
+        chkSort->click();
+        QVERIFY(child<QListWidget>(&w, "lstPicked")->isVisible());
+        QVERIFY(child<QFrame>(&w, "fraColors")->isEnabled());
     }
 
     void placementFromTheStore()

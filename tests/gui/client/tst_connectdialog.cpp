@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "ClientDesktop.h"
 
 #include "gui/chat/ChatWindow.h"
@@ -18,9 +19,9 @@ class TestConnectDialog : public QObject {
 
     static void fill(ConnectDialog& d, const QString& name, const QString& ip, const QString& port)
     {
-        d.txtName->setText(name);
-        d.txtIP->setText(ip);
-        d.txtPort->setText(port);
+        child<QLineEdit>(&d, "txtName")->setText(name);
+        child<QLineEdit>(&d, "txtIP")->setText(ip);
+        child<QLineEdit>(&d, "txtPort")->setText(port);
     }
 
 private slots:
@@ -35,12 +36,12 @@ private slots:
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Client Connection"));
-        QCOMPARE(dialog.txtName->text(), QStringLiteral("Ann"));
-        QCOMPARE(dialog.txtPort->text(), QStringLiteral("6000"));
-        QCOMPARE(dialog.txtIP->text(), QStringLiteral("10.1.2.3"));
-        QCOMPARE(dialog.txtIP->selectedText(), QStringLiteral("10.1.2.3"));
-        QCOMPARE(dialog.txtName->maxLength(), 12);
-        QCOMPARE(dialog.cmdConnect->text(), QStringLiteral("&Connect"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtName")->text(), QStringLiteral("Ann"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtPort")->text(), QStringLiteral("6000"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->text(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->selectedText(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtName")->maxLength(), 12);
+        QCOMPARE(child<QPushButton>(&dialog, "cmdConnect")->text(), QStringLiteral("&Connect"));
     }
 
     void opensWithDefaultsAndAnEmptyAddress()
@@ -48,9 +49,9 @@ private slots:
         ClientDesktop d;
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
-        QCOMPARE(dialog.txtName->text(), QString());
-        QCOMPARE(dialog.txtPort->text(), QStringLiteral("5252"));
-        QCOMPARE(dialog.txtIP->text(), QString());
+        QCOMPARE(child<QLineEdit>(&dialog, "txtName")->text(), QString());
+        QCOMPARE(child<QLineEdit>(&dialog, "txtPort")->text(), QStringLiteral("5252"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->text(), QString());
     }
 
     void refusesInOrder_data()
@@ -80,7 +81,7 @@ private slots:
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
         fill(dialog, name, ip, port);
-        dialog.cmdConnect->click();
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         QCOMPARE(d.prompter.texts(), QStringList{message});
         QCOMPARE(d.prompter.shown.first().title, QStringLiteral("Error"));
         QCOMPARE(d.prompter.shown.first().kind, FakePrompter::Kind::Warn);
@@ -119,15 +120,16 @@ private slots:
         ClientDesktop d;
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
-        dialog.txtIP->setText(before);
+        auto* txtIP = child<QLineEdit>(&dialog, "txtIP");
+        txtIP->setText(before);
         if (selectAll)
-            dialog.txtIP->selectAll();
+            txtIP->selectAll();
         if (!pasted.isEmpty()) {
             QApplication::clipboard()->setText(pasted);
-            QTest::keySequence(dialog.txtIP, QKeySequence::Paste);
+            QTest::keySequence(txtIP, QKeySequence::Paste);
         }
-        QTest::keyClicks(dialog.txtIP, typed);
-        QCOMPARE(dialog.txtIP->text(), after);
+        QTest::keyClicks(txtIP, typed);
+        QCOMPARE(txtIP->text(), after);
     }
 
     void hostNameOfferedWholeFromTheClipboard()
@@ -136,10 +138,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("draft.example.org"));
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
-        QCOMPARE(dialog.txtIP->text(), QStringLiteral("draft.example.org"));
-        QCOMPARE(dialog.txtIP->selectedText(), QStringLiteral("draft.example.org"));
-        dialog.txtName->setText(QStringLiteral("Ann"));
-        dialog.cmdConnect->click();
+        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->text(), QStringLiteral("draft.example.org"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->selectedText(), QStringLiteral("draft.example.org"));
+        child<QLineEdit>(&dialog, "txtName")->setText(QStringLiteral("Ann"));
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         QCOMPARE(d.connection->connectHost, QStringLiteral("draft.example.org"));
     }
 
@@ -159,7 +161,7 @@ private slots:
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
         fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
-        dialog.cmdConnect->click();
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         ClientWindow& window = d.desktop.get<ClientWindow>();
         QVERIFY(window.isVisible());
         if (how == QLatin1String("refused")) {
@@ -178,13 +180,13 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(!d.desktop.isShowing<ChatWindow>());
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.txtName->text(), QStringLiteral("Ann"));
-        QCOMPARE(dialog.txtIP->text(), QStringLiteral("10.0.0.9"));
-        QCOMPARE(dialog.txtPort->text(), QStringLiteral("6001"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtName")->text(), QStringLiteral("Ann"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtIP")->text(), QStringLiteral("10.0.0.9"));
+        QCOMPARE(child<QLineEdit>(&dialog, "txtPort")->text(), QStringLiteral("6001"));
 
         d.connection->take();
-        dialog.txtIP->setText(QStringLiteral("10.0.0.10"));
-        dialog.cmdConnect->click();
+        child<QLineEdit>(&dialog, "txtIP")->setText(QStringLiteral("10.0.0.10"));
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         QCOMPARE(d.prompter.shown.size(), 1);
         QVERIFY(!dialog.isVisible());
         QVERIFY(window.isVisible());
@@ -202,7 +204,7 @@ private slots:
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
         fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
-        dialog.cmdConnect->click();
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         ClientWindow& window = d.desktop.get<ClientWindow>();
         window.move(20, 10);
         d.connection->fail();
@@ -218,7 +220,7 @@ private slots:
         ConnectDialog& dialog = d.desktop.get<ConnectDialog>();
         dialog.show();
         fill(dialog, QStringLiteral("Ann"), QStringLiteral("10.0.0.9"), QStringLiteral("6001"));
-        dialog.cmdConnect->click();
+        child<QPushButton>(&dialog, "cmdConnect")->click();
         QVERIFY(d.prompter.shown.isEmpty());
         QCOMPARE(d.connection->connectHost, QStringLiteral("10.0.0.9"));
         QCOMPARE(d.connection->connectPort, quint16(6001));

@@ -1,8 +1,9 @@
+#include "Widgets.h"
 #include "ListLines.h"
 #include "gui/client/PickedCardsView.h"
 
 #include "core/client/PickedCards.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -34,28 +35,31 @@ private slots:
 
     void layout()
     {
-        QCOMPARE(view->lstPicked->geometry(), Twips::rect(3360, 600, 2295, 2985));
-        QCOMPARE(view->lstPickedNS->geometry(), view->lstPicked->geometry());
-        QCOMPARE(view->fraColors->geometry(), Twips::rect(3540, 360, 1920, 135));
-        QCOMPARE(view->shaBar.size(), 8);
-        QCOMPARE(view->shaBar.at(7)->geometry(), Twips::rect(1680, 0, 240, 135));
-        QCOMPARE(view->shaBar.at(5)->fillColor(), QColor(170, 108, 0));
-        QCOMPARE(view->shaBar.at(7)->fillColor(), QColor(192, 192, 208));
-        QCOMPARE(lines(view->lstPicked), QStringList{" "});
-        QVERIFY(view->lstPickedNS->isHidden());
+        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        QCOMPARE(lstPicked->geometry(), Twips::rect(3360, 600, 2295, 2985));
+        auto* lstPickedNS = child<QListWidget>(window.get(), "lstPickedNS");
+        QCOMPARE(lstPickedNS->geometry(), lstPicked->geometry());
+        QCOMPARE(child<QFrame>(window.get(), "fraColors")->geometry(), Twips::rect(3540, 360, 1920, 135));
+        QCOMPARE(indexed<ColorBar>(window.get(), "shaBar").size(), 8);
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 7)->geometry(), Twips::rect(1680, 0, 240, 135));
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 5)->fillColor(), QColor(170, 108, 0));
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 7)->fillColor(), QColor(192, 192, 208));
+        QCOMPARE(lines(lstPicked), QStringList{" "});
+        QVERIFY(lstPickedNS->isHidden());
         view->setListsHeight(4100);
-        QCOMPARE(view->lstPicked->height(), Twips::px(4100));
-        QCOMPARE(view->lstPickedNS->height(), Twips::px(4100));
+        QCOMPARE(lstPicked->height(), Twips::px(4100));
+        QCOMPARE(lstPickedNS->height(), Twips::px(4100));
     }
 
     void listsFollowThePicks()
     {
         for (const char* e : {"GGiant Growth", "GLlanowar Elves", "UCounterspell", "XOdd Card"})
             picked->AddPickedCard(e);
-        QCOMPARE(lines(view->lstPicked), picked->sortedLines());
-        QCOMPARE(lines(view->lstPickedNS), (QStringList{"Odd Card", "Counterspell", "Llanowar Elves", "Giant Growth"}));
-        QCOMPARE(view->shaBar.at(0)->borderColor(), kWhite);
-        QCOMPARE(view->shaBar.at(3)->borderColor(), kBlack);
+        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")), picked->sortedLines());
+        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPickedNS")),
+            (QStringList{"Odd Card", "Counterspell", "Llanowar Elves", "Giant Growth"}));
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 0)->borderColor(), kWhite);
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 3)->borderColor(), kBlack);
     }
 
     // Another land goes in at the end of the land block; the user's place in the list stays.
@@ -66,7 +70,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             picked->AddPickedCard(QStringLiteral("BSwamp Thing %1").arg(i));
         picked->AddPickedCard("LStrip Mine");
-        QListWidget* list = view->lstPicked;
+        QListWidget* list = child<QListWidget>(window.get(), "lstPicked");
         list->setCurrentRow(10);
         QScrollBar* bar = list->verticalScrollBar();
         QVERIFY(bar->maximum() > 5);
@@ -84,15 +88,17 @@ private slots:
         picked->AddPickedCard("BDark Ritual");
         picked->AddPickedCard("GGiant Growth");
         const auto inBar = [](int group) { return QPoint(Twips::px(240 * group + 120), Twips::px(60)); };
-        QTest::mouseClick(view->fraColors, Qt::RightButton, {}, inBar(2));
-        QCOMPARE(lines(view->lstPicked), (QStringList{"---GREEN---", "Giant Growth", " "}));
-        QCOMPARE(view->shaBar.at(0)->borderColor(), kBlack);
-        QCOMPARE(view->shaBar.at(2)->borderColor(), kWhite);
-        QTest::mouseClick(view->fraColors, Qt::LeftButton, {}, inBar(0));
-        QCOMPARE(lines(view->lstPicked).first(), QStringLiteral("---BLACK---"));
+        auto* fraColors = child<QFrame>(window.get(), "fraColors");
+        QTest::mouseClick(fraColors, Qt::RightButton, {}, inBar(2));
+        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        QCOMPARE(lines(lstPicked), (QStringList{"---GREEN---", "Giant Growth", " "}));
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 0)->borderColor(), kBlack);
+        QCOMPARE(child<ColorBar>(window.get(), "shaBar", 2)->borderColor(), kWhite);
+        QTest::mouseClick(fraColors, Qt::LeftButton, {}, inBar(0));
+        QCOMPARE(lines(lstPicked).first(), QStringLiteral("---BLACK---"));
         // Red has no picks: nothing changes.
-        QTest::mouseClick(view->fraColors, Qt::RightButton, {}, inBar(3));
-        QCOMPARE(lines(view->lstPicked).size(), 6);
+        QTest::mouseClick(fraColors, Qt::RightButton, {}, inBar(3));
+        QCOMPARE(lines(lstPicked).size(), 6);
     }
 
     void sortBoxSwitchesViews()
@@ -100,20 +106,23 @@ private slots:
         picked->AddPickedCard("BDark Ritual");
         window->show();
         view->setSorted(false);
-        QVERIFY(view->lstPickedNS->isVisible());
-        QVERIFY(!view->lstPicked->isVisible());
-        QVERIFY(!view->fraColors->isEnabled());
-        QTest::mouseClick(view->fraColors, Qt::LeftButton, {}, QPoint(Twips::px(120), Twips::px(60)));
+        auto* lstPickedNS = child<QListWidget>(window.get(), "lstPickedNS");
+        QVERIFY(lstPickedNS->isVisible());
+        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        QVERIFY(!lstPicked->isVisible());
+        auto* fraColors = child<QFrame>(window.get(), "fraColors");
+        QVERIFY(!fraColors->isEnabled());
+        QTest::mouseClick(fraColors, Qt::LeftButton, {}, QPoint(Twips::px(120), Twips::px(60)));
         QVERIFY(picked->isShown(0));
         view->setViewsVisible(false);
-        QVERIFY(!view->lstPickedNS->isVisible());
+        QVERIFY(!lstPickedNS->isVisible());
         view->setSorted(true);
-        QVERIFY(view->lstPicked->isVisible());
-        QVERIFY(view->fraColors->isEnabled());
+        QVERIFY(lstPicked->isVisible());
+        QVERIFY(fraColors->isEnabled());
         view->setViewsVisible(false);
         view->setViewsVisible(true);
-        QVERIFY(view->lstPicked->isVisible());
-        QVERIFY(!view->lstPickedNS->isVisible());
+        QVERIFY(lstPicked->isVisible());
+        QVERIFY(!lstPickedNS->isVisible());
     }
 
     void pressOnALineReportsIt()
@@ -122,7 +131,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         picked->AddPickedCard("RShock");
         QSignalSpy pressed(view, &PickedCardsView::sortedLinePressed);
-        QListWidget* list = view->lstPicked;
+        QListWidget* list = child<QListWidget>(window.get(), "lstPicked");
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         QCOMPARE(pressed.count(), 1);
         QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("Shock"));

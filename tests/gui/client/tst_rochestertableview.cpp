@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "ListLines.h"
 #include "gui/client/RochesterTableView.h"
 
@@ -9,7 +10,7 @@
 #include "core/client/PickedCards.h"
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,86 +82,92 @@ private slots:
         QFETCH(QRect, box);
         Fixture f;
         RochesterTableView& v = *f.view;
-        QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblNameR(%1)").arg(seat)), v.lblNameR[seat]);
-        QCOMPARE(v.lblNameR[seat]->geometry(), name);
-        QCOMPARE(v.txtLastPick[seat]->objectName(), QStringLiteral("txtLastPick(%1)").arg(seat));
-        QCOMPARE(v.txtLastPick[seat]->geometry(), box);
-        QVERIFY(v.txtLastPick[seat]->font().bold());
-        QVERIFY(v.txtLastPick[seat]->isReadOnly());
-        QCOMPARE(v.txtLastPick[seat]->text(), QString());
+        QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblNameR(%1)").arg(seat)), child<QLabel>(&v, "lblNameR", seat));
+        QCOMPARE(child<QLabel>(&v, "lblNameR", seat)->geometry(), name);
+        QCOMPARE(child<QLineEdit>(&v, "txtLastPick", seat)->objectName(), QStringLiteral("txtLastPick(%1)").arg(seat));
+        QCOMPARE(child<QLineEdit>(&v, "txtLastPick", seat)->geometry(), box);
+        QVERIFY(child<QLineEdit>(&v, "txtLastPick", seat)->font().bold());
+        QVERIFY(child<QLineEdit>(&v, "txtLastPick", seat)->isReadOnly());
+        QCOMPARE(child<QLineEdit>(&v, "txtLastPick", seat)->text(), QString());
 
         QCOMPARE(v.geometry(), Twips::rect(0, 3600, 5655, 3135));
         QCOMPARE(v.frameShape(), QFrame::NoFrame);
-        QCOMPARE(v.lblTick->geometry(), Twips::rect(2640, 1200, 615, 375));
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
-        QCOMPARE(v.lblTick->font().family(), QStringLiteral("Courier New"));
-        QCOMPARE(v.lblTick->font().pointSize(), 18);
-        QVERIFY(v.lblTick->font().bold());
-        QVERIFY(!v.lblTick->isEnabled());
-        QCOMPARE(v.lstHistory->geometry(), Twips::rect(120, 2640, 5535, 450));
-        QCOMPARE(v.lstHistory->selectionMode(), QAbstractItemView::NoSelection);
-        QVERIFY(v.lstHistory->font().bold());
-        QCOMPARE(lines(v.lstHistory), (QStringList{" ", " "}));
+        auto* lblTick = child<QLabel>(&v, "lblTick");
+        QCOMPARE(lblTick->geometry(), Twips::rect(2640, 1200, 615, 375));
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QCOMPARE(lblTick->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(lblTick->font().pointSize(), 18);
+        QVERIFY(lblTick->font().bold());
+        QVERIFY(!lblTick->isEnabled());
+        auto* lstHistory = child<QListWidget>(&v, "lstHistory");
+        QCOMPARE(lstHistory->geometry(), Twips::rect(120, 2640, 5535, 450));
+        QCOMPARE(lstHistory->selectionMode(), QAbstractItemView::NoSelection);
+        QVERIFY(lstHistory->font().bold());
+        QCOMPARE(lines(lstHistory), (QStringList{" ", " "}));
         // cmdOK stands at (5280, 3600) of the window.
-        QCOMPARE(v.cmdOK->mapTo(&f.window, QPoint(0, 0)), Twips::rect(5280, 3600, 0, 0).topLeft());
-        QCOMPARE(v.cmdOK->size(), Twips::size(375, 255));
-        QCOMPARE(v.cmdOK->text(), QStringLiteral("&OK"));
-        QVERIFY(!v.cmdOK->isVisible());
+        QCOMPARE(child<QPushButton>(&v, "cmdOK")->mapTo(&f.window, QPoint(0, 0)),
+            Twips::rect(5280, 3600, 0, 0).topLeft());
+        QCOMPARE(child<QPushButton>(&v, "cmdOK")->size(), Twips::size(375, 255));
+        QCOMPARE(child<QPushButton>(&v, "cmdOK")->text(), QStringLiteral("&OK"));
+        QVERIFY(!child<QPushButton>(&v, "cmdOK")->isVisible());
     }
 
     void aRoundAsThePlayerSeesIt()
     {
         Fixture f;
         RochesterTableView& v = *f.view;
-        QCOMPARE(v.lblNameR[0]->text(), QStringLiteral("Bob"));
-        QCOMPARE(v.lblNameR[2]->text(), QStringLiteral("Cy"));
-        QCOMPARE(v.lblNameR[3]->text(), QString());
+        QCOMPARE(child<QLabel>(&v, "lblNameR", 0)->text(), QStringLiteral("Bob"));
+        QCOMPARE(child<QLabel>(&v, "lblNameR", 2)->text(), QStringLiteral("Cy"));
+        QCOMPARE(child<QLabel>(&v, "lblNameR", 3)->text(), QString());
         f.picking.onReview();
-        QCOMPARE(lines(v.lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":20"));
-        QVERIFY(v.lblTick->isEnabled());
-        QVERIFY(v.lblTick->isVisible());
+        auto* lstHistory = child<QListWidget>(&v, "lstHistory");
+        QCOMPARE(lines(lstHistory), (QStringList{" ", "20 seconds for pack review..."}));
+        auto* lblTick = child<QLabel>(&v, "lblTick");
+        QCOMPARE(lblTick->text(), QStringLiteral(":20"));
+        QVERIFY(lblTick->isEnabled());
+        QVERIFY(lblTick->isVisible());
         for (int i = 0; i < 21; ++i)
             f.picking.reviewTick();
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
-        QVERIFY(!v.lblTick->isEnabled());
-        QVERIFY(v.lblTick->isVisible());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!lblTick->isEnabled());
+        QVERIFY(lblTick->isVisible());
 
         f.picking.onTurn(QStringLiteral("1"));
-        QVERIFY(v.lblNameR[0]->isEnabled());
-        QVERIFY(!v.lblNameR[1]->isEnabled());
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(child<QLabel>(&v, "lblNameR", 0)->isEnabled());
+        QVERIFY(!child<QLabel>(&v, "lblNameR", 1)->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
         f.picking.onPick(QStringLiteral("01"));
-        QCOMPARE(v.txtLastPick[0]->text(), QStringLiteral("Shock"));
-        QCOMPARE(lines(v.lstHistory), (QStringList{"20 seconds for pack review...", "Bob picked Shock"}));
+        QCOMPARE(child<QLineEdit>(&v, "txtLastPick", 0)->text(), QStringLiteral("Shock"));
+        QCOMPARE(lines(lstHistory), (QStringList{"20 seconds for pack review...", "Bob picked Shock"}));
 
         f.picking.onTurn(QStringLiteral("2"));
-        QVERIFY(v.lblNameR[1]->isEnabled());
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":25"));
-        QVERIFY(v.lblTick->isEnabled());
+        QVERIFY(child<QLabel>(&v, "lblNameR", 1)->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":25"));
+        QVERIFY(lblTick->isEnabled());
         f.picking.pickTick();
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":24"));
+        QCOMPARE(lblTick->text(), QStringLiteral(":24"));
         f.pick(1);
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":00"));
-        QVERIFY(!v.lblTick->isEnabled());
+        QCOMPARE(lblTick->text(), QStringLiteral(":00"));
+        QVERIFY(!lblTick->isEnabled());
         f.picking.onPick(QStringLiteral("11"));
-        QCOMPARE(v.txtLastPick[1]->text(), QStringLiteral("Tide"));
-        QCOMPARE(lines(v.lstHistory), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
+        QCOMPARE(child<QLineEdit>(&v, "txtLastPick", 1)->text(), QStringLiteral("Tide"));
+        QCOMPARE(lines(lstHistory), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
 
         // A name wider than its box is read from its start.
         f.picking.onTurn(QStringLiteral("3"));
         f.picking.onPick(QStringLiteral("21"));
-        QLineEdit* cy = v.txtLastPick[2];
+        QLineEdit* cy = child<QLineEdit>(&v, "txtLastPick", 2);
         QCOMPARE(cy->text(), QStringLiteral("Reliquary of Hollow Names and Echoes"));
         QVERIFY(cy->fontMetrics().horizontalAdvance(cy->text()) > cy->width());
         QCOMPARE(cy->cursorPosition(), 0);
 
         f.picking.onPause();
-        QVERIFY(v.cmdOK->isVisible());
-        for (QLabel* name : v.lblNameR)
+        auto* cmdOK = child<QPushButton>(&v, "cmdOK");
+        QVERIFY(cmdOK->isVisible());
+        for (QLabel* name : indexed<QLabel>(&v, "lblNameR"))
             QVERIFY(!name->isEnabled());
-        QTest::mouseClick(v.cmdOK, Qt::LeftButton);
-        QVERIFY(!v.cmdOK->isVisible());
+        QTest::mouseClick(cmdOK, Qt::LeftButton);
+        QVERIFY(!cmdOK->isVisible());
         QCOMPARE(f.sent, (QStringList{"RROK~", "CARDUTide~", "RPCK1~", "RPOK~"}));
     }
 
@@ -169,16 +176,18 @@ private slots:
         Fixture f(0);
         RochesterTableView& v = *f.view;
         // The announcement of an untimed draft hid it before the table was followed.
-        QVERIFY(!v.lblTick->isVisible());
+        auto* lblTick = child<QLabel>(&v, "lblTick");
+        QVERIFY(!lblTick->isVisible());
         f.picking.onReview();
-        QVERIFY(v.lblTick->isVisible());
-        QCOMPARE(v.lblTick->text(), QStringLiteral(":05"));
-        QCOMPARE(lines(v.lstHistory).last(), QStringLiteral("5 seconds for pack review (untimed draft)"));
+        QVERIFY(lblTick->isVisible());
+        QCOMPARE(lblTick->text(), QStringLiteral(":05"));
+        QCOMPARE(lines(child<QListWidget>(&v, "lstHistory")).last(),
+            QStringLiteral("5 seconds for pack review (untimed draft)"));
         for (int i = 0; i < 6; ++i)
             f.picking.reviewTick();
-        QVERIFY(!v.lblTick->isVisible());
+        QVERIFY(!lblTick->isVisible());
         f.picking.onTurn(QStringLiteral("2"));
-        QVERIFY(!v.lblTick->isVisible());
+        QVERIFY(!lblTick->isVisible());
     }
 };
 

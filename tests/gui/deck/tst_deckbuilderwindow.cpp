@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "ListLines.h"
 #include "FakeConnection.h"
 #include "FakePrompter.h"
@@ -15,8 +16,8 @@
 #include "gui/deck/DeckBuilderWindow.h"
 #include "gui/deck/SaveDialog.h"
 #include "gui/server/DraftInfoWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +102,7 @@ struct Fixture {
     // Opens the save dialog with "Save As".
     SaveDialog& saveAs()
     {
-        window().cmdSave->click();
+        child<QPushButton>(&window(), "cmdSave")->click();
         return desktop->get<SaveDialog>();
     }
 
@@ -109,7 +110,7 @@ struct Fixture {
     void fortyLands()
     {
         for (int i = 0; i < 40; ++i)
-            window().cmdLand[0]->click();
+            child<QPushButton>(&window(), "cmdLand", 0)->click();
     }
 
     QString previousDir = QDir::currentPath();
@@ -177,12 +178,12 @@ private slots:
             QCOMPARE(button->text(), text);
         if (auto* list = qobject_cast<QListWidget*>(control))
             QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(w.cmdAdd->font().pointSizeF(), 13.5);
-        QVERIFY(w.cmdTake->font().bold());
-        QVERIFY(w.lblSBCount->font().bold());
-        QVERIFY(w.lblDeckCount->alignment() & Qt::AlignRight);
-        QVERIFY(!w.chkSnow->isEnabled());
-        QVERIFY(!w.cmdSave->isEnabled());
+        QCOMPARE(child<QPushButton>(&w, "cmdAdd")->font().pointSizeF(), 13.5);
+        QVERIFY(child<QPushButton>(&w, "cmdTake")->font().bold());
+        QVERIFY(child<QLabel>(&w, "lblSBCount")->font().bold());
+        QVERIFY(child<QLabel>(&w, "lblDeckCount")->alignment() & Qt::AlignRight);
+        QVERIFY(!child<QCheckBox>(&w, "chkSnow")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "cmdSave")->isEnabled());
     }
 
     void theDraftEndsInTheDeckBuilder()
@@ -193,12 +194,12 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(f.desktop->isShowing<DraftInfoWindow>());
         QVERIFY(!f.desktop->isShowing<ClientWindow>());
-        QCOMPARE(lines(w.lstSB),
+        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")),
                  (QStringList{"---BLACK---", "Bog Imp", "Dusk Rider", " ", "---RED---", "Shock", " ", "---WHITE---",
                               "Pacifism", " ", "---LAND---", "Fen Hollow", " ", " "}));
-        QVERIFY(lines(w.lstDeck).isEmpty());
-        QCOMPARE(w.lblSBCount->text(), QStringLiteral("5"));
-        QCOMPARE(w.lblDeckCount->text(), QStringLiteral("0"));
+        QVERIFY(lines(child<QListWidget>(&w, "lstDeck")).isEmpty());
+        QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("0"));
     }
 
     void movesWithButtonsAndDoubleClicks()
@@ -208,32 +209,34 @@ private slots:
         DeckBuilderWindow& w = f.window();
         w.show();
         // The black header, both black cards and the closing blank: only the cards go.
-        f.select(w.lstSB, {0, 1, 2, 3});
-        w.cmdAdd->click();
-        QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
-        QCOMPARE(lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
-        QCOMPARE(w.lblSBCount->text(), QStringLiteral("3"));
-        QCOMPARE(w.lblDeckCount->text(), QStringLiteral("2"));
+        auto* lstSB = child<QListWidget>(&w, "lstSB");
+        f.select(lstSB, {0, 1, 2, 3});
+        child<QPushButton>(&w, "cmdAdd")->click();
+        auto* lstDeck = child<QListWidget>(&w, "lstDeck");
+        QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
+        QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
+        QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("2"));
 
         // A double-click on Shock moves it; one on Dusk Rider in the deck moves it back.
-        const int shock = int(lines(w.lstSB).indexOf("Shock"));
-        w.lstSB->setCurrentRow(shock);  // the double-click's first press selects the line alone
-        emit w.lstSB->itemDoubleClicked(w.lstSB->item(shock));
-        QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
-        w.lstDeck->setCurrentRow(1);
-        emit w.lstDeck->itemDoubleClicked(w.lstDeck->item(1));
-        QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Shock"}));
-        QCOMPARE(lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
+        const int shock = int(lines(lstSB).indexOf("Shock"));
+        lstSB->setCurrentRow(shock);  // the double-click's first press selects the line alone
+        emit lstSB->itemDoubleClicked(lstSB->item(shock));
+        QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
+        lstDeck->setCurrentRow(1);
+        emit lstDeck->itemDoubleClicked(lstDeck->item(1));
+        QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Shock"}));
+        QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
 
         // "<" with both selected: back to the ends of their sections.
-        f.select(w.lstDeck, {0, 1});
-        w.cmdTake->click();
-        QVERIFY(lines(w.lstDeck).isEmpty());
-        QCOMPARE(lines(w.lstSB),
+        f.select(lstDeck, {0, 1});
+        child<QPushButton>(&w, "cmdTake")->click();
+        QVERIFY(lines(lstDeck).isEmpty());
+        QCOMPARE(lines(lstSB),
                  (QStringList{"---BLACK---", "Dusk Rider", "Bog Imp", " ", "---RED---", "Shock", " ", "---WHITE---",
                               "Pacifism", " ", "---LAND---", "Fen Hollow", " ", " "}));
-        QCOMPARE(w.lblSBCount->text(), QStringLiteral("5"));
-        QCOMPARE(w.lblDeckCount->text(), QStringLiteral("0"));
+        QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("0"));
     }
 
     void saveAsFollowsTheDeckCount()
@@ -242,17 +245,18 @@ private slots:
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
         for (int i = 0; i < 39; ++i)
-            w.cmdLand[i % 5]->click();
-        QVERIFY(!w.cmdSave->isEnabled());
-        w.cmdLand[3]->click();
-        QVERIFY(w.cmdSave->isEnabled());
-        QCOMPARE(w.lblDeckCount->text(), QStringLiteral("40"));
-        f.select(w.lstDeck, {0});
-        w.cmdTake->click();
-        QVERIFY(!w.cmdSave->isEnabled());
-        f.select(w.lstSB, {int(lines(w.lstSB).indexOf("Shock"))});
-        w.cmdAdd->click();
-        QVERIFY(w.cmdSave->isEnabled());
+            child<QPushButton>(&w, "cmdLand", i % 5)->click();
+        auto* cmdSave = child<QPushButton>(&w, "cmdSave");
+        QVERIFY(!cmdSave->isEnabled());
+        child<QPushButton>(&w, "cmdLand", 3)->click();
+        QVERIFY(cmdSave->isEnabled());
+        QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("40"));
+        f.select(child<QListWidget>(&w, "lstDeck"), {0});
+        child<QPushButton>(&w, "cmdTake")->click();
+        QVERIFY(!cmdSave->isEnabled());
+        f.select(child<QListWidget>(&w, "lstSB"), {int(lines(child<QListWidget>(&w, "lstSB")).indexOf("Shock"))});
+        child<QPushButton>(&w, "cmdAdd")->click();
+        QVERIFY(cmdSave->isEnabled());
     }
 
     void aHundredLandsThenTheLine()
@@ -261,16 +265,16 @@ private slots:
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
         for (int i = 0; i < 100; ++i)
-            w.cmdLand[i % 5]->click();
+            child<QPushButton>(&w, "cmdLand", i % 5)->click();
         QVERIFY(f.prompter.shown.isEmpty());
-        QCOMPARE(w.lstDeck->count(), 100);
-        w.cmdLand[2]->click();
+        QCOMPARE(child<QListWidget>(&w, "lstDeck")->count(), 100);
+        child<QPushButton>(&w, "cmdLand", 2)->click();
         QCOMPARE(f.prompter.texts(), QStringList{"I have to draw the line somewhere! No more land!"});
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
         QVERIFY(f.prompter.shown.first().kind == FakePrompter::Kind::Warn);
-        for (QPushButton* land : w.cmdLand)
+        for (QPushButton* land : indexed<QPushButton>(&w, "cmdLand"))
             QVERIFY(!land->isEnabled());
-        QCOMPARE(w.lstDeck->count(), 100);
+        QCOMPARE(child<QListWidget>(&w, "lstDeck")->count(), 100);
     }
 
     void snowCoveredLandsOnceAnnounced()
@@ -279,11 +283,11 @@ private slots:
         f.deliver("SNOW~");
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
-        QVERIFY(w.chkSnow->isEnabled());
-        w.cmdLand[1]->click();
-        w.chkSnow->setChecked(true);
-        w.cmdLand[1]->click();
-        QCOMPARE(lines(w.lstDeck), (QStringList{"Island", "Snow-Covered Island"}));
+        QVERIFY(child<QCheckBox>(&w, "chkSnow")->isEnabled());
+        child<QPushButton>(&w, "cmdLand", 1)->click();
+        child<QCheckBox>(&w, "chkSnow")->setChecked(true);
+        child<QPushButton>(&w, "cmdLand", 1)->click();
+        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), (QStringList{"Island", "Snow-Covered Island"}));
     }
 
     void textButtonsLookUpTheCurrentLine()
@@ -292,30 +296,30 @@ private slots:
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
         w.move(300, 200);
-        w.cmdLand[0]->click();
+        child<QPushButton>(&w, "cmdLand", 0)->click();
         // Plain Swamp, a header and a blank show nothing.
-        w.lstDeck->setCurrentRow(0);
-        w.cmdTextDeck->click();
+        child<QListWidget>(&w, "lstDeck")->setCurrentRow(0);
+        child<QPushButton>(&w, "cmdTextDeck")->click();
         for (int r : {0, 3}) {
-            w.lstSB->setCurrentRow(r);
-            w.cmdTextSB->click();
+            child<QListWidget>(&w, "lstSB")->setCurrentRow(r);
+            child<QPushButton>(&w, "cmdTextSB")->click();
         }
         QVERIFY(!f.desktop->isShowing<CardWindow>());
 
-        w.lstSB->setCurrentRow(1);
-        w.cmdTextSB->click();
+        child<QListWidget>(&w, "lstSB")->setCurrentRow(1);
+        child<QPushButton>(&w, "cmdTextSB")->click();
         CardWindow& card = f.desktop->get<CardWindow>();
         QVERIFY(card.isVisible());
-        QCOMPARE(card.lblName->text(), QStringLiteral("Bog Imp"));
+        QCOMPARE(child<QLabel>(&card, "lblName")->text(), QStringLiteral("Bog Imp"));
         QCOMPARE(card.pos(), QPoint(w.pos().x() + Twips::px(6705), w.pos().y()));
 
-        w.chkSnow->setEnabled(true);
-        w.chkSnow->setChecked(true);
-        w.cmdLand[0]->click();
-        w.lstDeck->setCurrentRow(1);
-        w.cmdTextDeck->click();
-        QCOMPARE(card.lblName->text(), QStringLiteral("Snow-Covered Swamp"));
-        QCOMPARE(card.lblType->text(), QStringLiteral("Snow Land - Swamp"));
+        child<QCheckBox>(&w, "chkSnow")->setEnabled(true);
+        child<QCheckBox>(&w, "chkSnow")->setChecked(true);
+        child<QPushButton>(&w, "cmdLand", 0)->click();
+        child<QListWidget>(&w, "lstDeck")->setCurrentRow(1);
+        child<QPushButton>(&w, "cmdTextDeck")->click();
+        QCOMPARE(child<QLabel>(&card, "lblName")->text(), QStringLiteral("Snow-Covered Swamp"));
+        QCOMPARE(child<QLabel>(&card, "lblType")->text(), QStringLiteral("Snow Land - Swamp"));
     }
 
     void closeRule_data()
@@ -335,7 +339,7 @@ private slots:
         Fixture f;
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
-        w.cmdLand[0]->click();
+        child<QPushButton>(&w, "cmdLand", 0)->click();
         f.desktop->get<DraftInfoWindow>().setVisible(infoShown);
         f.prompter.answers = {quit};
         w.close();
@@ -344,7 +348,7 @@ private slots:
         QCOMPARE(f.desktop->hasEnded(), ended);
         QVERIFY(!w.isVisible());
         // Hidden, the deck is kept.
-        QCOMPARE(lines(w.lstDeck), QStringList{"Swamp"});
+        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), QStringList{"Swamp"});
     }
 
     void saveDialogLayout_data()
@@ -371,8 +375,8 @@ private slots:
         QCOMPARE(d.size(), Twips::size(4575, 3495));
         QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(d.findChild<QWidget*>(name)->geometry(), place);
-        QCOMPARE(d.cmdCancel->text(), QStringLiteral("&Cancel"));
-        QCOMPARE(d.cmdOK->text(), QStringLiteral("&OK"));
+        QCOMPARE(child<QPushButton>(&d, "cmdCancel")->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(child<QPushButton>(&d, "cmdOK")->text(), QStringLiteral("&OK"));
         // While it is open the deck builder takes no input.
         QVERIFY(d.isVisible());
         QVERIFY(!f.window().isEnabled());
@@ -397,9 +401,10 @@ private slots:
         f.fortyLands();
         SaveDialog& d = f.saveAs();
         QCOMPARE(d.directory(), stored == 1 ? folder : f.work.path());
-        QCOMPARE(d.txtSaveName->text(), QStringLiteral("draft-03152001-1435.dec"));
+        QCOMPARE(child<QLineEdit>(&d, "txtSaveName")->text(), QStringLiteral("draft-03152001-1435.dec"));
         QVERIFY(d.drives().contains(QDir::rootPath()));
-        QCOMPARE(d.dlbDir->currentItem()->text().trimmed(), QFileInfo(d.directory()).fileName());
+        QCOMPARE(child<QListWidget>(&d, "dlbDir")->currentItem()->text().trimmed(),
+            QFileInfo(d.directory()).fileName());
     }
 
     void cancelKeepsTheDialogAsItWasLeft()
@@ -413,23 +418,25 @@ private slots:
         SaveDialog& d = f.saveAs();
         // Only deck files are listed; a click copies the name.
         d.setDirectory(f.work.path());
-        QCOMPARE(lines(d.flbFile), QStringList{"old.dec"});
-        QTest::mouseClick(d.flbFile->viewport(), Qt::LeftButton, {}, d.flbFile->visualItemRect(d.flbFile->item(0)).center());
-        QCOMPARE(d.txtSaveName->text(), QStringLiteral("old.dec"));
+        auto* flbFile = child<QListWidget>(&d, "flbFile");
+        QCOMPARE(lines(flbFile), QStringList{"old.dec"});
+        QTest::mouseClick(flbFile->viewport(), Qt::LeftButton, {}, flbFile->visualItemRect(flbFile->item(0)).center());
+        QCOMPARE(child<QLineEdit>(&d, "txtSaveName")->text(), QStringLiteral("old.dec"));
         // A double-click opens a folder.
-        const int sub = int(lines(d.dlbDir).indexOf(QRegularExpression("^ *sub$")));
+        auto* dlbDir = child<QListWidget>(&d, "dlbDir");
+        const int sub = int(lines(dlbDir).indexOf(QRegularExpression("^ *sub$")));
         QVERIFY(sub >= 0);
-        emit d.dlbDir->itemActivated(d.dlbDir->item(sub));
+        emit dlbDir->itemActivated(dlbDir->item(sub));
         QCOMPARE(d.directory(), f.work.filePath("sub"));
-        d.txtSaveName->setText("mine");
+        child<QLineEdit>(&d, "txtSaveName")->setText("mine");
 
-        d.cmdCancel->click();
+        child<QPushButton>(&d, "cmdCancel")->click();
         QVERIFY(!d.isVisible());
         QVERIFY(f.window().isEnabled());
         QVERIFY(f.connection->writes.isEmpty());
         SaveDialog& again = f.saveAs();
         QCOMPARE(&again, &d);
-        QCOMPARE(again.txtSaveName->text(), QStringLiteral("mine"));
+        QCOMPARE(child<QLineEdit>(&again, "txtSaveName")->text(), QStringLiteral("mine"));
         QCOMPARE(again.directory(), f.work.filePath("sub"));
 
         // Closing it through its frame is a Cancel too.
@@ -444,17 +451,17 @@ private slots:
         Fixture f;
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
-        f.select(w.lstSB, {1});
-        w.cmdAdd->click();
+        f.select(child<QListWidget>(&w, "lstSB"), {1});
+        child<QPushButton>(&w, "cmdAdd")->click();
         f.fortyLands();
         QVERIFY(QDir(f.work.path()).mkdir("decks"));
         SaveDialog& d = f.saveAs();
         d.setDirectory(f.work.filePath("decks"));
-        d.txtSaveName->setText("my deck");
+        child<QLineEdit>(&d, "txtSaveName")->setText("my deck");
         // An existing file of that name is replaced without a question.
         QFile(f.work.filePath("decks/my deck")).open(QIODevice::WriteOnly);
         QCOMPARE(d.SaveName(), f.work.filePath("decks") + "/my deck");
-        d.cmdOK->click();
+        child<QPushButton>(&d, "cmdOK")->click();
 
         QVERIFY(f.prompter.shown.isEmpty());
         const auto file = DeckFile::read(f.work.filePath("decks/my deck"));
@@ -470,8 +477,8 @@ private slots:
         QVERIFY(!d.isVisible());
         QVERIFY(f.desktop->isShowing<DraftInfoWindow>());
         QVERIFY(!f.desktop->hasEnded());
-        QCOMPARE(w.lstDeck->count(), 0);
-        QCOMPARE(w.lstSB->count(), 0);
+        QCOMPARE(child<QListWidget>(&w, "lstDeck")->count(), 0);
+        QCOMPARE(child<QListWidget>(&w, "lstSB")->count(), 0);
     }
 
     void aFailedSaveKeepsTheDeck()
@@ -480,14 +487,14 @@ private slots:
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
         f.fortyLands();
-        const QStringList deck = lines(w.lstDeck);
-        const QStringList sideboard = lines(w.lstSB);
+        const QStringList deck = lines(child<QListWidget>(&w, "lstDeck"));
+        const QStringList sideboard = lines(child<QListWidget>(&w, "lstSB"));
         // The chosen folder is gone by the time OK is pressed.
         QVERIFY(QDir(f.work.path()).mkdir("gone"));
         SaveDialog& d = f.saveAs();
         d.setDirectory(f.work.filePath("gone"));
         QVERIFY(QDir(f.work.filePath("gone")).removeRecursively());
-        d.cmdOK->click();
+        child<QPushButton>(&d, "cmdOK")->click();
 
         QCOMPARE(f.prompter.shown.size(), 1);
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Error"));
@@ -499,13 +506,13 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(w.isEnabled());
         QVERIFY(!f.desktop->hasEnded());
-        QCOMPARE(lines(w.lstDeck), deck);
-        QCOMPARE(lines(w.lstSB), sideboard);
+        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), deck);
+        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")), sideboard);
 
         // A second try elsewhere saves it.
         f.saveAs();
         d.setDirectory(f.work.path());
-        d.cmdOK->click();
+        child<QPushButton>(&d, "cmdOK")->click();
         QCOMPARE(f.prompter.shown.size(), 1);
         QVERIFY(QFile::exists(f.work.filePath("draft-03152001-1435.dec")));
         QVERIFY(f.connection->take().startsWith("CODE"));
@@ -519,13 +526,14 @@ private slots:
         f.fortyLands();
         SaveDialog& d = f.saveAs();
         d.setDirectory(f.work.filePath("no/such/folder"));
-        QVERIFY(d.flbFile->count() == 0);
-        QVERIFY(d.dlbDir->count() > 0);  // the way back is still there
+        QVERIFY(child<QListWidget>(&d, "flbFile")->count() == 0);
+        auto* dlbDir = child<QListWidget>(&d, "dlbDir");
+        QVERIFY(dlbDir->count() > 0);  // the way back is still there
         d.chooseDrive(0);
-        emit d.dlbDir->itemActivated(d.dlbDir->item(0));
+        emit dlbDir->itemActivated(dlbDir->item(0));
         QCOMPARE(d.directory(), QDir::rootPath());
-        QVERIFY(d.dlbDir->count() > 1);
-        d.cmdCancel->click();
+        QVERIFY(dlbDir->count() > 1);
+        child<QPushButton>(&d, "cmdCancel")->click();
         QVERIFY(f.window().isEnabled());
     }
 };

@@ -1,10 +1,11 @@
+#include "Widgets.h"
 #include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 
 #include "core/table/DraftInfo.h"
 #include "gui/server/DraftInfoWindow.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,8 @@ QPoint rowCentre(QListWidget* list, int row) { return list->visualItemRect(list-
 
 QList<int> selectedRows(const DraftInfoWindow& w)
 {
-    return {w.lstNames->currentRow(), w.lstIP->currentRow(), w.lstCode->currentRow()};
+    return {child<QListWidget>(&w, "lstNames")->currentRow(),
+        child<QListWidget>(&w, "lstIP")->currentRow(), child<QListWidget>(&w, "lstCode")->currentRow()};
 }
 
 DraftInfoWindow& shown(HostDesktop& h)
@@ -57,22 +59,25 @@ void TestDraftInfoWindow::showsTheRowsOfTheDraft()
     QCOMPARE(w.objectName(), QStringLiteral("frmSecurity"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Draft Information"));
     QCOMPARE(w.size(), Twips::size(5055, 1980));
-    QCOMPARE(w.lblName->text(), QStringLiteral("Name"));
-    QCOMPARE(w.lblIP->text(), QStringLiteral("IP Address"));
-    QCOMPARE(w.lblCode->text(), QStringLiteral("Security Code"));
-    QCOMPARE(w.lstIP->toolTip(), QStringLiteral("Double-click to copy to clipboard"));
-    QVERIFY(w.lstNames->x() < w.lstIP->x() && w.lstIP->x() < w.lstCode->x());
+    QCOMPARE(child<QLabel>(&w, "lblName")->text(), QStringLiteral("Name"));
+    QCOMPARE(child<QLabel>(&w, "lblIP")->text(), QStringLiteral("IP Address"));
+    QCOMPARE(child<QLabel>(&w, "lblCode")->text(), QStringLiteral("Security Code"));
+    auto* lstIP = child<QListWidget>(&w, "lstIP");
+    QCOMPARE(lstIP->toolTip(), QStringLiteral("Double-click to copy to clipboard"));
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    auto* lstCode = child<QListWidget>(&w, "lstCode");
+    QVERIFY(lstNames->x() < lstIP->x() && lstIP->x() < lstCode->x());
     QCOMPARE(w.y(), Twips::px(300));
     QCOMPARE(w.x(), Twips::px(450));
 
     info.setAddress(2, QStringLiteral("10.0.0.3"));
     info.setCode(2, QStringLiteral("-4711"));
-    for (QListWidget* list : {w.lstNames, w.lstIP, w.lstCode})
+    for (QListWidget* list : {lstNames, lstIP, lstCode})
         QCOMPARE(list->count(), 8);
-    QCOMPARE(w.lstNames->item(2)->text(), QStringLiteral("Cid"));
-    QCOMPARE(w.lstIP->item(2)->text(), QStringLiteral("10.0.0.3"));
-    QCOMPARE(w.lstCode->item(2)->text(), QStringLiteral("-4711"));
-    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral(" "));
+    QCOMPARE(lstNames->item(2)->text(), QStringLiteral("Cid"));
+    QCOMPARE(lstIP->item(2)->text(), QStringLiteral("10.0.0.3"));
+    QCOMPARE(lstCode->item(2)->text(), QStringLiteral("-4711"));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral(" "));
 }
 
 void TestDraftInfoWindow::pressingSelectsTheSameRowInAllLists_data()
@@ -90,7 +95,8 @@ void TestDraftInfoWindow::pressingSelectsTheSameRowInAllLists()
     QFETCH(int, row);
     HostDesktop h;
     DraftInfoWindow& w = shown(h);
-    QListWidget* lists[] = {w.lstNames, w.lstIP, w.lstCode};
+    QListWidget* lists[] = {child<QListWidget>(&w, "lstNames"),
+        child<QListWidget>(&w, "lstIP"), child<QListWidget>(&w, "lstCode")};
     QListWidget* target = lists[list];
     QTest::mousePress(target->viewport(), Qt::LeftButton, {}, rowCentre(target, row));
     QCOMPARE(selectedRows(w), QList<int>({row, row, row}));
@@ -101,15 +107,16 @@ void TestDraftInfoWindow::draggingKeepsTheListsTogether()
 {
     HostDesktop h;
     DraftInfoWindow& w = shown(h);
-    QWidget* viewport = w.lstNames->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(w.lstNames, 0));
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QWidget* viewport = lstNames->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(lstNames, 0));
     for (int row = 1; row <= 4; ++row) {
-        QMouseEvent move(QEvent::MouseMove, rowCentre(w.lstNames, row), viewport->mapToGlobal(rowCentre(w.lstNames, row)),
+        QMouseEvent move(QEvent::MouseMove, rowCentre(lstNames, row), viewport->mapToGlobal(rowCentre(lstNames, row)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
         QCOMPARE(selectedRows(w), QList<int>({row, row, row}));
     }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(w.lstNames, 4));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(lstNames, 4));
 }
 
 void TestDraftInfoWindow::doubleClickCopiesTheAddress()
@@ -120,8 +127,9 @@ void TestDraftInfoWindow::doubleClickCopiesTheAddress()
     QApplication::clipboard()->setText(QStringLiteral("what was there"));
 
     // A double-click as the mouse makes it: a click, then the second press.
-    QTest::mouseClick(w.lstIP->viewport(), Qt::LeftButton, {}, rowCentre(w.lstIP, 1));
-    QTest::mouseDClick(w.lstIP->viewport(), Qt::LeftButton, {}, rowCentre(w.lstIP, 1));
+    auto* lstIP = child<QListWidget>(&w, "lstIP");
+    QTest::mouseClick(lstIP->viewport(), Qt::LeftButton, {}, rowCentre(lstIP, 1));
+    QTest::mouseDClick(lstIP->viewport(), Qt::LeftButton, {}, rowCentre(lstIP, 1));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("10.0.0.7"));
     QCOMPARE(selectedRows(w), QList<int>({1, 1, 1}));
 }

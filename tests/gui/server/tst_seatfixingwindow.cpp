@@ -1,10 +1,11 @@
+#include "Widgets.h"
 #include "gui/server/SeatFixingWindow.h"
 
 #include "FakePrompter.h"
 #include "core/Session.h"
 #include "TestSettings.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/Desktop.h"
+#include "gui/base/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,55 +66,55 @@ private slots:
         QFETCH(int, top);
         QCOMPARE(window->objectName(), QStringLiteral("frmFixSeats"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Fix Seating"));
-        QCOMPARE(window->lblSeat.at(seat)->geometry(), Twips::rect(left, top, 1335, 195));
-        QCOMPARE(window->lblSeat.at(seat)->alignment(), Qt::AlignCenter);
-        QCOMPARE(window->Label1->text(),
+        QCOMPARE(child<QLabel>(window, "lblSeat", seat)->geometry(), Twips::rect(left, top, 1335, 195));
+        QCOMPARE(child<QLabel>(window, "lblSeat", seat)->alignment(), Qt::AlignCenter);
+        QCOMPARE(child<QLabel>(window, "Label1")->text(),
                  QStringLiteral("Click on a name to select, then click on another name to exchange their positions."));
-        QCOMPARE(window->cmdOK->text(), QStringLiteral("OK"));
+        QCOMPARE(child<QPushButton>(window, "cmdOK")->text(), QStringLiteral("OK"));
     }
 
     void threePlayersShown()
     {
         for (int s = 0; s < 8; ++s) {
-            QLabel* label = window->lblSeat.at(s);
+            QLabel* label = child<QLabel>(window, "lblSeat", s);
             QCOMPARE(label->text(), s < 3 ? kThree.at(s) : QStringLiteral("-"));
             QCOMPARE(label->isEnabled(), s < 3);
             QCOMPARE(background(label), s < 3 ? kWhite : kGrey);
         }
-        QTest::mouseClick(window->lblSeat.at(5), Qt::LeftButton);
-        QCOMPARE(background(window->lblSeat.at(5)), kGrey);
+        QTest::mouseClick(child<QLabel>(window, "lblSeat", 5), Qt::LeftButton);
+        QCOMPARE(background(child<QLabel>(window, "lblSeat", 5)), kGrey);
         QCOMPARE(window->seatFixing().selectedSeat(), -1);
     }
 
     void clickAndSwap()
     {
-        QTest::mouseClick(window->lblSeat.at(0), Qt::LeftButton);
-        QCOMPARE(background(window->lblSeat.at(0)), kRed);
-        QTest::mouseClick(window->lblSeat.at(2), Qt::LeftButton);
-        QCOMPARE(window->lblSeat.at(0)->text(), QStringLiteral("Cid"));
-        QCOMPARE(window->lblSeat.at(2)->text(), QStringLiteral("Ann"));
-        QCOMPARE(background(window->lblSeat.at(0)), kWhite);
-        QCOMPARE(background(window->lblSeat.at(2)), kWhite);
+        QTest::mouseClick(child<QLabel>(window, "lblSeat", 0), Qt::LeftButton);
+        QCOMPARE(background(child<QLabel>(window, "lblSeat", 0)), kRed);
+        QTest::mouseClick(child<QLabel>(window, "lblSeat", 2), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(window, "lblSeat", 0)->text(), QStringLiteral("Cid"));
+        QCOMPARE(child<QLabel>(window, "lblSeat", 2)->text(), QStringLiteral("Ann"));
+        QCOMPARE(background(child<QLabel>(window, "lblSeat", 0)), kWhite);
+        QCOMPARE(background(child<QLabel>(window, "lblSeat", 2)), kWhite);
 
         QSignalSpy confirmed(window, &SeatFixingWindow::seatingConfirmed);
-        QTest::mouseClick(window->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
         QCOMPARE(confirmed.count(), 1);
         QCOMPARE(confirmed.at(0).at(0).value<Seating>().order(), (QList<int>{2, 1, 0}));
     }
 
     void doubleClickLeavesTheNames()
     {
-        QTest::mouseDClick(window->lblSeat.at(1), Qt::LeftButton);
+        QTest::mouseDClick(child<QLabel>(window, "lblSeat", 1), Qt::LeftButton);
         for (int s = 0; s < 3; ++s)
-            QCOMPARE(window->lblSeat.at(s)->text(), kThree.at(s));
-        QCOMPARE(background(window->lblSeat.at(1)), kWhite);
+            QCOMPARE(child<QLabel>(window, "lblSeat", s)->text(), kThree.at(s));
+        QCOMPARE(background(child<QLabel>(window, "lblSeat", 1)), kWhite);
         QCOMPARE(window->seatFixing().selectedSeat(), -1);
     }
 
     void okWithoutSwapsSeatsRowsInOrder()
     {
         QSignalSpy confirmed(window, &SeatFixingWindow::seatingConfirmed);
-        QTest::mouseClick(window->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
         QVERIFY(!window->isVisible());
         QCOMPARE(confirmed.count(), 1);
         const Seating seating = confirmed.at(0).at(0).value<Seating>();
@@ -125,8 +126,8 @@ private slots:
 
     void closingTheWindowStartsTheDraftJustTheSame()
     {
-        QTest::mouseClick(window->lblSeat.at(1), Qt::LeftButton);
-        QTest::mouseClick(window->lblSeat.at(0), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(window, "lblSeat", 1), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(window, "lblSeat", 0), Qt::LeftButton);
         QSignalSpy confirmed(window, &SeatFixingWindow::seatingConfirmed);
         QVERIFY(window->close());
         QVERIFY(!window->isVisible());

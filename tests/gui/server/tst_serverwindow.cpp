@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 #include "JoinAs.h"
@@ -6,8 +7,8 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/LauncherWindow.h"
-#include "gui/shell/Twips.h"
+#include "gui/app/LauncherWindow.h"
+#include "gui/base/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,10 +46,10 @@ struct Host : HostDesktop {
     void listen(const QString& port, bool runClient, const QString& name)
     {
         ServerWindow& w = window();
-        w.txtPort->setText(port);
-        w.chkClient->setChecked(runClient);
-        w.txtName->setText(name);
-        w.cmdOpenPort->click();
+        child<QLineEdit>(&w, "txtPort")->setText(port);
+        child<QCheckBox>(&w, "chkClient")->setChecked(runClient);
+        child<QLineEdit>(&w, "txtName")->setText(name);
+        child<QPushButton>(&w, "cmdOpenPort")->click();
     }
 
     FakeConnection* player(const QString& name, const QString& address)
@@ -106,39 +107,40 @@ void TestServerWindow::firstRunShowsTheDesignedState()
     QCOMPARE(w.windowTitle(), QStringLiteral("Quillmoor Server"));
     QCOMPARE(w.size(), Twips::size(7230, 2895));
 
-    QCOMPARE(w.txtPort->text(), QStringLiteral("5252"));
-    QCOMPARE(w.txtPort->maxLength(), 4);
-    QCOMPARE(w.txtName->maxLength(), 12);
-    QVERIFY(w.chkClient->isChecked());
-    QVERIFY(w.txtName->isEnabled());
-    QCOMPARE(w.txtName->text(), QString());
-    QVERIFY(w.cmdOpenPort->isEnabled());
-    QVERIFY(!w.cmdPing->isEnabled());
-    QVERIFY(!w.txtPing->isEnabled());
-    QVERIFY(w.cmdKick->isEnabled());
-    QVERIFY(!w.chkSilence->isChecked());
-    QVERIFY(!w.cmdStart->isEnabled());
-    QCOMPARE(w.cmdStart->text(), QStringLiteral("Start Draft"));
-    QCOMPARE(w.lstNames->count(), 8);
+    QCOMPARE(child<QLineEdit>(&w, "txtPort")->text(), QStringLiteral("5252"));
+    QCOMPARE(child<QLineEdit>(&w, "txtPort")->maxLength(), 4);
+    auto* txtName = child<QLineEdit>(&w, "txtName");
+    QCOMPARE(txtName->maxLength(), 12);
+    QVERIFY(child<QCheckBox>(&w, "chkClient")->isChecked());
+    QVERIFY(txtName->isEnabled());
+    QCOMPARE(txtName->text(), QString());
+    QVERIFY(child<QPushButton>(&w, "cmdOpenPort")->isEnabled());
+    QVERIFY(!child<QPushButton>(&w, "cmdPing")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&w, "txtPing")->isEnabled());
+    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
+    QVERIFY(!child<QCheckBox>(&w, "chkSilence")->isChecked());
+    QVERIFY(!child<QPushButton>(&w, "cmdStart")->isEnabled());
+    QCOMPARE(child<QPushButton>(&w, "cmdStart")->text(), QStringLiteral("Start Draft"));
+    QCOMPARE(child<QListWidget>(&w, "lstNames")->count(), 8);
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(w.lstNames->item(i)->text(), QStringLiteral(" "));
-        QVERIFY(!w.shaLight[i]->isVisibleTo(&w));
-        QCOMPARE(w.shaLight[i]->size(), QSize(9, 9));
+        QCOMPARE(child<QListWidget>(&w, "lstNames")->item(i)->text(), QStringLiteral(" "));
+        QVERIFY(!child<ActivityLight>(&w, "shaLight", i)->isVisibleTo(&w));
+        QCOMPARE(child<ActivityLight>(&w, "shaLight", i)->size(), QSize(9, 9));
     }
 
-    QVERIFY(w.optBooster->isChecked());
-    QVERIFY(w.chkTimed->isChecked());
-    QVERIFY(!w.chkTimed->isEnabled());
-    QVERIFY(!w.vsbSecs->isEnabled());
-    QCOMPARE(w.vsbSecs->value(), 25);
-    QCOMPARE(w.lblSecs->text(), QStringLiteral("5"));
-    QVERIFY(!w.chkFixSeats->isChecked());
-    QVERIFY(!w.chkReal->isChecked());
-    QVERIFY(w.optPack[2]->isChecked());
+    QVERIFY(child<QRadioButton>(&w, "optBooster")->isChecked());
+    QVERIFY(child<QCheckBox>(&w, "chkTimed")->isChecked());
+    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isEnabled());
+    QVERIFY(!child<QScrollBar>(&w, "vsbSecs")->isEnabled());
+    QCOMPARE(child<QScrollBar>(&w, "vsbSecs")->value(), 25);
+    QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), QStringLiteral("5"));
+    QVERIFY(!child<QCheckBox>(&w, "chkFixSeats")->isChecked());
+    QVERIFY(!child<QCheckBox>(&w, "chkReal")->isChecked());
+    QVERIFY(child<QRadioButton>(&w, "optPack", 2)->isChecked());
     QCOMPARE(w.selectedPackCount(), 3);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(w.cboPack[i]->count(), 0);
-        QCOMPARE(w.cboPack[i]->isEnabled(), i < 3);
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->count(), 0);
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->isEnabled(), i < 3);
     }
     QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
     QVERIFY(!h.listener->isListening());
@@ -167,26 +169,26 @@ void TestServerWindow::storedSettingsAreLoaded()
     s.write("Forms", "Server", "150 300");
 
     ServerWindow& w = h.window();
-    QCOMPARE(w.txtPort->text(), QStringLiteral("6000"));
-    QVERIFY(w.optRochester->isChecked());
-    QVERIFY(w.chkTimed->isEnabled());
-    QVERIFY(!w.chkTimed->isChecked());
-    QCOMPARE(w.lblSecs->text(), QStringLiteral("30"));
-    QVERIFY(w.chkFixSeats->isChecked());
-    QVERIFY(w.chkSilence->isChecked());
-    QVERIFY(w.chkReal->isChecked());
-    QVERIFY(!w.chkClient->isChecked());
-    QVERIFY(!w.txtName->isEnabled());
-    QCOMPARE(w.txtName->text(), QStringLiteral("Hosty"));
-    QVERIFY(w.optPack[3]->isChecked());
+    QCOMPARE(child<QLineEdit>(&w, "txtPort")->text(), QStringLiteral("6000"));
+    QVERIFY(child<QRadioButton>(&w, "optRochester")->isChecked());
+    QVERIFY(child<QCheckBox>(&w, "chkTimed")->isEnabled());
+    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isChecked());
+    QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), QStringLiteral("30"));
+    QVERIFY(child<QCheckBox>(&w, "chkFixSeats")->isChecked());
+    QVERIFY(child<QCheckBox>(&w, "chkSilence")->isChecked());
+    QVERIFY(child<QCheckBox>(&w, "chkReal")->isChecked());
+    QVERIFY(!child<QCheckBox>(&w, "chkClient")->isChecked());
+    QVERIFY(!child<QLineEdit>(&w, "txtName")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&w, "txtName")->text(), QStringLiteral("Hosty"));
+    QVERIFY(child<QRadioButton>(&w, "optPack", 3)->isChecked());
     QCOMPARE(w.selectedPackCount(), 4);
     const QStringList texts{"Alliances", "Alliances", "Ice Age", "", "", ""};
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(w.cboPack[i]->count(), 2);
-        QCOMPARE(w.cboPack[i]->itemText(0), QStringLiteral("Ice Age"));
-        QCOMPARE(w.cboPack[i]->itemText(1), QStringLiteral("Alliances"));
-        QCOMPARE(w.cboPack[i]->currentText(), texts.at(i));
-        QCOMPARE(w.cboPack[i]->isEnabled(), i < 4);
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->count(), 2);
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->itemText(0), QStringLiteral("Ice Age"));
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->itemText(1), QStringLiteral("Alliances"));
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->currentText(), texts.at(i));
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->isEnabled(), i < 4);
     }
     QCOMPARE(w.y(), Twips::px(150));
     QCOMPARE(w.x(), Twips::px(300));
@@ -200,8 +202,8 @@ void TestServerWindow::firstRunWithSetsIsReadyToDraft()
     ServerWindow& w = h.window();
     QCOMPARE(w.selectedPackCount(), 3);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(w.cboPack[i]->count(), 2);
-        QCOMPARE(w.cboPack[i]->currentText(), QStringLiteral("Marrowdeep"));
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->count(), 2);
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->currentText(), QStringLiteral("Marrowdeep"));
     }
 }
 
@@ -218,7 +220,7 @@ void TestServerWindow::setsAreOfferedInTheInstallersOrder()
 
     ServerWindow& w = h.window();
     const QStringList expected{"Ice Age", "Alliances", "Mirage", "Weatherlight", "Visions"};
-    for (QComboBox* list : w.cboPack) {
+    for (QComboBox* list : indexed<QComboBox>(&w, "cboPack")) {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i)
             shown.append(list->itemText(i));
@@ -245,9 +247,9 @@ void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup()
     h.settings().write("Forms", "Server", "150 300");
 
     ServerWindow& w = h.window();
-    QVERIFY(w.optPack[2]->isChecked());
-    QCOMPARE(w.cboPack[0]->count(), 1);
-    QCOMPARE(w.cboPack[0]->currentText(), QString());
+    QVERIFY(child<QRadioButton>(&w, "optPack", 2)->isChecked());
+    QCOMPARE(child<QComboBox>(&w, "cboPack", 0)->count(), 1);
+    QCOMPARE(child<QComboBox>(&w, "cboPack", 0)->currentText(), QString());
     QCOMPARE(w.y(), Twips::px(150));  // the placement still follows the group
 }
 
@@ -255,22 +257,24 @@ void TestServerWindow::draftOptionsFollowEachOther()
 {
     Host h;
     ServerWindow& w = h.window();
-    w.optRochester->click();
-    QVERIFY(w.chkTimed->isEnabled() && w.vsbSecs->isEnabled() && w.lblSecs->isEnabled());
-    w.vsbSecs->setValue(10);
-    QCOMPARE(w.lblSecs->text(), QStringLiteral("20"));
-    w.vsbSecs->setValue(29);
-    QCOMPARE(w.lblSecs->text(), QStringLiteral("1"));
-    w.optBooster->click();
-    QVERIFY(!w.chkTimed->isEnabled() && !w.vsbSecs->isEnabled() && !w.lblSecs->isEnabled());
+    child<QRadioButton>(&w, "optRochester")->click();
+    auto* vsbSecs = child<QScrollBar>(&w, "vsbSecs");
+    auto* lblSecs = child<QLabel>(&w, "lblSecs");
+    QVERIFY(child<QCheckBox>(&w, "chkTimed")->isEnabled() && vsbSecs->isEnabled() && lblSecs->isEnabled());
+    vsbSecs->setValue(10);
+    QCOMPARE(lblSecs->text(), QStringLiteral("20"));
+    vsbSecs->setValue(29);
+    QCOMPARE(lblSecs->text(), QStringLiteral("1"));
+    child<QRadioButton>(&w, "optBooster")->click();
+    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isEnabled() && !vsbSecs->isEnabled() && !lblSecs->isEnabled());
 
-    w.optPack[5]->click();
+    child<QRadioButton>(&w, "optPack", 5)->click();
     for (int i = 0; i < 6; ++i)
-        QVERIFY(w.cboPack[i]->isEnabled());
+        QVERIFY(child<QComboBox>(&w, "cboPack", i)->isEnabled());
     QCOMPARE(w.selectedPackCount(), 6);
-    w.optPack[3]->click();
+    child<QRadioButton>(&w, "optPack", 3)->click();
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(w.cboPack[i]->isEnabled(), i <= 3);
+        QCOMPARE(child<QComboBox>(&w, "cboPack", i)->isEnabled(), i <= 3);
 }
 
 void TestServerWindow::listen_data()
@@ -324,7 +328,7 @@ void TestServerWindow::listen()
     if (portInUse)
         h.listener->refusePort = 5252;
     h.listen(port, true, name);
-    QCOMPARE(w.txtPort->text(), shown);
+    QCOMPARE(child<QLineEdit>(&w, "txtPort")->text(), shown);
 
     if (listensOn) {
         QVERIFY(h.prompter.shown.isEmpty());
@@ -339,9 +343,9 @@ void TestServerWindow::listen()
     QCOMPARE(h.prompter.shown[0].text, message);
     // The window stays as it was and nothing is stored or opened.
     QVERIFY(!h.listener->isListening());
-    QVERIFY(w.cmdOpenPort->isEnabled());
-    QVERIFY(w.txtPort->isEnabled());
-    QVERIFY(!w.cmdStart->isEnabled());
+    QVERIFY(child<QPushButton>(&w, "cmdOpenPort")->isEnabled());
+    QVERIFY(child<QLineEdit>(&w, "txtPort")->isEnabled());
+    QVERIFY(!child<QPushButton>(&w, "cmdStart")->isEnabled());
     for (const char* key : {"Port", "RunClient"})
         QVERIFY(!h.stored("Server", key));
     QVERIFY(!h.stored("Client", "Name"));
@@ -380,17 +384,17 @@ void TestServerWindow::listenWithLocalClient()
     QCOMPARE(h.settings().read("Server", "Port"), QStringLiteral("5253"));
     QCOMPARE(h.settings().read("Server", "RunClient"), QStringLiteral("1"));
     QCOMPARE(h.settings().read("Client", "Name"), QStringLiteral("Hosty"));
-    for (QWidget* c : {static_cast<QWidget*>(w.cmdOpenPort), static_cast<QWidget*>(w.chkClient),
-                       static_cast<QWidget*>(w.txtName), static_cast<QWidget*>(w.lblPortQ),
-                       static_cast<QWidget*>(w.txtPort)})
+    for (QWidget* c : {child<QWidget>(&w, "cmdOpenPort"), child<QWidget>(&w, "chkClient"),
+                       child<QWidget>(&w, "txtName"), child<QWidget>(&w, "lblPortQ"),
+                       child<QWidget>(&w, "txtPort")})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-    QVERIFY(w.cmdStart->isEnabled());
+    QVERIFY(child<QPushButton>(&w, "cmdStart")->isEnabled());
     QVERIFY(h.desktop->isShowing<DraftInfoWindow>());
     QCOMPARE(h.localClients.size(), 1);
     QCOMPARE(h.localClients[0].name, QStringLiteral("Hosty"));
     QCOMPARE(h.localClients[0].port, quint16(5253));
     w.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdStart));
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdStart"));
 }
 
 void TestServerWindow::playersShowInTheList()
@@ -403,51 +407,54 @@ void TestServerWindow::playersShowInTheList()
     FakeConnection* ann = h.player(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* bob = h.player(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
 
-    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("Ann"));
-    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral("Bob"));
-    QVERIFY(w.shaLight[0]->isVisible());
-    QVERIFY(!w.shaLight[2]->isVisible());
-    const QColor before = w.shaLight[0]->fillColor();
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Ann"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("Bob"));
+    QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->isVisible());
+    QVERIFY(!child<ActivityLight>(&w, "shaLight", 2)->isVisible());
+    const QColor before = child<ActivityLight>(&w, "shaLight", 0)->fillColor();
     ann->deliver(QByteArray("PING~"));
-    QVERIFY(w.shaLight[0]->fillColor() != before);
-    QVERIFY(w.shaLight[0]->fillColor() == ActivityLight::kBright || w.shaLight[0]->fillColor() == ActivityLight::kDark);
+    QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() != before);
+    QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kBright
+        || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
 
-    clickRow(w.lstNames, 2);
-    QVERIFY(!w.cmdPing->isEnabled());
-    clickRow(w.lstNames, 1);
-    QVERIFY(w.cmdPing->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdPing));
+    clickRow(lstNames, 2);
+    auto* cmdPing = child<QPushButton>(&w, "cmdPing");
+    QVERIFY(!cmdPing->isEnabled());
+    clickRow(lstNames, 1);
+    QVERIFY(cmdPing->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdPing"));
 
     QCOMPARE(w.server().selectedRow(), 1);
-    w.cmdPing->click();
-    QVERIFY(!w.cmdPing->isEnabled());
-    QCOMPARE(w.txtPing->text(), QString());
+    cmdPing->click();
+    QVERIFY(!cmdPing->isEnabled());
+    QCOMPARE(child<QLineEdit>(&w, "txtPing")->text(), QString());
     w.server().pingTick();
     w.server().pingTick();
     bob->deliver(QByteArray("PONG~"));
-    QCOMPARE(w.txtPing->text(), QStringLiteral("2"));
-    QVERIFY(w.cmdPing->isEnabled());
+    QCOMPARE(child<QLineEdit>(&w, "txtPing")->text(), QStringLiteral("2"));
+    QVERIFY(cmdPing->isEnabled());
 
-    w.cmdKick->click();
-    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral(" "));
-    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("Ann"));
-    QVERIFY(!w.shaLight[1]->isVisible());
+    child<QPushButton>(&w, "cmdKick")->click();
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral(" "));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Ann"));
+    QVERIFY(!child<ActivityLight>(&w, "shaLight", 1)->isVisible());
 }
 
 void TestServerWindow::silenceAndRealPacksAreStoredOnClick()
 {
     Host h;
     ServerWindow& w = h.window();
-    w.chkSilence->click();
+    child<QCheckBox>(&w, "chkSilence")->click();
     QCOMPARE(h.settings().read("Server", "Silence"), QStringLiteral("1"));
     QVERIFY(w.server().silence());
-    w.chkReal->click();
+    child<QCheckBox>(&w, "chkReal")->click();
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("1"));
     QVERIFY(w.server().realPacks());
 
     // The pack maker may switch real packs off during a draft; the box follows.
     w.server().setRealPacks(false);
-    QVERIFY(!w.chkReal->isChecked());
+    QVERIFY(!child<QCheckBox>(&w, "chkReal")->isChecked());
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
 }
 
@@ -557,7 +564,7 @@ void TestServerWindow::launcherOpensTheServerWindow()
     Host h;
     LauncherWindow& launcher = h.desktop->get<LauncherWindow>();
     launcher.show();
-    launcher.cmdServer->click();
+    child<QPushButton>(&launcher, "cmdServer")->click();
     QVERIFY(h.desktop->isShowing<ServerWindow>());
     QVERIFY(!launcher.isVisible());
 }

@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "HostDesktop.h"
 #include "JoinAs.h"
 #include "SetFolder.h"
@@ -44,9 +45,9 @@ struct Host : HostDesktop {
             opened_ = true;
             w.server().tmrPoke().stop();
             w.show();
-            w.txtPort->setText(QStringLiteral("5252"));
-            w.chkClient->setChecked(false);
-            w.cmdOpenPort->click();
+            child<QLineEdit>(&w, "txtPort")->setText(QStringLiteral("5252"));
+            child<QCheckBox>(&w, "chkClient")->setChecked(false);
+            child<QPushButton>(&w, "cmdOpenPort")->click();
         }
         return w;
     }
@@ -98,15 +99,15 @@ void TestServerWindowStart::noPlayersIsRefused()
 {
     Host h;
     ServerWindow& w = h.window();
-    w.cmdStart->click();
+    child<QPushButton>(&w, "cmdStart")->click();
 
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
     QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
     QCOMPARE(h.prompter.shown[0].text, QStringLiteral("No valid connections"));
-    QVERIFY(w.cmdStart->isEnabled());
-    QVERIFY(w.optRochester->isEnabled());
-    QVERIFY(w.cboPack[0]->isEnabled());
+    QVERIFY(child<QPushButton>(&w, "cmdStart")->isEnabled());
+    QVERIFY(child<QRadioButton>(&w, "optRochester")->isEnabled());
+    QVERIFY(child<QComboBox>(&w, "cboPack", 0)->isEnabled());
     QVERIFY(h.listener->isListening());
     QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
     QVERIFY(!h.stored("Server", "DraftType"));
@@ -118,21 +119,22 @@ void TestServerWindowStart::startLocksTheOptions()
     h.seatRows({0, 1});
     ServerWindow& w = h.window();
     // Rochester, so that its timing controls are enabled before the start.
-    w.optRochester->click();
-    w.optPack[3]->click();
-    w.cmdStart->click();
+    child<QRadioButton>(&w, "optRochester")->click();
+    child<QRadioButton>(&w, "optPack", 3)->click();
+    child<QPushButton>(&w, "cmdStart")->click();
 
     QVERIFY(h.prompter.shown.isEmpty());
-    for (QWidget* c : {static_cast<QWidget*>(w.cmdKick), static_cast<QWidget*>(w.cmdStart),
-                       static_cast<QWidget*>(w.optBooster), static_cast<QWidget*>(w.optRochester),
-                       static_cast<QWidget*>(w.chkTimed), static_cast<QWidget*>(w.lblSecs),
-                       static_cast<QWidget*>(w.vsbSecs), static_cast<QWidget*>(w.chkFixSeats)})
+    for (QWidget* c : {child<QWidget>(&w, "cmdKick"), child<QWidget>(&w, "cmdStart"),
+                       child<QWidget>(&w, "optBooster"), child<QWidget>(&w, "optRochester"),
+                       child<QWidget>(&w, "chkTimed"), child<QWidget>(&w, "lblSecs"),
+                       child<QWidget>(&w, "vsbSecs"), child<QWidget>(&w, "chkFixSeats")})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
     for (int i = 0; i < 6; ++i)
-        QVERIFY2(!w.cboPack[i]->isEnabled(), qPrintable(w.cboPack[i]->objectName()));
+        QVERIFY2(!child<QComboBox>(&w, "cboPack", i)->isEnabled(),
+            qPrintable(child<QComboBox>(&w, "cboPack", i)->objectName()));
     for (int k = 2; k < 6; ++k)
-        QCOMPARE(w.optPack[k]->isEnabled(), k == 3);
-    QVERIFY(w.chkReal->isEnabled());
+        QCOMPARE(child<QRadioButton>(&w, "optPack", k)->isEnabled(), k == 3);
+    QVERIFY(child<QCheckBox>(&w, "chkReal")->isEnabled());
     QVERIFY(w.isEnabled());
     QVERIFY(h.listener->isListening());  // open for a player who comes back
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
@@ -161,11 +163,11 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored()
     Host h;
     h.seatRows({0});
     ServerWindow& w = h.window();
-    (rochester ? w.optRochester : w.optBooster)->click();
-    w.chkTimed->setChecked(timed);
-    w.vsbSecs->setValue(scroll);
-    QCOMPARE(w.lblSecs->text(), secs);
-    w.cmdStart->click();
+    (rochester ? child<QRadioButton>(&w, "optRochester") : child<QRadioButton>(&w, "optBooster"))->click();
+    child<QCheckBox>(&w, "chkTimed")->setChecked(timed);
+    child<QScrollBar>(&w, "vsbSecs")->setValue(scroll);
+    QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), secs);
+    child<QPushButton>(&w, "cmdStart")->click();
 
     // What the server started with is what the controls showed; the core's tests hold the
     // announcements each setup makes.
@@ -187,15 +189,15 @@ void TestServerWindowStart::holeOverrulesFixedSeats()
     Host h;
     h.seatRows({0, 2, 3});
     ServerWindow& w = h.window();
-    w.chkFixSeats->setChecked(true);
+    child<QCheckBox>(&w, "chkFixSeats")->setChecked(true);
     h.random().script({0.0});
-    w.cmdStart->click();
+    child<QPushButton>(&w, "cmdStart")->click();
 
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(h.prompter.shown[0].kind, Kind::Inform);
     QCOMPARE(h.prompter.shown[0].title, QStringLiteral("Quillmoor 1.4"));
     QCOMPARE(h.prompter.shown[0].text, QStringLiteral("Can't fix seat with connection hole."));
-    QVERIFY(!w.chkFixSeats->isChecked());
+    QVERIFY(!child<QCheckBox>(&w, "chkFixSeats")->isChecked());
     QVERIFY(!h.desktop->isShowing<SeatFixingWindow>());
     QVERIFY(w.isEnabled());
     QCOMPARE(w.server().playerCount(), 3);
@@ -228,9 +230,9 @@ void TestServerWindowStart::seatFixing()
     Host h;
     h.seatRows({0, 1, 2});
     ServerWindow& w = h.window();
-    w.chkFixSeats->setChecked(true);
+    child<QCheckBox>(&w, "chkFixSeats")->setChecked(true);
     h.random().script({0.99});  // random seating would reverse the rows
-    w.cmdStart->click();
+    child<QPushButton>(&w, "cmdStart")->click();
 
     QVERIFY(h.prompter.shown.isEmpty());
     SeatFixingWindow* fix = h.desktop->existing<SeatFixingWindow>();
@@ -238,16 +240,16 @@ void TestServerWindowStart::seatFixing()
     QVERIFY(!w.isEnabled());
     const QStringList filled{"P0", "P1", "P2", "-", "-", "-", "-", "-"};
     for (int seat = 0; seat < 8; ++seat)
-        QCOMPARE(fix->lblSeat.at(seat)->text(), filled.at(seat));
+        QCOMPARE(child<QLabel>(fix, "lblSeat", seat)->text(), filled.at(seat));
     for (const int seat : clicks)
-        QTest::mouseClick(fix->lblSeat.at(seat), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(fix, "lblSeat", seat), Qt::LeftButton);
     for (int seat = 0; seat < 3; ++seat)
-        QCOMPARE(fix->lblSeat.at(seat)->text(), captions.at(seat));
+        QCOMPARE(child<QLabel>(fix, "lblSeat", seat)->text(), captions.at(seat));
     QCOMPARE(w.server().playerCount(), 0);  // nothing is seated while the host arranges the table
     if (closeWindow)
         fix->close();
     else
-        fix->cmdOK->click();
+        child<QPushButton>(fix, "cmdOK")->click();
 
     QVERIFY(!fix->isVisible());
     QVERIFY(w.isEnabled());
@@ -261,12 +263,13 @@ void TestServerWindowStart::realPacksFallbackUnchecksTheBox()
     Host h;
     h.seatRows({0, 1});
     ServerWindow& w = h.window();
-    w.chkReal->click();
-    QVERIFY(w.chkReal->isChecked());
-    w.cmdStart->click();
+    auto* chkReal = child<QCheckBox>(&w, "chkReal");
+    chkReal->click();
+    QVERIFY(chkReal->isChecked());
+    child<QPushButton>(&w, "cmdStart")->click();
 
-    QVERIFY(!w.chkReal->isChecked());
-    QVERIFY(w.chkReal->isEnabled());
+    QVERIFY(!chkReal->isChecked());
+    QVERIFY(chkReal->isEnabled());
     QCOMPARE(h.settings().read("Server", "Reality"), QStringLiteral("0"));
 }
 
@@ -276,8 +279,8 @@ void TestServerWindowStart::closeIsIgnoredWhileSeatsAreFixed()
     Host h;
     h.seatRows({0, 1});
     ServerWindow& w = h.window();
-    w.chkFixSeats->setChecked(true);
-    w.cmdStart->click();
+    child<QCheckBox>(&w, "chkFixSeats")->setChecked(true);
+    child<QPushButton>(&w, "cmdStart")->click();
     SeatFixingWindow* fix = h.desktop->existing<SeatFixingWindow>();
     QVERIFY(fix && fix->isVisible());
 
@@ -287,7 +290,7 @@ void TestServerWindowStart::closeIsIgnoredWhileSeatsAreFixed()
     QVERIFY(!h.desktop->hasEnded());
     QCOMPARE(w.server().playerCount(), 0);  // the draft still waits for the seating
 
-    fix->cmdOK->click();
+    child<QPushButton>(fix, "cmdOK")->click();
     QVERIFY(w.isEnabled());
     QCOMPARE(w.server().playerCount(), 2);
     QCOMPARE(w.server().slotOfSeat(0), 1);
@@ -326,7 +329,8 @@ void TestServerWindowStart::unusableSetsAreReported()
         QVERIFY(QFile::remove(file));
     if (fault == QLatin1String("broken"))
         QVERIFY(SetFixtures::write(h.sets.path(), QStringLiteral("Mirage.nd"), SetFixtures::dataFile(0, 0, 1, {}, false)));
-    w.cmdStart->click();
+    auto* cmdStart = child<QPushButton>(&w, "cmdStart");
+    cmdStart->click();
 
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(h.prompter.shown[0].kind, Kind::Warn);
@@ -340,22 +344,24 @@ void TestServerWindowStart::unusableSetsAreReported()
     QVERIFY(!h.stored("Server", "PackCount"));
     for (FakeConnection* c : h.players)
         QCOMPARE(c->take(), QString());
-    QVERIFY(w.cmdStart->isEnabled());
-    QVERIFY(w.cmdKick->isEnabled());
-    QVERIFY(w.optRochester->isEnabled());
+    QVERIFY(cmdStart->isEnabled());
+    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
+    QVERIFY(child<QRadioButton>(&w, "optRochester")->isEnabled());
     for (int i = 0; i < 3; ++i)
-        QVERIFY(w.cboPack[i]->isEnabled());
+        QVERIFY(child<QComboBox>(&w, "cboPack", i)->isEnabled());
     QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
 
     // The host corrects the packs and starts again.
     h.sets.addSet(QStringLiteral("Mirage"));
-    for (int i = 0; i < 3; ++i)
-        w.cboPack[i]->setCurrentIndex(w.cboPack[i]->findText(QStringLiteral("Mirage")));
-    w.cmdStart->click();
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* pack = child<QComboBox>(&w, "cboPack", i);
+        pack->setCurrentIndex(pack->findText(QStringLiteral("Mirage")));
+    }
+    cmdStart->click();
     QCOMPARE(h.prompter.shown.size(), 1);
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
     QVERIFY(h.players.at(0)->take().startsWith(QLatin1String("STATDraft in progress~")));
-    QVERIFY(!w.cmdStart->isEnabled());
+    QVERIFY(!cmdStart->isEnabled());
 }
 
 // A seat drafting on its own is marked in the player list until its player is back; when the
@@ -365,21 +371,22 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     Host h;
     ServerWindow& w = h.window();
     h.seatRows({0, 1});
-    w.cmdStart->click();
+    child<QPushButton>(&w, "cmdStart")->click();
     h.players.at(0)->closeFromPeer();
-    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("P0 (away)"));
-    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral("P1"));
-    QVERIFY(!w.shaLight[0]->isVisible());
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0 (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1"));
+    QVERIFY(!child<ActivityLight>(&w, "shaLight", 0)->isVisible());
 
     FakeConnection* back = h.listener->knock(QStringLiteral("10.0.0.9"));
     back->deliver(QStringLiteral("BACKP0~"));
-    QCOMPARE(w.lstNames->item(0)->text(), QStringLiteral("P0"));
-    QVERIFY(w.shaLight[0]->isVisible());
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0"));
+    QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->isVisible());
 
     back->closeFromPeer();
     h.players.at(1)->closeFromPeer();
     QCOMPARE(w.server().draftState(), DraftPhase::Over);
-    QCOMPARE(w.lstNames->item(1)->text(), QStringLiteral("P1 (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1 (away)"));
     const QString folder = QDir::toNativeSeparators(QDir(h.sets.path()).filePath(QStringLiteral("draftlogs")));
     QTRY_COMPARE(h.prompter.texts(), QStringList{ServerWindow::kLogsWritten + folder});
     QCOMPARE(h.prompter.shown.at(0).kind, Kind::Inform);

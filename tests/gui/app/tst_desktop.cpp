@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
 
@@ -8,8 +9,8 @@
 #include "gui/server/DraftInfoWindow.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
 #include "core/shell/Settings.h"
 
 #include <QCheckBox>
@@ -53,41 +54,58 @@ private slots:
     void launcherHidesForGoodAfterEitherBigButton_data();
     void launcherHidesForGoodAfterEitherBigButton();
     void listenWithRunClientStartsTheHostsClient();
-    void windowsAreKnownByName();
+    void windowsAreKnownById();
 };
 
 void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement_data()
 {
     QTest::addColumn<FormsValues>("before");
     QTest::addColumn<FormsValues>("after");
+    QTest::addColumn<bool>("made");  // made and hidden writes what never made does
     const FormsValues defaults{
         {"Server", "0 0"}, {"Client", "0 0"}, {"Message", "0 0"}, {"MessageSize", "5895 2385"}, {"Security", "0 0"}};
-    QTest::newRow("first run: the defaults") << FormsValues{} << defaults;
-    // Twips that no whole pixel stands for must come back as they were, not rounded.
-    const FormsValues odd{{"Server", "100 200"},     {"Client", "107 1003.5"}, {"Message", "16 31"},
-                                     {"MessageSize", "6015 3000"}, {"Security", "-7 8"}};
-    QTest::newRow("twips between pixels") << odd << odd;
-    FormsValues broken = odd;
-    broken["Server"] = "100";         // no space: the designed place, 0 0
-    broken["Security"] = "250 left";  // top restored, left designed
-    FormsValues written = odd;
-    written["Server"] = "0 0";
-    written["Security"] = "250 0";
-    QTest::newRow("unusable values") << broken << written;
+    const FormsValues tooSmall{{"MessageSize", "5000 2390"}};  // the least size, and a height kept
+    const FormsValues grown{
+        {"Server", "0 0"}, {"Client", "0 0"}, {"Message", "0 0"}, {"MessageSize", "5895 2390"}, {"Security", "0 0"}};
+    for (const bool made : {false, true}) {
+        const char* how = made ? ", made" : ", never made";
+        QTest::addRow("first run: the defaults%s", how) << FormsValues{} << defaults << made;
+        QTest::addRow("chat smaller than designed%s", how) << tooSmall << grown << made;
+        // Twips that no whole pixel stands for must come back as they were, not rounded.
+        const FormsValues odd{{"Server", "100 200"}, {"Client", "107 1003.5"}, {"Message", "16 31"},
+                              {"MessageSize", "6015 3000"}, {"Security", "-7 8"}};
+        QTest::addRow("twips between pixels%s", how) << odd << odd << made;
+        FormsValues broken = odd;
+        broken["Server"] = "100";         // no space: the designed place, 0 0
+        broken["Security"] = "250 left";  // top restored, left designed
+        FormsValues written = odd;
+        written["Server"] = "0 0";
+        written["Security"] = "250 0";
+        QTest::addRow("unusable values%s", how) << broken << written << made;
+    }
 }
 
 void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement()
 {
     QFETCH(FormsValues, before);
     QFETCH(FormsValues, after);
+    QFETCH(bool, made);
     Fixture f;
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         f.session->settings().write("Forms", it.key(), it.value());
+    if (made) {
+        f.desktop->get<ServerWindow>();
+        f.desktop->get<ClientWindow>();
+        f.desktop->get<ChatWindow>();
+        f.desktop->get<DraftInfoWindow>();
+    }
     f.desktop->saveForms();
     QCOMPARE(f.stored(), after);
-    // Each was created for the save, and none was shown.
-    QVERIFY(f.desktop->existing<ServerWindow>() && f.desktop->existing<ClientWindow>());
-    QVERIFY(f.desktop->existing<ChatWindow>() && f.desktop->existing<DraftInfoWindow>());
+    // Nothing is made for the save: no server or client with its timers just to write a place.
+    QCOMPARE(f.desktop->existing<ServerWindow>() != nullptr, made);
+    QCOMPARE(f.desktop->existing<ClientWindow>() != nullptr, made);
+    QCOMPARE(f.desktop->existing<ChatWindow>() != nullptr, made);
+    QCOMPARE(f.desktop->existing<DraftInfoWindow>() != nullptr, made);
     QVERIFY(!f.desktop->isShowing<ServerWindow>() && !f.desktop->isShowing<ClientWindow>());
     QVERIFY(!f.desktop->isShowing<ChatWindow>() && !f.desktop->isShowing<DraftInfoWindow>());
 }
@@ -176,10 +194,10 @@ void TestDesktop::listenWithRunClientStartsTheHostsClient()
 {
     Fixture f;
     ServerWindow& server = f.desktop->get<ServerWindow>();
-    server.txtPort->setText(QStringLiteral("5301"));
-    server.chkClient->setChecked(true);
-    server.txtName->setText(QStringLiteral("Hosty"));
-    server.cmdOpenPort->click();
+    child<QLineEdit>(&server, "txtPort")->setText(QStringLiteral("5301"));
+    child<QCheckBox>(&server, "chkClient")->setChecked(true);
+    child<QLineEdit>(&server, "txtName")->setText(QStringLiteral("Hosty"));
+    child<QPushButton>(&server, "cmdOpenPort")->click();
 
     QVERIFY(f.desktop->isShowing<ClientWindow>());
     QVERIFY(f.connection);
@@ -188,17 +206,17 @@ void TestDesktop::listenWithRunClientStartsTheHostsClient()
     QCOMPARE(f.session->client().clientName(), QStringLiteral("Hosty"));
 }
 
-void TestDesktop::windowsAreKnownByName()
+void TestDesktop::windowsAreKnownById()
 {
     Fixture f;
-    QVERIFY(!f.desktop->isShowing(QStringLiteral("frmDeckBuild")));  // not made yet
+    QVERIFY(!f.desktop->isShowing(WindowId::DeckBuilder));  // not made yet
     FakeDeckBuilder& deck = f.desktop->get<FakeDeckBuilder>();
-    QVERIFY(!f.desktop->isShowing(QStringLiteral("frmDeckBuild")));  // made, hidden
+    QVERIFY(!f.desktop->isShowing(WindowId::DeckBuilder));  // made, hidden
     deck.show();
-    QVERIFY(f.desktop->isShowing(QStringLiteral("frmDeckBuild")));
-    QVERIFY(!f.desktop->isShowing(QStringLiteral("frmServer")));
+    QVERIFY(f.desktop->isShowing(WindowId::DeckBuilder));
+    QVERIFY(!f.desktop->isShowing(WindowId::Server));
     f.desktop->get<ServerWindow>().show();
-    QVERIFY(f.desktop->isShowing(QStringLiteral("frmServer")));
+    QVERIFY(f.desktop->isShowing(WindowId::Server));
 }
 
 QTEST_MAIN(TestDesktop)

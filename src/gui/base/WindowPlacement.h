@@ -25,4 +25,11 @@ void restoreSize(QWidget& window, const Settings& settings, const QString& key);
 void savePosition(const QWidget& window, Settings& settings, const QString& key);
 void saveSize(const QWidget& window, Settings& settings, const QString& key);
 
+// For a window never made: writes what restoring it and saving it unmoved would have, so
+// that no window is made just to keep its placement. The stored parts that parse stay, the
+// others become 0 for a position and the designed outer size (the least the window may
+// have, in twips) for a size.
+void keepPosition(Settings& settings, const QString& key);
+void keepSize(Settings& settings, const QString& key, QSize designed);
+
 } // namespace WindowPlacement

@@ -1,13 +1,14 @@
+#include "Widgets.h"
 #include "FakePrompter.h"
 #include "core/Session.h"
 #include "TestSettings.h"
 #include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/Desktop.h"
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/AboutBox.h"
+#include "gui/app/Desktop.h"
+#include "gui/app/LauncherWindow.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/Twips.h"
+#include "gui/base/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,12 +64,12 @@ void TestLauncher::captionAndFocus()
     QVERIFY(QTest::qWaitForWindowExposed(&launcher));
     QCOMPARE(launcher.windowTitle(), QStringLiteral("Quillmoor 1.4"));
     QCOMPARE(launcher.objectName(), QStringLiteral("frmMain"));
-    QCOMPARE(launcher.cmdClient->text(), QStringLiteral("&connect to a draft"));
-    QCOMPARE(launcher.cmdServer->text(), QStringLiteral("&start a draft"));
-    QCOMPARE(launcher.cmdAbout->text(), QStringLiteral("&about Quillmoor"));
-    QCOMPARE(QApplication::focusWidget(), launcher.cmdDummy);
+    QCOMPARE(child<QPushButton>(&launcher, "cmdClient")->text(), QStringLiteral("&connect to a draft"));
+    QCOMPARE(child<QPushButton>(&launcher, "cmdServer")->text(), QStringLiteral("&start a draft"));
+    QCOMPARE(child<QPushButton>(&launcher, "cmdAbout")->text(), QStringLiteral("&about Quillmoor"));
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(&launcher, "cmdDummy"));
     // The focus holder sits outside the client area, so it is never seen.
-    QVERIFY(!launcher.rect().intersects(launcher.cmdDummy->geometry()));
+    QVERIFY(!launcher.rect().intersects(child<QPushButton>(&launcher, "cmdDummy")->geometry()));
     QCOMPARE(&desktop_->get<LauncherWindow>(), &launcher);
 }
 
@@ -85,9 +86,9 @@ void TestLauncher::enterOnFreshLauncherDoesNothing()
     LauncherWindow& launcher = desktop_->get<LauncherWindow>();
     launcher.show();
     QVERIFY(QTest::qWaitForWindowExposed(&launcher));
-    QSignalSpy client(launcher.cmdClient, &QPushButton::clicked);
-    QSignalSpy server(launcher.cmdServer, &QPushButton::clicked);
-    QSignalSpy about(launcher.cmdAbout, &QPushButton::clicked);
+    QSignalSpy client(child<QPushButton>(&launcher, "cmdClient"), &QPushButton::clicked);
+    QSignalSpy server(child<QPushButton>(&launcher, "cmdServer"), &QPushButton::clicked);
+    QSignalSpy about(child<QPushButton>(&launcher, "cmdAbout"), &QPushButton::clicked);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(client.count() + server.count() + about.count(), 0);
     QVERIFY(launcher.isVisible());
@@ -139,13 +140,14 @@ void TestLauncher::aboutAddressOpensAndStays()
     AboutBox& box = desktop_->get<AboutBox>();
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QCOMPARE(box.lblHomePage->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(box.lblHomePage, Qt::LeftButton);
-    QTest::mouseClick(box.lblHomePage, Qt::LeftButton);
+    auto* lblHomePage = child<QLabel>(&box, "lblHomePage");
+    QCOMPARE(lblHomePage->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(lblHomePage, Qt::LeftButton);
+    QTest::mouseClick(lblHomePage, Qt::LeftButton);
     QCOMPARE(opened_, (QList<QUrl>{QUrl(AboutBox::homePage()), QUrl(AboutBox::homePage())}));
     QVERIFY(box.isVisible());
-    QCOMPARE(box.lblVersion->text(), QStringLiteral("Version 1.4"));
-    QCOMPARE(box.lblStuff->text(), QStringLiteral("hold on, stay inside."));
+    QCOMPARE(child<QLabel>(&box, "lblVersion")->text(), QStringLiteral("Version 1.4"));
+    QCOMPARE(child<QLabel>(&box, "lblStuff")->text(), QStringLiteral("hold on, stay inside."));
 }
 
 void TestLauncher::aboutAddressDoubleClickStays()
@@ -155,7 +157,7 @@ void TestLauncher::aboutAddressDoubleClickStays()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     // Through the window, as the window system delivers it: the second press of the pair
     // reaches the label as a double-click.
-    QTest::mouseDClick(box.windowHandle(), Qt::LeftButton, {}, box.lblHomePage->geometry().center());
+    QTest::mouseDClick(box.windowHandle(), Qt::LeftButton, {}, child<QLabel>(&box, "lblHomePage")->geometry().center());
     QVERIFY(box.isVisible());
     QCOMPARE(opened_, QList<QUrl>{QUrl(AboutBox::homePage())});
 }
@@ -169,13 +171,13 @@ void TestLauncher::aboutBoxLooks()
     QVERIFY(box.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(box.size(), Twips::size(3735, 2880));
     QCOMPARE(box.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
-    QCOMPARE(box.lblQuillmoor->text(), QStringLiteral("Quillmoor"));
-    QCOMPARE(box.Label1->text(),
+    QCOMPARE(child<QLabel>(&box, "lblQuillmoor")->text(), QStringLiteral("Quillmoor"));
+    QCOMPARE(child<QLabel>(&box, "Label1")->text(),
              QStringLiteral("Magic: the Gathering, all Magic artwork, and all card edition names and text are property "
                             "of Wizards of the Coast, Inc. All copyrights and trademarks apply."));
-    QVERIFY(box.Label1->wordWrap());
-    QCOMPARE(box.lblHomePage->text(), AboutBox::homePage());
-    QVERIFY(!box.Label2->text().isEmpty());
+    QVERIFY(child<QLabel>(&box, "Label1")->wordWrap());
+    QCOMPARE(child<QLabel>(&box, "lblHomePage")->text(), AboutBox::homePage());
+    QVERIFY(!child<QLabel>(&box, "Label2")->text().isEmpty());
     // White, with the border line round the edge.
     const QImage image = box.grab().toImage();
     const qreal ratio = image.devicePixelRatio();
@@ -193,15 +195,17 @@ void TestLauncher::aboutBoxBlocksTheLauncher()
         modal = QApplication::activeModalWidget();
         // A press on the launcher while the box is open starts nothing (sent through the
         // window system, where modality applies).
-        QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, launcher.cmdServer->geometry().center());
+        QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {},
+            child<QPushButton>(&launcher, "cmdServer")->geometry().center());
         desktop_->get<AboutBox>().hide();
     });
-    QTest::mouseClick(launcher.cmdAbout, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&launcher, "cmdAbout"), Qt::LeftButton);
     QCOMPARE(modal, desktop_->existing<AboutBox>());
     QVERIFY(launcher.isVisible());
     QVERIFY(!desktop_->isShowing<ServerWindow>());
     // With the box gone the same press goes through.
-    QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, launcher.cmdServer->geometry().center());
+    QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {},
+        child<QPushButton>(&launcher, "cmdServer")->geometry().center());
     QVERIFY(desktop_->isShowing<ServerWindow>());
     QVERIFY(!launcher.isVisible());
 }

@@ -1,4 +1,4 @@
-#include "gui/shell/Face.h"
+#include "gui/base/CaptionFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -195,9 +195,9 @@ std::vector<QFont> candidates(const QFont& base)
 
 void fitTree(QWidget& root)
 {
-    Face::fit(root);
+    CaptionFit::fit(root);
     for (QWidget* child : root.findChildren<QWidget*>())
-        Face::fit(*child);
+        CaptionFit::fit(*child);
 }
 
 // A list box's chosen line changes without asking for a new layout: fit it as it changes.
@@ -206,7 +206,7 @@ void followChoice(QWidget& w)
     auto* combo = qobject_cast<QComboBox*>(&w);
     if (combo && !combo->property(kFollowed).toBool()) {
         combo->setProperty(kFollowed, true);
-        QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo] { Face::fit(*combo); });
+        QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo] { CaptionFit::fit(*combo); });
     }
 }
 
@@ -245,7 +245,7 @@ protected:
         switch (event->type()) {
         case QEvent::LayoutRequest:
             for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                Face::fit(*child);
+                CaptionFit::fit(*child);
             break;
         case QEvent::Show:
         case QEvent::FontChange:
@@ -341,7 +341,7 @@ private:
 
 } // namespace
 
-namespace Face {
+namespace CaptionFit {
 
 QFont program(double pointSize)
 {
@@ -430,4 +430,4 @@ QRect rowRect(const QListWidget& list, int row)
     return QRect(list.x() + inset, list.y() + inset + row * pitch, list.width() - 2 * inset, pitch);
 }
 
-} // namespace Face
+} // namespace CaptionFit

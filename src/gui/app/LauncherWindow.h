@@ -1,16 +1,21 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QWidget>
 
-class Desktop;
 class QPushButton;
 
 // frmMain: the three ways into the program. It hides for good after either big button.
 class LauncherWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit LauncherWindow(Desktop& desktop);
+    static constexpr WindowId kId = WindowId::Launcher;
 
+    explicit LauncherWindow(Desk& desktop);
+
+private:
+    // The controls; tests find them by their object names.
     QPushButton* cmdClient;
     QPushButton* cmdServer;
     QPushButton* cmdAbout;
@@ -24,5 +29,5 @@ private:
     void openServer();
     void openAbout();
 
-    Desktop& desktop_;
+    Desk& desktop_;
 };

@@ -1,9 +1,8 @@
-#include "gui/shell/AboutBox.h"
+#include "gui/app/AboutBox.h"
 
 #include "core/shell/Version.h"
 
-#include "gui/shell/Desktop.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,7 +22,7 @@ const QColor kLinkBlue(0, 0, 255);
 
 QString AboutBox::homePage() { return QStringLiteral(QUILLMOOR_HOME_PAGE); }
 
-AboutBox::AboutBox(Desktop& desktop) : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog), desktop_(desktop)
+AboutBox::AboutBox(Desk& desktop) : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmInfo"));
     setModal(true);

@@ -12,7 +12,7 @@ class QWidget;
 // for a face of Arial's widths (Liberation Sans), since the desktop's usual sans-serif runs
 // wider and cuts captions short. A caption that still does not fit its control is set a
 // little smaller, then in the narrow cut of the face, until it does.
-namespace Face {
+namespace CaptionFit {
 
 // Chooses the program's face for every window; call once, before the first window.
 void install();
@@ -36,4 +36,4 @@ void fixRows(QListWidget& list, int rows);
 // Where row `row` of such a list lies, in the coordinates of the list's parent.
 QRect rowRect(const QListWidget& list, int row);
 
-} // namespace Face
+} // namespace CaptionFit

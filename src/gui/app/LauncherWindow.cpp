@@ -1,16 +1,13 @@
-#include "gui/shell/LauncherWindow.h"
+#include "gui/app/LauncherWindow.h"
 
-#include "gui/client/ConnectDialog.h"
-#include "gui/server/ServerWindow.h"
-#include "gui/shell/AboutBox.h"
-#include "gui/shell/Desktop.h"
+#include "gui/app/AboutBox.h"
 #include "core/shell/Titles.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
 
-LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(desktop)
+LauncherWindow::LauncherWindow(Desk& desktop) : QWidget(nullptr), desktop_(desktop)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Titles::kProgram);
@@ -41,13 +38,13 @@ LauncherWindow::LauncherWindow(Desktop& desktop) : QWidget(nullptr), desktop_(de
 
 void LauncherWindow::openClient()
 {
-    desktop_.get<ConnectDialog>().show();
+    desktop_.show(WindowId::Connect);
     hide();
 }
 
 void LauncherWindow::openServer()
 {
-    desktop_.get<ServerWindow>().show();
+    desktop_.show(WindowId::Server);
     hide();
 }
 

@@ -1,49 +1,47 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QObject>
-#include <QString>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 #include <typeindex>
-#include <utility>
 #include <vector>
 
 class AboutBox;
 class CardWindow;
+class ChatWindow;
 class ClientWindow;
-class Prompter;
+class ConnectDialog;
+class DeckBuilderWindow;
+class DraftInfoWindow;
+class SeatFixingWindow;
 class ServerWindow;
-class Session;
-
-// The names of windows that another part's close rule asks about.
-namespace WindowNames {
-inline const QString kDeckBuilder = QStringLiteral("frmDeckBuild");
-} // namespace WindowNames
 
 // The one-per-process window registry. Every window exists at most once: it is created the
-// first time anything asks for it (its constructor takes the Desktop), kept while hidden, and
+// first time anything asks for it (its constructor takes the Desk), kept while hidden, and
 // owned here until the program ends. The program ends only through endProgram(). The signals
-// between windows of different parts are wired here, as each window is made, so that no two
-// parts of the gui include each other.
-class Desktop : public QObject {
+// between windows of different folders are connected here, as each window is made, so that
+// no window knows another folder's window.
+class Desktop : public QObject, public Desk {
     Q_OBJECT
 public:
     Desktop(Session& session, Prompter& prompter);
     ~Desktop() override;
 
-    Session& session() { return session_; }
-    Prompter& prompter() { return prompter_; }
+    Session& session() override { return session_; }
+    Prompter& prompter() override { return prompter_; }
 
     template <class W>
     W& get()
     {
         if (W* w = existing<W>())
             return *w;
-        auto window = std::make_unique<W>(*this);
+        auto window = std::make_unique<W>(static_cast<Desk&>(*this));
         W& ref = *window;
-        windows_.emplace_back(std::type_index(typeid(W)), std::move(window));
+        windows_.push_back({std::type_index(typeid(W)), W::kId, std::move(window)});
         wire(ref);
         keepTextsWhole(ref);
         return ref;
@@ -52,9 +50,9 @@ public:
     template <class W>
     W* existing() const
     {
-        for (const auto& [type, window] : windows_) {
-            if (type == std::type_index(typeid(W)))
-                return static_cast<W*>(window.get());
+        for (const Entry& entry : windows_) {
+            if (entry.type == std::type_index(typeid(W)))
+                return static_cast<W*>(entry.window.get());
         }
         return nullptr;
     }
@@ -66,23 +64,19 @@ public:
         const W* w = existing<W>();
         return w && w->isVisible();
     }
-    // The same, for a window known by its name (frmServer, frmClient, ...): for the close
-    // rules of windows that live in another part of the gui.
-    bool isShowing(QStringView windowName) const
-    {
-        for (const auto& entry : windows_) {
-            if (entry.second->objectName() == windowName)
-                return entry.second->isVisible();
-        }
-        return false;
-    }
+
+    bool isShowing(WindowId id) const override;
+    bool exists(WindowId id) const override;
+    void show(WindowId id) override;
+    void hide(WindowId id) override;
+    QWidget& window(WindowId id) override;
 
     // Records the placement of the server, client, chat and draft information windows, in
-    // that order, creating (not showing) any that does not exist yet.
+    // that order; a window never made writes back what the store holds, as it would have.
     void saveForms();
     // Closes every window and socket; emits programEnded() once.
-    void endProgram(bool savePlacements);
-    bool hasEnded() const { return ended_; }
+    void endProgram(bool savePlacements) override;
+    bool hasEnded() const override { return ended_; }
 
 signals:
     void programEnded();
@@ -91,17 +85,25 @@ signals:
     void urlOpenRequested(const QUrl& url);
 
 private:
-    // The signals between windows of different parts, connected once as each is made.
+    struct Entry {
+        std::type_index type;
+        WindowId id;
+        std::unique_ptr<QWidget> window;
+    };
+    QWidget* existing(WindowId id) const;
+
+    // The signals between windows of different folders, connected once as each is made.
     void wire(QWidget&) {}
     void wire(ClientWindow& client);
     void wire(CardWindow& card);
     void wire(ServerWindow& window);
+    void wire(DeckBuilderWindow& deck);
     void wire(AboutBox& box);
     // Every caption of a window shows whole in the program's face, and no list scrolls sideways.
     void keepTextsWhole(QWidget& window);
 
     Session& session_;
     Prompter& prompter_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<QWidget>>> windows_;
+    std::vector<Entry> windows_;
     bool ended_ = false;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/base/Desk.h"
+
 #include <QDialog>
 #include <QUrl>
 
-class Desktop;
 class QLabel;
 
 // frmInfo: name, version, trademark notice, credits and home page. A press anywhere hides it,
@@ -11,10 +12,14 @@ class QLabel;
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(Desktop& desktop);
+    static constexpr WindowId kId = WindowId::About;
+
+    explicit AboutBox(Desk& desktop);
 
     static QString homePage();
 
+private:
+    // The controls; tests find them by their object names.
     QLabel* lblQuillmoor;
     QLabel* lblVersion;
     QLabel* Label1;  // the trademark notice
@@ -33,5 +38,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Desktop& desktop_;
+    Desk& desktop_;
 };

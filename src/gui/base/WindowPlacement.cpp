@@ -1,8 +1,8 @@
-#include "gui/shell/WindowPlacement.h"
+#include "gui/base/WindowPlacement.h"
 
 #include "core/shell/Placement.h"
 #include "core/shell/Settings.h"
-#include "gui/shell/Twips.h"
+#include "gui/base/Twips.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -86,6 +86,30 @@ void saveSize(const QWidget& window, Settings& settings, const QString& key)
     settings.write(Keys::placement(key),
                    Placement::format(twipsOf(window, key, 0, window.width(), kFrameWidth),
                                      twipsOf(window, key, 1, window.height(), kFrameHeight)));
+}
+
+void keepPosition(Settings& settings, const QString& key)
+{
+    // A window never shown stands at 0 0 where the store gives no place.
+    const Placement p = Placement::parse(settings.read(Keys::placement(key)));
+    settings.write(Keys::placement(key), Placement::format(p.first.value_or(0), p.second.value_or(0)));
+}
+
+void keepSize(Settings& settings, const QString& key, QSize designed)
+{
+    // As restoreSize would have set it: the stored twips unless its pixels fall outside what
+    // the window may measure; then the nearest size it may have.
+    const Placement p = Placement::parse(settings.read(Keys::placement(key)));
+    auto part = [](const std::optional<double>& stored, int designedTwips, int frame) {
+        const int least = Twips::px(designedTwips - frame);
+        if (!stored)
+            return Twips::fromPx(least) + frame;
+        const int pixels = Twips::px(*stored - frame);
+        const int kept = qBound(least, pixels, QWIDGETSIZE_MAX);
+        return kept == pixels ? *stored : Twips::fromPx(kept) + frame;
+    };
+    settings.write(Keys::placement(key), Placement::format(part(p.first, designed.width(), kFrameWidth),
+                                                           part(p.second, designed.height(), kFrameHeight)));
 }
 
 } // namespace WindowPlacement

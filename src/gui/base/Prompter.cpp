@@ -1,4 +1,4 @@
-#include "gui/shell/Prompter.h"
+#include "gui/base/Prompter.h"
 
 #include <QMessageBox>
 
