@@ -88,7 +88,7 @@ void RochesterTableView::follow(RochesterPicking& picking, const TableModel& tab
     lblTick->setText(picking.tickText());
     lblTick->setEnabled(picking.tickEnabled());
     lblTick->setVisible(table.countdownShown());
-    cmdOK->setVisible(picking.okVisible());
+    cmdOK->setVisible(picking.paused());
 
     connect(&table, &TableModel::seatNameChanged, this, &RochesterTableView::setSeatName);
     connect(&table, &TableModel::rochesterNameEnabledChanged, this, &RochesterTableView::setNameEnabled);
@@ -98,7 +98,7 @@ void RochesterTableView::follow(RochesterPicking& picking, const TableModel& tab
     connect(&picking, &RochesterPicking::lastPickChanged, this, &RochesterTableView::showLastPick);
     connect(&picking, &RochesterPicking::tickTextChanged, lblTick, &QLabel::setText);
     connect(&picking, &RochesterPicking::tickEnabledChanged, lblTick, &QLabel::setEnabled);
-    connect(&picking, &RochesterPicking::okVisibleChanged, cmdOK, &QPushButton::setVisible);
+    connect(&picking, &RochesterPicking::pausedChanged, cmdOK, &QPushButton::setVisible);
     connect(cmdOK, &QPushButton::clicked, &picking, &RochesterPicking::confirmPause);
 }
 

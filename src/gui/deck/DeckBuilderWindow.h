@@ -8,7 +8,7 @@ class DeckBuilder;
 class Desktop;
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class SaveDialog;
 
@@ -34,12 +34,12 @@ public:
 
     QLabel* Label1;  // the "Sideboard" heading
     QLabel* lblSBCount;
-    QListWidget* lstSB;
+    QListView* lstSB;
     QPushButton* cmdAdd;
     QPushButton* cmdTake;
     QLabel* lblDeck;
     QLabel* lblDeckCount;
-    QListWidget* lstDeck;
+    QListView* lstDeck;
     QPushButton* cmdTextSB;
     QPushButton* cmdTextDeck;
     QLabel* lblLand;
@@ -54,7 +54,7 @@ private:
     void moveToDeck();
     void moveToSideboard();
     void addLand(int land);
-    void lookUp(QListWidget* list);
+    void lookUp(const QListView* list);
     void openSaveDialog();
     SaveDialog& saveDialog();
 
