@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -101,7 +103,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
 
     // Three packs of fifteen; the deck builder and the information window take over.
     QCOMPARE(picks, 45);
-    QCOMPARE(client.pickedView->lstPickedNS->count(), 45);
+    QCOMPARE(client.pickedView->lstPickedNS->model()->rowCount(), 45);
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
     QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
@@ -115,7 +117,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     QVERIFY(deck.isVisible());
     QCOMPARE(deck.lblSBCount->text(), QStringLiteral("45"));
     deck.lstSB->selectAll();
-    deck.lstSB->setCurrentRow(1, QItemSelectionModel::Select);
+    deck.lstSB->selectionModel()->setCurrentIndex(deck.lstSB->model()->index(1, 0), QItemSelectionModel::Select);
     deck.cmdAdd->click();
     QCOMPARE(deck.lblDeckCount->text(), QStringLiteral("45"));
     QVERIFY(deck.cmdSave->isEnabled());

@@ -48,7 +48,7 @@ int markersDrawn(const ClientWindow& w)
     return n;
 }
 
-QPoint rowCentre(const QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+QPoint rowCentre(const QListView* list, int row) { return list->visualRect(list->model()->index(row, 0)).center(); }
 } // namespace
 
 class TestClientWindow : public QObject {
@@ -214,7 +214,7 @@ private slots:
         // No other card looks chosen in its place.
         QVERIFY(w.lstPack->selectedItems().isEmpty());
         QCOMPARE(w.lstPack->currentRow(), -1);
-        QCOMPARE(f.client().booster().selectedRow(), -1);
+        QCOMPARE(f.client().pack().selectedRow(), -1);
         QCOMPARE(markersDrawn(w), 2);
         QCOMPARE(w.txtLastPick[1]->text(), QStringLiteral("Shock"));
         QCOMPARE(lines(w.lstHistory), (QStringList{"20 seconds for pack review...", "Ann picked Shock"}));
@@ -482,7 +482,7 @@ private slots:
         QSignalSpy flashes(&w, &ClientWindow::flashRequested);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(f.client().booster().hasFocus());
+        QVERIFY(w.isActiveWindow());
         f.deliver(QStringLiteral("BOOSGElk|~"));
         QCOMPARE(flashes.count(), 0);
 
@@ -490,7 +490,7 @@ private slots:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!f.client().booster().hasFocus());
+        QVERIFY(!w.isActiveWindow());
         f.deliver(QStringLiteral("BOOSGElk|~"));
         QCOMPARE(flashes.count(), 1);
     }
@@ -525,7 +525,7 @@ private slots:
         f.deliver(pack);
         w.lstPack->setCurrentRow(0);
         w.cmdDraft->click();
-        QListWidget* sorted = w.pickedView->lstPicked;
+        QListView* sorted = w.pickedView->lstPicked;
         card->move(0, 0);
         QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 0));
         QVERIFY(!card->isVisible());

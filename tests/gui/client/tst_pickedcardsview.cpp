@@ -5,7 +5,7 @@
 #include "gui/shell/Twips.h"
 
 #include <QFrame>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -66,16 +66,16 @@ private slots:
         for (int i = 0; i < 30; ++i)
             picked->AddPickedCard(QStringLiteral("BSwamp Thing %1").arg(i));
         picked->AddPickedCard("LStrip Mine");
-        QListWidget* list = view->lstPicked;
-        list->setCurrentRow(10);
+        QListView* list = view->lstPicked;
+        list->setCurrentIndex(list->model()->index(10, 0));
         QScrollBar* bar = list->verticalScrollBar();
         QVERIFY(bar->maximum() > 5);
         bar->setValue(5);
         picked->AddPickedCard("LKarplusan Forest");
         QCOMPARE(bar->value(), 5);
-        QCOMPARE(list->currentItem()->text(), QStringLiteral("Swamp Thing 9"));
-        QVERIFY(list->currentItem()->isSelected());
-        QCOMPARE(list->item(list->count() - 2)->text(), QStringLiteral("Karplusan Forest"));
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Swamp Thing 9"));
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+        QCOMPARE(lines(list).at(lines(list).size() - 2), QStringLiteral("Karplusan Forest"));
         QCOMPARE(lines(list), picked->sortedLines());
     }
 
@@ -93,6 +93,39 @@ private slots:
         // Red has no picks: nothing changes.
         QTest::mouseClick(view->fraColors, Qt::RightButton, {}, inBar(3));
         QCOMPARE(lines(view->lstPicked).size(), 6);
+    }
+
+    void clicksOutsideTheBarsDoNothing_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("left of the strip") << -15.0 << 60.0;
+        QTest::newRow("right of the last bar") << 1920.0 << 60.0;
+        QTest::newRow("above") << 100.0 << -15.0;
+        QTest::newRow("below the bars' reach") << 100.0 << 135.0;
+    }
+    void clicksOutsideTheBarsDoNothing()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        for (const char* e : {"BDark Ritual", "LStrip Mine"})
+            picked->AddPickedCard(e);
+        QSignalSpy rebuilt(&picked->sorted(), &QAbstractItemModel::modelReset);
+        QVERIFY(!view->stripPressed(x, y, false));
+        QVERIFY(!view->stripPressed(x, y, true));
+        QCOMPARE(rebuilt.count(), 0);
+        QVERIFY(picked->isShown(0));
+        QVERIFY(picked->isShown(7));
+    }
+
+    void barEdges()
+    {
+        picked->AddPickedCard("UBrainstorm");
+        QVERIFY(!view->stripPressed(239, 0, false));  // still black's bar, which has no picks
+        QVERIFY(view->stripPressed(240, 120, false));
+        QVERIFY(!picked->isShown(1));
+        QVERIFY(view->stripPressed(479, 0, false));
+        QVERIFY(picked->isShown(1));
     }
 
     void sortBoxSwitchesViews()
@@ -122,11 +155,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         picked->AddPickedCard("RShock");
         QSignalSpy pressed(view, &PickedCardsView::sortedLinePressed);
-        QListWidget* list = view->lstPicked;
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QListView* list = view->lstPicked;
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
         QCOMPARE(pressed.count(), 1);
         QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("Shock"));
-        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(list->currentIndex().row(), 1);
     }
 
 private:

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -74,13 +75,12 @@ struct Fixture {
         QStringList eight = groups;
         while (eight.size() < 8)
             eight.append(QString());
-        // Filed as picks of the group's colour, in order: the client hands them over at OVER.
+        // Filed as picks of the group's colour, in order, each counted in the sideboard: the
+        // client hands them over at OVER.
         const QString letters = QStringLiteral("BUGRWAML");
         for (int group = 0; group < eight.size(); ++group) {
-            for (const QString& name : eight.at(group).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            for (const QString& name : eight.at(group).split(QLatin1Char('|'), Qt::SkipEmptyParts))
                 session->client().picked().AddPickedCard(letters.at(group) + name);
-                session->deckBuilder().incrementSideboardCount();
-            }
         }
         deliver("OVER~");
         connection->take();
@@ -90,11 +90,11 @@ struct Fixture {
     DeckBuilder& deck() { return session->deckBuilder(); }
 
     
-    void select(QListWidget* list, const QList<int>& rows)
+    void select(QListView* list, const QList<int>& rows)
     {
         list->clearSelection();
         for (int r : rows) {
-            list->setCurrentRow(r, QItemSelectionModel::Select);
+            list->selectionModel()->setCurrentIndex(list->model()->index(r, 0), QItemSelectionModel::Select);
         }
     }
 
@@ -175,7 +175,7 @@ private slots:
             QCOMPARE(label->text(), text);
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             QCOMPARE(button->text(), text);
-        if (auto* list = qobject_cast<QListWidget*>(control))
+        if (auto* list = qobject_cast<QListView*>(control))
             QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(w.cmdAdd->font().pointSizeF(), 13.5);
         QVERIFY(w.cmdTake->font().bold());
@@ -217,11 +217,11 @@ private slots:
 
         // A double-click on Shock moves it; one on Dusk Rider in the deck moves it back.
         const int shock = int(lines(w.lstSB).indexOf("Shock"));
-        w.lstSB->setCurrentRow(shock);  // the double-click's first press selects the line alone
-        emit w.lstSB->itemDoubleClicked(w.lstSB->item(shock));
+        setCurrentRow(w.lstSB, shock);  // the double-click's first press selects the line alone
+        emit w.lstSB->doubleClicked(w.lstSB->model()->index(shock, 0));
         QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
-        w.lstDeck->setCurrentRow(1);
-        emit w.lstDeck->itemDoubleClicked(w.lstDeck->item(1));
+        setCurrentRow(w.lstDeck, 1);
+        emit w.lstDeck->doubleClicked(w.lstDeck->model()->index(1, 0));
         QCOMPARE(lines(w.lstDeck), (QStringList{"Bog Imp", "Shock"}));
         QCOMPARE(lines(w.lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
 
@@ -263,14 +263,14 @@ private slots:
         for (int i = 0; i < 100; ++i)
             w.cmdLand[i % 5]->click();
         QVERIFY(f.prompter.shown.isEmpty());
-        QCOMPARE(w.lstDeck->count(), 100);
+        QCOMPARE(w.lstDeck->model()->rowCount(), 100);
         w.cmdLand[2]->click();
         QCOMPARE(f.prompter.texts(), QStringList{"I have to draw the line somewhere! No more land!"});
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
         QVERIFY(f.prompter.shown.first().kind == FakePrompter::Kind::Warn);
         for (QPushButton* land : w.cmdLand)
             QVERIFY(!land->isEnabled());
-        QCOMPARE(w.lstDeck->count(), 100);
+        QCOMPARE(w.lstDeck->model()->rowCount(), 100);
     }
 
     void snowCoveredLandsOnceAnnounced()
@@ -294,15 +294,15 @@ private slots:
         w.move(300, 200);
         w.cmdLand[0]->click();
         // Plain Swamp, a header and a blank show nothing.
-        w.lstDeck->setCurrentRow(0);
+        setCurrentRow(w.lstDeck, 0);
         w.cmdTextDeck->click();
         for (int r : {0, 3}) {
-            w.lstSB->setCurrentRow(r);
+            setCurrentRow(w.lstSB, r);
             w.cmdTextSB->click();
         }
         QVERIFY(!f.desktop->isShowing<CardWindow>());
 
-        w.lstSB->setCurrentRow(1);
+        setCurrentRow(w.lstSB, 1);
         w.cmdTextSB->click();
         CardWindow& card = f.desktop->get<CardWindow>();
         QVERIFY(card.isVisible());
@@ -312,7 +312,7 @@ private slots:
         w.chkSnow->setEnabled(true);
         w.chkSnow->setChecked(true);
         w.cmdLand[0]->click();
-        w.lstDeck->setCurrentRow(1);
+        setCurrentRow(w.lstDeck, 1);
         w.cmdTextDeck->click();
         QCOMPARE(card.lblName->text(), QStringLiteral("Snow-Covered Swamp"));
         QCOMPARE(card.lblType->text(), QStringLiteral("Snow Land - Swamp"));
@@ -470,8 +470,8 @@ private slots:
         QVERIFY(!d.isVisible());
         QVERIFY(f.desktop->isShowing<DraftInfoWindow>());
         QVERIFY(!f.desktop->hasEnded());
-        QCOMPARE(w.lstDeck->count(), 0);
-        QCOMPARE(w.lstSB->count(), 0);
+        QCOMPARE(w.lstDeck->model()->rowCount(), 0);
+        QCOMPARE(w.lstSB->model()->rowCount(), 0);
     }
 
     void aFailedSaveKeepsTheDeck()
