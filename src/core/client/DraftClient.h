@@ -81,7 +81,8 @@ public:
     QStringList pickedGroups() const { return picked_.pickedGroups(); }
 
 signals:
-    // The deck builder and the draft information window take over; the client window goes.
+    // The deck builder (handed the picked groups by the session, first of all) and the draft
+    // information window take over; the client window goes.
     void draftOver();
     void rejoinOfferChanged(bool offered);
     // A chat line or notice from the server ("MESG").

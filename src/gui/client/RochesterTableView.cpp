@@ -1,5 +1,6 @@
 #include "gui/client/RochesterTableView.h"
 
+#include "core/client/FreeRow.h"
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
 #include "gui/shell/Face.h"
@@ -67,7 +68,7 @@ RochesterTableView::RochesterTableView(QWidget* parent) : QFrame(parent)
     lstHistory->setFocusPolicy(Qt::NoFocus);
     embolden(lstHistory);
     Face::fixRows(*lstHistory, 2);  // both lines show, always
-    showHistory({QStringLiteral(" "), QStringLiteral(" ")});
+    showHistory({FreeRow::kText, FreeRow::kText});
 
     cmdOK = Twips::place<QPushButton>(this, "cmdOK", kOkLeft, kOkTop, kOkWidth, kOkHeight);
     cmdOK->setText(QStringLiteral("&OK"));

@@ -77,6 +77,19 @@ private slots:
                                                "Karplusan Forest", " "}));
     }
 
+    // Names that look like a blank line or a header are still cards: the next pick of their
+    // group lands after them, inside the block.
+    void namesThatLookLikeListLines()
+    {
+        PickedCards p;
+        p.AddPickedCard("R ");
+        p.AddPickedCard("R---BLUE---");
+        p.AddPickedCard("UTide");
+        p.AddPickedCard("RShock");
+        QCOMPARE(p.sortedLines(), (QStringList{"---BLUE---", "Tide", " ", "---RED---", " ", "---BLUE---", "Shock", " "}));
+        QCOMPARE(p.pickedGroup(3), QStringLiteral(" |---BLUE---|Shock|"));
+    }
+
     void pickIntoAHiddenGroup()
     {
         PickedCards p;
