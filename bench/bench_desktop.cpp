@@ -6,7 +6,7 @@
 //                                               window, picks with the Draft button, saves a deck
 //                                               into DIR, and prints its peak memory at the end
 #include "core/Session.h"
-#include "core/client/BoosterPicking.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/ClientLink.h"
 #include "core/client/DraftClient.h"
 #include "gui/client/ClientWindow.h"
@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,7 +113,7 @@ int main(int argc, char* argv[])
     ClientWindow& client = desktop.get<ClientWindow>();
     DraftClient& draft = session.client();
     // Picks as a player does: the last card of the list, then the Draft button.
-    QObject::connect(&draft.booster(), &BoosterPicking::pickEnabledChanged, &client, [&client](bool enabled) {
+    QObject::connect(&draft.pack(), &PackOnDisplay::pickOpenChanged, &client, [&client](bool enabled) {
         if (!enabled)
             return;
         QTimer::singleShot(0, &client, [&client] {
@@ -127,9 +129,9 @@ int main(int argc, char* argv[])
     QObject::connect(&draft, &DraftClient::draftOver, &client, [&desktop, decks, name] {
         QTimer::singleShot(0, &desktop, [&desktop, decks, name] {
             DeckBuilderWindow& deck = desktop.get<DeckBuilderWindow>();
-            auto* sideboard = deck.findChild<QListWidget*>(QStringLiteral("lstSB"));
+            auto* sideboard = deck.findChild<QListView*>(QStringLiteral("lstSB"));
             sideboard->selectAll();
-            sideboard->setCurrentRow(1, QItemSelectionModel::Select);
+            sideboard->selectionModel()->setCurrentIndex(sideboard->model()->index(1, 0), QItemSelectionModel::Select);
             deck.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
             deck.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
             SaveDialog& save = desktop.get<SaveDialog>();

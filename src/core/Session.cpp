@@ -1,7 +1,9 @@
 #include "core/Session.h"
 
+#include "core/cards/ColourGroups.h"
 #include "core/chat/ChatLog.h"
 #include "core/client/DraftClient.h"
+#include "core/client/FreeRow.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/protocol/TcpConnection.h"
 #include "core/table/DraftInfo.h"
@@ -57,24 +59,39 @@ DraftClient& Session::client()
     DraftInfo* info = draftInfo_.get();
     DeckBuilder* deck = deckBuilder_.get();
 
+    const TableModel* table = &c->table();
+    const PickedCards* picked = &c->picked();
+
     // Typed chat lines carry the player's name as the client knows it at that moment.
     chat->setPlayerName(c->clientName());
     connect(&c->link(), &ClientLink::clientNameChanged, chat, &ChatLog::setPlayerName);
+    connect(&c->link(), &ClientLink::closedOnCommand, chat, &ChatLog::disableInput);
     connect(c, &DraftClient::chatLine, chat, &ChatLog::Receive);
-    connect(c, &DraftClient::chatNameRow, chat, &ChatLog::setNameRow);
-    connect(c, &DraftClient::chatInputDisabled, chat, &ChatLog::disableInput);
-    connect(c, &DraftClient::chatInputEnabled, chat, &ChatLog::enableInput);
+    connect(c, &DraftClient::seatRegained, chat, &ChatLog::enableInput);
     connect(chat, &ChatLog::sendRequested, c, &DraftClient::Send);
 
-    connect(c, &DraftClient::infoNameRow, info, &DraftInfo::setName);
-    connect(c, &DraftClient::infoAddressRow, info, &DraftInfo::setAddress);
-    connect(c, &DraftClient::infoCodeRow, info, &DraftInfo::setCode);
+    // The chat's name list and the draft information show the table's players by slot.
+    connect(table, &TableModel::playerNamed, this, [chat, info](int i, const QString& name) {
+        chat->setNameRow(i, name);
+        info->setName(i, name);
+    });
+    connect(table, &TableModel::playerDropped, this, [chat, info](int i) {
+        chat->setNameRow(i, FreeRow::kText);
+        info->setName(i, FreeRow::kText);
+        info->setAddress(i, FreeRow::kText);
+    });
+    connect(table, &TableModel::addressAnnounced, info, &DraftInfo::setAddress);
+    connect(table, &TableModel::codeAnnounced, info, &DraftInfo::setCode);
 
-    connect(c, &DraftClient::packSetAnnounced, deck, &DeckBuilder::setPack);
-    connect(c, &DraftClient::snowAnnounced, deck, &DeckBuilder::enableSnow);
-    connect(c, &DraftClient::groupHandedOver, deck, &DeckBuilder::setCards);
-    connect(c, &DraftClient::cardDrafted, deck, [deck] { deck->incrementSideboardCount(); });
-    connect(c, &DraftClient::picksCleared, deck, &DeckBuilder::clearSideboardCount);
+    connect(table, &TableModel::packSetAnnounced, deck, &DeckBuilder::setPack);
+    connect(table, &TableModel::snowAnnounced, deck, &DeckBuilder::enableSnow);
+    connect(picked, &PickedCards::cardDrafted, deck, [deck] { deck->incrementSideboardCount(); });
+    connect(picked, &PickedCards::cleared, deck, &DeckBuilder::clearSideboardCount);
+    // Wired before any window hears of the end: the deck builder has every group when it shows.
+    connect(c, &DraftClient::draftOver, deck, [deck, picked] {
+        for (int group = 0; group < ColourGroups::kCount; ++group)
+            deck->setCards(group, picked->pickedGroup(group));
+    });
     connect(deck, &DeckBuilder::sendRequested, c, &DraftClient::Send);
     return *c;
 }

@@ -58,7 +58,7 @@ class TestAwayEndToEnd : public QObject {
                 DraftClient& c = bots.back()->client();
                 QObject::connect(&c.link(), &ClientLink::closedOnCommand, [this, i] { ++closedOnCommand[i]; });
                 QObject::connect(&c, &DraftClient::draftOver, [this, i] { ++over[i]; });
-                QObject::connect(&c, &DraftClient::cardDrafted, [this, i] { ++drafted[i]; });
+                QObject::connect(&c.picked(), &PickedCards::cardDrafted, [this, i] { ++drafted[i]; });
                 bots.back()->start();
                 if (!QTest::qWaitFor([&] { return server().playerName(i) == bots.back()->name(); }, 10000))
                     return false;
@@ -111,7 +111,7 @@ void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
     QVERIFY(t.seatEight(DraftType::Booster));
     // The third bot's program goes at its fifth pick, as a closed laptop would.
     DraftClient& lost = t.bots.at(2)->client();
-    QObject::connect(&lost, &DraftClient::cardDrafted, &lost, [&t, &lost] {
+    QObject::connect(&lost.picked(), &PickedCards::cardDrafted, &lost, [&t, &lost] {
         if (t.drafted[2] == 5)
             QMetaObject::invokeMethod(&lost, [&lost] { lost.closeConnection(); }, Qt::QueuedConnection);
     });
@@ -145,7 +145,7 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
     bool cut = false;
     // At its twentieth pick the server loses the fifth bot (as a silent peer is dropped); the
     // bot's program offers to rejoin and takes it up.
-    QObject::connect(&back, &DraftClient::cardDrafted, &back, [&] {
+    QObject::connect(&back.picked(), &PickedCards::cardDrafted, &back, [&] {
         if (!cut && t.drafted[4] == 20) {
             cut = true;
             QMetaObject::invokeMethod(&back, [&] { t.server().DropPlayer(5); }, Qt::QueuedConnection);
@@ -236,7 +236,7 @@ void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
     Table t;
     QVERIFY(t.seatEight(DraftType::Rochester));
     DraftClient& lost = t.bots.at(6)->client();
-    QObject::connect(&lost, &DraftClient::cardDrafted, &lost, [&t, &lost] {
+    QObject::connect(&lost.picked(), &PickedCards::cardDrafted, &lost, [&t, &lost] {
         if (t.drafted[6] == 3)
             QMetaObject::invokeMethod(&lost, [&lost] { lost.closeConnection(); }, Qt::QueuedConnection);
     });

@@ -44,9 +44,9 @@ class TestBoosterEndToEnd : public QObject {
                     dealt += Wire::packEntries(pack);
                 freshPack = false;
             });
-            connect(c, &DraftClient::cardDrafted, [this](const QString& entry) { picks.append(entry); });
+            connect(c.picked(), &PickedCards::cardDrafted, [this](const QString& entry) { picks.append(entry); });
             connect(c, &DraftClient::draftOver, [this] { over = true; });
-            connect(c.booster(), &BoosterPicking::pickEnabledChanged, [this, style, &c](bool enabled) {
+            connect(c.pack(), &PackOnDisplay::pickOpenChanged, [this, style, &c](bool enabled) {
                 if (!enabled)
                     return;
                 QTimer::singleShot(0, &c, [style, &c] {
@@ -54,7 +54,7 @@ class TestBoosterEndToEnd : public QObject {
                         c.MakePick(true);
                         return;
                     }
-                    c.booster().setSelectedRow(style == 0 ? 0 : c.booster().pack().rowCount() - 1);
+                    c.pack().setSelectedRow(style == 0 ? 0 : c.pack().rowCount() - 1);
                     c.MakePick(false);
                 });
             });

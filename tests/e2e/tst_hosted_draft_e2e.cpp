@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -103,7 +105,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
 
     // Three packs of fifteen; the deck builder and the information window take over.
     QCOMPARE(picks, 45);
-    QCOMPARE(child<QListWidget>(&client, "lstPickedNS")->count(), 45);
+    QCOMPARE(child<QListView>(&client, "lstPickedNS")->model()->rowCount(), 45);
     QVERIFY(desktop.isShowing<DraftInfoWindow>());
     QCOMPARE(server.server().draftState(), DraftPhase::Over);
     QTRY_COMPARE(bea.picks() + cy.picks(), 90);
@@ -116,8 +118,9 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     DeckBuilderWindow& deck = desktop.get<DeckBuilderWindow>();
     QVERIFY(deck.isVisible());
     QCOMPARE(child<QLabel>(&deck, "lblSBCount")->text(), QStringLiteral("45"));
-    child<QListWidget>(&deck, "lstSB")->selectAll();
-    child<QListWidget>(&deck, "lstSB")->setCurrentRow(1, QItemSelectionModel::Select);
+    auto* sideboard = child<QListView>(&deck, "lstSB");
+    sideboard->selectAll();
+    sideboard->selectionModel()->setCurrentIndex(sideboard->model()->index(1, 0), QItemSelectionModel::Select);
     child<QPushButton>(&deck, "cmdAdd")->click();
     QCOMPARE(child<QLabel>(&deck, "lblDeckCount")->text(), QStringLiteral("45"));
     QVERIFY(child<QPushButton>(&deck, "cmdSave")->isEnabled());

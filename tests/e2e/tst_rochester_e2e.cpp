@@ -34,10 +34,10 @@ class TestRochesterEndToEnd : public QObject {
         {
             DraftClient& c = client();
             RochesterPicking& r = c.rochester();
-            BoosterPicking& pack = c.booster();
+            PackOnDisplay& pack = c.pack();
             connect(c.table(), &TableModel::roundChanged, [this](const QString& round) { rounds.append(round); });
             connect(c, &DraftClient::packReceived, [this](const QString& p) { opened.append(Wire::packEntries(p)); });
-            connect(c, &DraftClient::cardDrafted, [this](const QString& entry) { picks.append(entry); });
+            connect(c.picked(), &PickedCards::cardDrafted, [this](const QString& entry) { picks.append(entry); });
             connect(c, &DraftClient::draftOver, [this] { over = true; });
             connect(r, &RochesterPicking::historyChanged, [this](const QStringList& lines) { history.append(lines.last()); });
             connect(c, &DraftClient::reviewStarted, [&r] {
@@ -50,16 +50,16 @@ class TestRochesterEndToEnd : public QObject {
                 ++pauses;
                 QTimer::singleShot(0, &r, &RochesterPicking::confirmPause);
             });
-            connect(pack, &BoosterPicking::pickEnabledChanged, [style, &c, &r, &pack](bool enabled) {
+            connect(pack, &PackOnDisplay::pickOpenChanged, [style, &c, &r, &pack](bool enabled) {
                 if (!enabled)
                     return;
                 QTimer::singleShot(0, &c, [style, &c, &r, &pack] {
                     if (style == 1) {
-                        while (pack.pickEnabled() && r.tmrRoch().isActive())
+                        while (pack.pickOpen() && r.tmrRoch().isActive())
                             r.pickTick();
                         return;
                     }
-                    pack.setSelectedRow(style == 0 ? 0 : pack.pack().rowCount() - 1);
+                    pack.setSelectedRow(style == 0 ? 0 : pack.rowCount() - 1);
                     c.MakePick(false);
                 });
             });
@@ -129,7 +129,7 @@ private slots:
             QCOMPARE(p->opened.size(), 9);
             QCOMPARE(p->opened, host.opened);
             QCOMPARE(p->history, host.history);
-            QCOMPARE(p->client().booster().pack().rowCount(), 0);
+            QCOMPARE(p->client().pack().rowCount(), 0);
             QCOMPARE(p->session->deckBuilder().sideboardCount(), p->picks.size());
             picked += p->picks;
         }

@@ -156,15 +156,16 @@ QStringList cutCaptions(const QWidget& window)
 }
 
 // Rows of a list whose text the list cuts: lists where the longest text in use must show whole.
-QStringList cutRows(const QWidget& window, const QListWidget& list)
+QStringList cutRows(const QWidget& window, const QListView& list)
 {
     QStringList out;
     const QFontMetrics fm(list.font());
-    for (int i = 0; i < list.count(); ++i) {
-        const QRect row = list.visualItemRect(list.item(i));
-        if (fm.horizontalAdvance(list.item(i)->text()) + 6 > qMin(row.width(), list.viewport()->width()))
+    for (int i = 0; i < list.model()->rowCount(); ++i) {
+        const QModelIndex index = list.model()->index(i, 0);
+        const QRect row = list.visualRect(index);
+        if (fm.horizontalAdvance(index.data().toString()) + 6 > qMin(row.width(), list.viewport()->width()))
             out.append(QStringLiteral("%1.%2 row %3 \"%4\"").arg(window.objectName(), list.objectName()).arg(i).arg(
-                list.item(i)->text()));
+                index.data().toString()));
     }
     return out;
 }
@@ -404,7 +405,7 @@ private slots:
         for (int i = 0; i < 45; ++i)
             w.client().picked().AddPickedCard(QStringLiteral("U") + fortyWide(i));
         QCoreApplication::processEvents();
-        for (QListWidget* list : {child<QListWidget>(&w, "lstPicked"), child<QListWidget>(&w, "lstPickedNS")}) {
+        for (QListView* list : {child<QListView>(&w, "lstPicked"), child<QListView>(&w, "lstPickedNS")}) {
             list->setVisible(true);
             QCoreApplication::processEvents();
             QVERIFY2(!list->horizontalScrollBar()->isVisible(), qPrintable(list->objectName()));

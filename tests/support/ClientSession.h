@@ -28,10 +28,10 @@ public:
     }
 
     DraftClient& client() { return session->client(); }
-    // The client's parts: its link to the server, the table, the pack and the Booster pick.
+    // The client's parts: its link to the server, the table, the pack on display.
     ClientLink& clientLink() { return client().link(); }
     TableModel& table() { return client().table(); }
-    BoosterPicking& booster() { return client().booster(); }
+    PackOnDisplay& pack() { return client().pack(); }
     FakeConnection& link()
     {
         client();

@@ -2,7 +2,7 @@
 
 #include "core/Session.h"
 #include "core/client/DraftClient.h"
-#include "core/client/PackDisplay.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/draft/PickChoice.h"
 #include "core/client/RochesterPicking.h"
@@ -25,7 +25,7 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     session_ = std::make_unique<Session>(std::move(options));
 
     DraftClient& client = session_->client();
-    connect(&client.booster(), &BoosterPicking::pickEnabledChanged, this, [this](bool enabled) {
+    connect(&client.pack(), &PackOnDisplay::pickOpenChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
     });
@@ -38,16 +38,16 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
             record(QStringLiteral("opened ") + round_, pack);
         freshPack_ = false;
     });
-    connect(&client, &DraftClient::cardDrafted, this, [this](const QString& entry) {
+    connect(&client.picked(), &PickedCards::cardDrafted, this, [this](const QString& entry) {
         taken_.append(entry);
         record(QStringLiteral("picked"), entry);
     });
     // Coming back, the server's record of the seat's picks replaces the bot's own.
-    connect(&client, &DraftClient::picksCleared, this, [this] {
+    connect(&client.picked(), &PickedCards::cleared, this, [this] {
         taken_.clear();
         record(QStringLiteral("picks cleared"), QString());
     });
-    connect(&client, &DraftClient::infoCodeRow, this, [this](int index, const QString& code) {
+    connect(&client.table(), &TableModel::codeAnnounced, this, [this](int index, const QString& code) {
         record(QStringLiteral("code %1").arg(index + 1), code);
     });
     connect(&client, &DraftClient::draftOver, this, [this] {
@@ -63,7 +63,7 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     connect(&client, &DraftClient::packFinished, this, [this] {
         QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
     });
-    connect(&client, &DraftClient::chatInputEnabled, this, [this] { rejoinAttempts_ = 0; });
+    connect(&client, &DraftClient::seatRegained, this, [this] { rejoinAttempts_ = 0; });
     ClientLink& link = client.link();
     // The client has decided whether it may rejoin before these reach the bot.
     // A server that stays gone through every try to rejoin is lost: the draft cannot end, so
@@ -111,9 +111,10 @@ void Bot::pickSoon()
 void Bot::pick()
 {
     DraftClient& client = session_->client();
-    if (!client.booster().pickEnabled() || client.booster().pack().rowCount() == 0)
+    PackOnDisplay& pack = client.pack();
+    if (!pack.pickOpen() || pack.rowCount() == 0)
         return;
-    client.booster().setSelectedRow(PickChoice::chooseByGroups(client.booster().packEntries(), client.picked().pickedGroups()));
+    pack.setSelectedRow(PickChoice::chooseByGroups(pack.entries(), client.picked().pickedGroups()));
     client.MakePick(false);
     ++picks_;
 }

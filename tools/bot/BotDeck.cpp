@@ -1,6 +1,6 @@
 #include "BotDeck.h"
 
-#include "core/client/PickedCards.h"
+#include "core/cards/ColourGroups.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/deck/DeckFile.h"
 
@@ -9,11 +9,12 @@
 #include <algorithm>
 
 namespace {
-constexpr int kColours = 5;      // black, blue, green, red, white: the groups with a basic land
-constexpr int kArtifactGroup = 5;
-constexpr int kLandGroup = 7;
+constexpr int kColours = ColourGroups::kBasicLands;  // the groups with a basic land
+constexpr int kArtifactGroup = ColourGroups::kArtifact;
+constexpr int kLandGroup = ColourGroups::kLand;
 
-int groupOf(const QString& entry) { return entry.isEmpty() ? -1 : PickedCards::groupOf(entry.at(0)); }
+// Filed as the picked list files it; an empty entry has no group.
+int groupOf(const QString& entry) { return entry.isEmpty() ? -1 : ColourGroups::filedUnder(entry); }
 } // namespace
 
 namespace BotDeck {
@@ -66,7 +67,7 @@ bool apply(const Plan& plan, DeckBuilder& builder)
     QSet<int> rows;
     for (const QString& entry : plan.spells) {
         // The card's own colour section, first copy not chosen yet.
-        const int start = int(lines.indexOf(DeckBuilder::header(groupOf(entry))));
+        const int start = int(lines.indexOf(ColourGroups::header(groupOf(entry))));
         if (start < 0)
             return false;
         const QString name = entry.mid(1);

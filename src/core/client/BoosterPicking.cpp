@@ -1,92 +1,26 @@
 #include "core/client/BoosterPicking.h"
 
-#include "core/client/ClientLink.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/protocol/Wire.h"
-#include "core/shell/Random.h"
 
-BoosterPicking::BoosterPicking(ClientLink& link, PickedCards& picked, Random& random, QObject* parent)
-    : QObject(parent), link_(link), picked_(picked), random_(random)
+BoosterPicking::BoosterPicking(PackOnDisplay& pack, PickedCards& picked, QObject* parent)
+    : QObject(parent), pack_(pack), picked_(picked)
 {
 }
 
-void BoosterPicking::receivePack(const QString& payload, bool invitesPick)
-{
-    if (!hasFocus_)
-        emit flashRequested();
-    // The new rows are in place before anyone hears that a pick is open.
-    pack_.fill(payload);
-    selectedRow_ = -1;
-    emit packChanged();
-    if (invitesPick) {
-        setInk(Ink::Black);
-        setPickEnabled(true);
-    }
-}
-
-void BoosterPicking::clearPack()
-{
-    pack_.fill(QString());
-    selectedRow_ = -1;
-    emit packChanged();
-    setInk(Ink::Grey);
-    setPickEnabled(false);
-}
-
-void BoosterPicking::setSelectedRow(int row) { selectedRow_ = pack_.isRow(row) ? row : -1; }
-
-void BoosterPicking::setInk(Ink ink)
-{
-    if (ink_ == ink)
-        return;
-    ink_ = ink;
-    emit packInkChanged(ink);
-}
-
-void BoosterPicking::setPickEnabled(bool enabled)
-{
-    if (pickEnabled_ == enabled)
-        return;
-    pickEnabled_ = enabled;
-    emit pickEnabledChanged(enabled);
-}
-
-std::optional<int> BoosterPicking::rowToPick(bool automatic)
-{
-    // One pick per pack: the rows left after a pick stay on show but are not for taking.
-    if (!pickEnabled_)
-        return std::nullopt;
-    if (automatic && pack_.rowCount() > 0) {
-        selectedRow_ = random_.below(pack_.rowCount());
-        emit selectedRowChanged(selectedRow_);
-    }
-    if (!pack_.isRow(selectedRow_))
-        return std::nullopt;
-    return selectedRow_;
-}
-
-void BoosterPicking::removeRow(int row)
-{
-    if (!pack_.isRow(row))
-        return;
-    pack_.removeRow(row);
-    selectedRow_ = -1;
-    emit packRowRemoved(row);
-}
+void BoosterPicking::receivePack(const QString& payload) { pack_.show(payload, true); }
 
 void BoosterPicking::MakePick(bool automatic)
 {
-    const std::optional<int> row = rowToPick(automatic);
+    const std::optional<int> row = pack_.rowToPick(automatic);
     if (!row)
         return;
-    // The Booster pick: the card leaves the pack here, and the rest goes back to the server.
     const QString entry = pack_.entry(*row);
-    emit cardDrafted(entry);
-    link_.Send(Wire::card(entry));
-    removeRow(*row);
+    emit sendRequested(Wire::card(entry));
+    pack_.removeRow(*row);
     picked_.AddPickedCard(entry);
-    setInk(Ink::Grey);
-    setPickEnabled(false);
+    pack_.closePick();
     // The neighbour gets what is left; after the last card that is the empty pack.
-    link_.Send(Wire::bpck(pack_.packText()));
+    emit sendRequested(Wire::bpck(pack_.packText()));
 }

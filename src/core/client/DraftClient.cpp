@@ -6,16 +6,11 @@
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
 const QString DraftClient::kDraftInProgress = QStringLiteral("Draft in progress");
 
-namespace {
-const QString kBlankRow = QStringLiteral(" ");
-} // namespace
-
 DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent)
-    : QObject(parent), link_(std::move(connection)), booster_(link_, picked_, random),
-      rochester_(booster_, table_, picked_)
+    : QObject(parent), link_(std::move(connection)), pack_(random), booster_(pack_, picked_),
+      rochester_(pack_, table_, picked_)
 {
     connect(&link_, &ClientLink::messageReceived, this, &DraftClient::HandleServerMessage);
-    connect(&link_, &ClientLink::closedOnCommand, this, &DraftClient::chatInputDisabled);
     connect(&link_, &ClientLink::serverClosed, this, &DraftClient::connectionLost);
     connect(&link_, &ClientLink::connectionError, this, &DraftClient::connectionLost);
     connect(&link_, &ClientLink::closedOnCommand, this, [this] {
@@ -27,18 +22,8 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
             setCanRejoin(true);
     });
 
-    connect(&table_, &TableModel::playerNamed, this, [this](int i, const QString& name) {
-        emit chatNameRow(i, name);
-        emit infoNameRow(i, name);
-    });
-    connect(&table_, &TableModel::playerDropped, this, [this](int i) {
-        emit chatNameRow(i, kBlankRow);
-        emit infoNameRow(i, kBlankRow);
-        emit infoAddressRow(i, kBlankRow);
-    });
-    connect(&table_, &TableModel::packSetAnnounced, this, &DraftClient::packSetAnnounced);
-    connect(&booster_, &BoosterPicking::cardDrafted, this, &DraftClient::cardDrafted);
-    connect(&rochester_, &RochesterPicking::cardDrafted, this, &DraftClient::cardDrafted);
+    // Both pickings speak to the server the same way.
+    connect(&booster_, &BoosterPicking::sendRequested, &link_, &ClientLink::Send);
     connect(&rochester_, &RochesterPicking::sendRequested, &link_, &ClientLink::Send);
 }
 
@@ -83,8 +68,8 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Bsta: table_.onBsta(p); break;
     case Command::Rsta: table_.onRsta(p); break;
     case Command::Over: onOver(); break;
-    case Command::Snow: emit snowAnnounced(); break;
-    case Command::Code: onCode(p); break;
+    case Command::Snow: table_.onSnow(); break;
+    case Command::Code: table_.onCode(p); break;
     case Command::Pick: onPick(p); break;
     // What only a client sends, or no peer of ours: ignored.
     case Command::Unknown:
@@ -129,7 +114,7 @@ void DraftClient::onHelo(const QString& payload)
     table_.setMySlot(*slot);
     if (return_ == Return::AwaitSeat) {
         return_ = Return::None;
-        emit chatInputEnabled();
+        emit seatRegained();
         return;
     }
     Send(Wire::vers());
@@ -143,7 +128,6 @@ void DraftClient::onPick(const QString& entry)
     if (entry.isEmpty() || entry.contains(Wire::kBar))
         return;
     picked_.AddPickedCard(entry);
-    emit cardDrafted(entry);
 }
 
 void DraftClient::connectionLost()
@@ -167,8 +151,7 @@ void DraftClient::rejoin()
     setCanRejoin(false);
     // The server's record is the truth: a pick lost on the way may have been made for us.
     picked_.clear();
-    booster_.clearPack();
-    emit picksCleared();
+    pack_.clear();
     return_ = Return::AwaitGreeting;
     greeted_ = false;
     link_.startConnection(clientName(), link_.host(), link_.port());
@@ -184,13 +167,16 @@ void DraftClient::onAddr(const QString& payload)
     QString address = addressed->rest;
     if (address == kLoopback)
         address = link_.peerAddress();
-    emit infoAddressRow(addressed->index, address);
+    table_.setAddress(addressed->index, address);
 }
 
 void DraftClient::onBoos(const QString& payload)
 {
     // In a Rochester draft the turn, not the pack, invites the pick.
-    booster_.receivePack(payload, draftType() == DraftType::Booster);
+    if (draftType() == DraftType::Booster)
+        booster_.receivePack(payload);
+    else
+        pack_.show(payload, false);
     table_.packsDealt();
     emit packReceived(payload);
 }
@@ -235,17 +221,6 @@ void DraftClient::onOver()
     inDraft_ = false;
     lastStatus_.clear();  // the draft that was in progress is over: a later CLOS offers no return
     setCanRejoin(false);
-    const QStringList groups = pickedGroups();
-    for (int group = 0; group < Limits::kGroups; ++group)
-        emit groupHandedOver(group, group < groups.size() ? groups.at(group) : QString());
     // The connection stays open: the deck's security code still goes out through Send.
     emit draftOver();
-}
-
-void DraftClient::onCode(const QString& payload)
-{
-    const auto code = Wire::parseCode(payload);
-    if (!code)
-        return;
-    emit infoCodeRow(code->slotIndex, payload.mid(1));
 }

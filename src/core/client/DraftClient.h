@@ -2,6 +2,7 @@
 
 #include "core/client/BoosterPicking.h"
 #include "core/client/ClientLink.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
@@ -19,11 +20,11 @@ class Connection;
 class Random;
 
 // One player's side of the draft. It owns the link to the server (ClientLink), what the
-// server says about the table (TableModel), the pack on display with the Booster pick
-// (BoosterPicking), the Rochester turns, reviews and pauses (RochesterPicking) and the picked
-// cards, and HandleServerMessage hands each command to the part it concerns. It knows no
-// window: the client window shows the parts' state and the session hands the chat,
-// information-row and deck-builder signals to those objects.
+// server says about the table (TableModel), the pack on display (PackOnDisplay), the Booster
+// pick (BoosterPicking), the Rochester turns, reviews and pauses (RochesterPicking) and the
+// picked cards, and HandleServerMessage hands each command to the part it concerns. It knows
+// no window: the client window shows the parts' state, and the session wires the parts to
+// the chat, the draft information and the deck builder.
 class DraftClient : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +38,10 @@ public:
     const ClientLink& link() const { return link_; }
     TableModel& table() { return table_; }
     const TableModel& table() const { return table_; }
+    // The pack on display, in either draft type.
+    PackOnDisplay& pack() { return pack_; }
+    const PackOnDisplay& pack() const { return pack_; }
     BoosterPicking& booster() { return booster_; }
-    const BoosterPicking& booster() const { return booster_; }
     RochesterPicking& rochester() { return rochester_; }
     const RochesterPicking& rochester() const { return rochester_; }
     // The cards this player has picked, and the lines of their two views.
@@ -78,26 +81,14 @@ public:
     QStringList pickedGroups() const { return picked_.pickedGroups(); }
 
 signals:
-    // The deck builder and the draft information window take over; the client window goes.
+    // The deck builder (handed the picked groups by the session, first of all) and the draft
+    // information window take over; the client window goes.
     void draftOver();
     void rejoinOfferChanged(bool offered);
-    // The picks are forgotten before the server rebuilds them.
-    void picksCleared();
-
-    // For the other subsystems (wired by the session).
+    // A chat line or notice from the server ("MESG").
     void chatLine(const QString& text);
-    void chatNameRow(int slotIndex, const QString& text);
-    void chatInputDisabled();
-    // The player has its seat again: the chat is open to it once more.
-    void chatInputEnabled();
-    void infoNameRow(int slotIndex, const QString& text);
-    void infoAddressRow(int slotIndex, const QString& text);
-    void infoCodeRow(int slotIndex, const QString& text);
-    void packSetAnnounced(int index, const QString& setName);
-    void snowAnnounced();
-    void groupHandedOver(int group, const QString& names);
-    // Every drafted card starts in the deck builder's sideboard.
-    void cardDrafted(const QString& entry);
+    // The player has its seat again after coming back.
+    void seatRegained();
 
     // The pack and turn commands, once the part they concern has taken them in.
     void packReceived(const QString& pack);
@@ -114,13 +105,13 @@ private:
     void onAddr(const QString& payload);
     void onBoos(const QString& payload);
     void onOver();
-    void onCode(const QString& payload);
     // The Rochester draft's turns, picks, reviews and pauses.
     void onRochester(Command command, const QString& payload);
 
     ClientLink link_;
     TableModel table_;
     PickedCards picked_;
+    PackOnDisplay pack_;
     BoosterPicking booster_;
     RochesterPicking rochester_;
 

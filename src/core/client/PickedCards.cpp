@@ -1,52 +1,46 @@
 #include "core/client/PickedCards.h"
 
-#include "core/client/PackDisplay.h"
 #include "core/protocol/Wire.h"
 
-#include <cmath>
-
-namespace {
-const char* const kHeaders[Limits::kGroups] = {"---BLACK---", "---BLUE---",     "---GREEN---", "---RED---",
-                                                    "---WHITE---", "---ARTIFACT---", "---MULTI---", "---LAND---"};
-} // namespace
-
-PickedCards::PickedCards(QObject* parent) : QObject(parent) {}
+PickedCards::PickedCards(QObject* parent) : QObject(parent)
+{
+    // Before the first pick the sorted list holds one blank line.
+    sorted_.append(CardLinesModel::Line::blank());
+}
 
 int PickedCards::groupOf(QChar colourLetter)
 {
     // A letter outside the colour table is filed with the black cards.
-    const int group = PackDisplay::colourGroup(colourLetter);
-    return group < 0 ? 0 : group;
-}
-
-QString PickedCards::header(int group)
-{
-    return group >= 0 && group < Limits::kGroups ? QLatin1String(kHeaders[group]) : QString();
+    const int group = ColourGroups::of(colourLetter);
+    return group < 0 ? ColourGroups::kBlack : group;
 }
 
 bool PickedCards::isCardLine(const QString& line)
 {
-    return !line.startsWith(QLatin1String("---")) && line != blankLine();
+    return !ColourGroups::isHeader(line) && line != CardLinesModel::kBlank;
 }
 
 QString PickedCards::pickedGroup(int group) const
 {
-    return group >= 0 && group < Limits::kGroups ? groups_[group] : QString();
+    if (!ColourGroups::isGroup(group))
+        return QString();
+    QString members;
+    for (const QString& name : groups_[group])
+        members += name + Wire::kBar;
+    return members;
 }
 
 QStringList PickedCards::pickedGroups() const
 {
-    return QStringList(groups_.begin(), groups_.end());
+    QStringList all;
+    for (int g = 0; g < ColourGroups::kCount; ++g)
+        all.append(pickedGroup(g));
+    return all;
 }
 
-bool PickedCards::hasPicks(int group) const { return !pickedGroup(group).isEmpty(); }
+bool PickedCards::hasPicks(int group) const { return ColourGroups::isGroup(group) && !groups_[group].isEmpty(); }
 
-bool PickedCards::isShown(int group) const { return group >= 0 && group < Limits::kGroups && shown_[group]; }
-
-int PickedCards::pickCount(int group) const
-{
-    return static_cast<int>(groups_[group].count(Wire::kBar));
-}
+bool PickedCards::isShown(int group) const { return ColourGroups::isGroup(group) && shown_[group]; }
 
 void PickedCards::setShown(int group, bool shown)
 {
@@ -56,69 +50,68 @@ void PickedCards::setShown(int group, bool shown)
     emit shownChanged(group, shown);
 }
 
+// The row of the blank line that closes a shown group's block.
+int PickedCards::blockEnd(int group) const
+{
+    int row = 0;
+    for (int g = 0; g <= group; ++g) {
+        if (shown_[g] && hasPicks(g))
+            row += int(groups_[g].size()) + 2;
+    }
+    return row - 1;
+}
+
 void PickedCards::AddPickedCard(const QString& entry)
 {
     const int group = groupOf(entry.isEmpty() ? QChar() : entry.at(0));
     const QString name = entry.mid(1);
 
-    pickOrder_.prepend(name);
-    emit pickOrderLineInserted(0, name);
+    pickOrder_.insert(0, CardLinesModel::Line::card(name));
 
     if (hasPicks(group)) {
-        if (shown_[group]) {
-            // The end of the group's block: just before the blank line that closes it. Counted
-            // from the blocks themselves, so a card that happens to be called " " misleads nothing.
-            int row = 0;
-            for (int g = 0; g <= group; ++g) {
-                if (shown_[g] && hasPicks(g))
-                    row += pickCount(g) + 2;
-            }
-            row -= 1;
-            sorted_.insert(row, name);
-            emit sortedLineInserted(row, name);
-        }
-        groups_[group] += name + Wire::kBar;
-        return;
+        // The end of the group's block: just before the blank line that closes it.
+        if (shown_[group])
+            sorted_.insert(blockEnd(group), CardLinesModel::Line::card(name));
+        groups_[group].append(name);
+    } else {
+        groups_[group].append(name);
+        setShown(group, true);
+        RebuildPickedList();
     }
-    groups_[group] = name + Wire::kBar;
-    setShown(group, true);
-    RebuildPickedList();
+    emit cardDrafted(entry);
 }
 
 void PickedCards::clear()
 {
-    for (int g = 0; g < Limits::kGroups; ++g) {
+    for (int g = 0; g < ColourGroups::kCount; ++g) {
         groups_[g].clear();
         setShown(g, false);
     }
-    pickOrder_.clear();
-    emit pickOrderCleared();
+    pickOrder_.reset({});
     RebuildPickedList();
+    emit cleared();
 }
 
 void PickedCards::RebuildPickedList()
 {
-    sorted_.clear();
-    for (int g = 0; g < Limits::kGroups; ++g) {
+    QList<CardLinesModel::Line> lines;
+    for (int g = 0; g < ColourGroups::kCount; ++g) {
         if (!hasPicks(g) || !shown_[g])
             continue;
-        sorted_.append(header(g));
-        sorted_.append(Wire::packEntries(groups_[g]));
-        sorted_.append(blankLine());
+        lines.append(CardLinesModel::Line::header(g));
+        for (const QString& name : groups_[g])
+            lines.append(CardLinesModel::Line::card(name));
+        lines.append(CardLinesModel::Line::blank());
     }
-    emit sortedListRebuilt();
+    sorted_.reset(lines);
 }
 
-bool PickedCards::stripPressed(double x, double y, bool rightButton)
+bool PickedCards::chooseGroup(int group, bool alone)
 {
-    const double bar = std::floor(x / kBarWidth);
-    if (y < 0 || y > kStripClickHeight || bar < 0 || bar >= Limits::kGroups)
-        return false;
-    const int group = static_cast<int>(bar);
     if (!hasPicks(group))
         return false;
-    if (rightButton) {
-        for (int g = 0; g < Limits::kGroups; ++g)
+    if (alone) {
+        for (int g = 0; g < ColourGroups::kCount; ++g)
             setShown(g, false);
     }
     setShown(group, !shown_[group]);

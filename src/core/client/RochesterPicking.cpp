@@ -1,6 +1,7 @@
 #include "core/client/RochesterPicking.h"
 
-#include "core/client/BoosterPicking.h"
+#include "core/client/FreeRow.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/client/TableModel.h"
 #include "core/protocol/Wire.h"
@@ -13,18 +14,14 @@ const QString RochesterPicking::kPackFinished = QStringLiteral("Pack finished. R
 const QString RochesterPicking::kPicked = QStringLiteral(" picked ");
 const QString RochesterPicking::kGoofgrabbed = QStringLiteral(" goofgrabbed ");
 
-namespace {
-const QString kBlankLine = QStringLiteral(" ");
-} // namespace
-
-RochesterPicking::RochesterPicking(BoosterPicking& pack, TableModel& table, PickedCards& picked, QObject* parent)
+RochesterPicking::RochesterPicking(PackOnDisplay& pack, TableModel& table, PickedCards& picked, QObject* parent)
     : QObject(parent),
       pack_(pack),
       table_(table),
       picked_(picked),
       tmrRoch_(new QTimer(this)),
       tmrReview_(new QTimer(this)),
-      history_(kHistoryLines, kBlankLine)
+      history_(kHistoryLines, FreeRow::kText)
 {
     tmrRoch_->setObjectName(QStringLiteral("tmrRoch"));
     tmrRoch_->setInterval(kTickIntervalMs);
@@ -59,8 +56,7 @@ void RochesterPicking::onTurn(const QString& payload)
         closePick();
         return;
     }
-    pack_.setPickEnabled(true);
-    pack_.setInk(BoosterPicking::Ink::Black);
+    pack_.openPick();
     if (table_.pickSeconds() > 0) {
         setTick(table_.pickSeconds());
         setTickEnabled(true);
@@ -72,9 +68,9 @@ void RochesterPicking::onPick(const QString& payload)
 {
     const auto pick = Wire::parseRpck(payload);
     // A row the pack does not have was never picked: nothing is shown or removed.
-    if (!pick || !pack_.pack().isRow(pick->index))
+    if (!pick || !pack_.isRow(pick->index))
         return;
-    const QString name = pack_.pack().cardName(pick->index);
+    const QString name = pack_.cardName(pick->index);
     lastPicks_[pick->seat] = name;
     emit lastPickChanged(pick->seat, name);
     addHistory(table_.seatName(pick->seat) + (pick->automatic ? kGoofgrabbed : kPicked) + name);
@@ -86,7 +82,7 @@ void RochesterPicking::onReview()
     setAllNamesDisabled();
     // A new pack is looked at, not picked from, until the first turn.
     closePick();
-    pack_.setInk(BoosterPicking::Ink::Grey);
+    pack_.setInk(PackOnDisplay::Ink::Grey);
     const bool untimed = table_.pickSeconds() < 1;
     addHistory(untimed ? kUntimedReview : kTimedReview);
     setTick(untimed ? kUntimedReviewSeconds : kTimedReviewSeconds);
@@ -99,19 +95,17 @@ void RochesterPicking::onPause()
 {
     closePick();
     addHistory(kPackFinished);
-    setOkVisible(true);
-    setPickedViewsVisible(true);
+    setPaused(true);
     setAllNamesDisabled();
 }
 
 void RochesterPicking::confirmPause()
 {
     // One confirmation per finished pack.
-    if (!okVisible_)
+    if (!paused_)
         return;
     emit sendRequested(Wire::rpok());
-    setOkVisible(false);
-    setPickedViewsVisible(false);
+    setPaused(false);
     emit cardWindowHideRequested();
 }
 
@@ -153,14 +147,12 @@ void RochesterPicking::MakePick(bool automatic)
         return;
     tmrRoch_->stop();
 
-    const QString entry = pack_.pack().entry(*row);
-    emit cardDrafted(entry);
+    const QString entry = pack_.entry(*row);
     emit sendRequested(Wire::card(entry));
     // The row stays on show until the server tells everybody about the pick.
     emit cardWindowHideRequested();
     picked_.AddPickedCard(entry);
-    pack_.setInk(BoosterPicking::Ink::Grey);
-    pack_.setPickEnabled(false);
+    pack_.closePick();
     if (automatic)
         emit sendRequested(Wire::rand());
     emit sendRequested(Wire::rpck(*row));
@@ -179,7 +171,7 @@ void RochesterPicking::setAllNamesDisabled(int exceptSeat)
 void RochesterPicking::closePick()
 {
     tmrRoch_->stop();
-    pack_.setPickEnabled(false);
+    pack_.setPickOpen(false);
 }
 
 void RochesterPicking::addHistory(const QString& line)
@@ -204,18 +196,10 @@ void RochesterPicking::setTickEnabled(bool enabled)
     emit tickEnabledChanged(enabled);
 }
 
-void RochesterPicking::setOkVisible(bool visible)
+void RochesterPicking::setPaused(bool paused)
 {
-    if (okVisible_ == visible)
+    if (paused_ == paused)
         return;
-    okVisible_ = visible;
-    emit okVisibleChanged(visible);
-}
-
-void RochesterPicking::setPickedViewsVisible(bool visible)
-{
-    if (pickedViewsVisible_ == visible)
-        return;
-    pickedViewsVisible_ = visible;
-    emit pickedViewsVisibleChanged(visible);
+    paused_ = paused;
+    emit pausedChanged(paused);
 }

@@ -8,7 +8,7 @@
 
 #include <array>
 
-class BoosterPicking;
+class PackOnDisplay;
 class PickedCards;
 class QTimer;
 class TableModel;
@@ -18,8 +18,8 @@ class TableModel;
 // two-line history and each seat's last pick. Every pick, the player's own included, leaves
 // the pack only when the server announces it, so all players' copies stay equal.
 //
-// The open pack is the one BoosterPicking shows: its rows, ink, Draft button and selection
-// are driven there, so the window has one pack to draw. The seat names' enabling and whether
+// The open pack is the PackOnDisplay the Booster draft uses too: its rows, ink, open pick
+// and selection are driven there, so the window has one pack to draw. The seat names' enabling and whether
 // the countdown label shows belong to the table (TableModel) and are set there. It knows no
 // window and no connection: what goes on the wire leaves through sendRequested.
 class RochesterPicking : public QObject {
@@ -36,7 +36,7 @@ public:
     static const QString kPicked;          // " picked "
     static const QString kGoofgrabbed;     // " goofgrabbed "
 
-    RochesterPicking(BoosterPicking& pack, TableModel& table, PickedCards& picked, QObject* parent = nullptr);
+    RochesterPicking(PackOnDisplay& pack, TableModel& table, PickedCards& picked, QObject* parent = nullptr);
     ~RochesterPicking() override;
 
     // Takes the selected row, or a random one when automatic, and reports it: "CARD" with the
@@ -48,8 +48,9 @@ public:
     QString lastPick(int seat) const;
     QString tickText() const;
     bool tickEnabled() const { return tickEnabled_; }
-    bool okVisible() const { return okVisible_; }
-    bool pickedViewsVisible() const { return pickedViewsVisible_; }
+    // Between a finished pack and the player's confirmation: the picks are there to be looked
+    // over, and nothing is drafted.
+    bool paused() const { return paused_; }
 
     QTimer& tmrRoch() { return *tmrRoch_; }
     QTimer& tmrReview() { return *tmrReview_; }
@@ -74,11 +75,9 @@ signals:
     void lastPickChanged(int seat, const QString& name);
     void tickTextChanged(const QString& text);
     void tickEnabledChanged(bool enabled);
-    void okVisibleChanged(bool visible);
-    void pickedViewsVisibleChanged(bool visible);
+    void pausedChanged(bool paused);
+    // The player picked or ended the pause: a card shown for the pick has had its time.
     void cardWindowHideRequested();
-    // The player took this entry: it starts in the deck's sideboard.
-    void cardDrafted(const QString& entry);
 
 private:
     void setAllNamesDisabled(int exceptSeat = -1);
@@ -86,10 +85,9 @@ private:
     void addHistory(const QString& line);
     void setTick(int seconds);
     void setTickEnabled(bool enabled);
-    void setOkVisible(bool visible);
-    void setPickedViewsVisible(bool visible);
+    void setPaused(bool paused);
 
-    BoosterPicking& pack_;
+    PackOnDisplay& pack_;
     TableModel& table_;
     PickedCards& picked_;
     QTimer* tmrRoch_;
@@ -99,6 +97,5 @@ private:
     std::array<QString, Limits::kSeats> lastPicks_;
     int tick_ = 0;  // the seconds lblTick shows
     bool tickEnabled_ = false;
-    bool okVisible_ = false;
-    bool pickedViewsVisible_ = false;
+    bool paused_ = false;
 };

@@ -101,6 +101,20 @@ void TableModel::onPaks(const QString& payload)
     }
 }
 
+void TableModel::setAddress(int slotIndex, const QString& address)
+{
+    if (slotIndex >= 0 && slotIndex < Limits::kSlots)
+        emit addressAnnounced(slotIndex, address);
+}
+
+void TableModel::onCode(const QString& payload)
+{
+    const auto code = Wire::parseCode(payload);
+    if (!code)
+        return;
+    emit codeAnnounced(code->slotIndex, payload.mid(1));
+}
+
 void TableModel::onRoun(const QString& payload)
 {
     roundText_ = payload;

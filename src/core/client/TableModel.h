@@ -33,6 +33,10 @@ public:
     void onRoun(const QString& payload);
     void onBsta(const QString& payload);
     void onRsta(const QString& payload);
+    // "ADDR", with the address as this client shows it.
+    void setAddress(int slotIndex, const QString& address);
+    void onCode(const QString& payload);
+    void onSnow() { emit snowAnnounced(); }
     // New packs are out: every seated lamp turns red, nobody has picked from them yet.
     void packsDealt();
 
@@ -69,6 +73,11 @@ signals:
     void playerNamed(int slotIndex, const QString& name);
     void playerDropped(int slotIndex);
     void packSetAnnounced(int index, const QString& setName);
+    void addressAnnounced(int slotIndex, const QString& address);
+    // A player's deck is saved: its security code as the server relayed it.
+    void codeAnnounced(int slotIndex, const QString& code);
+    // Snow-covered basic lands are in the draft.
+    void snowAnnounced();
 
     void layoutChanged(TableModel::Layout layout);
     void lampChanged(int seat);

@@ -4,25 +4,13 @@
 #include "core/shell/Clock.h"
 
 #include <algorithm>
-#include <array>
 
-const QString DeckBuilder::kBlank = QStringLiteral(" ");
-const QString DeckBuilder::kBasicLandNames = QStringLiteral("Swamp|Island|Forest|Mountain|Plains|");
 const QString DeckBuilder::kSnowCovered = QStringLiteral("Snow-Covered ");
 const QString DeckBuilder::kNoMoreLand = QStringLiteral("I have to draw the line somewhere! No more land!");
 
 namespace {
 
-const std::array<QString, DeckBuilder::kGroups> kHeaders{
-    QStringLiteral("---BLACK---"),    QStringLiteral("---BLUE---"),  QStringLiteral("---GREEN---"),
-    QStringLiteral("---RED---"),      QStringLiteral("---WHITE---"), QStringLiteral("---ARTIFACT---"),
-    QStringLiteral("---MULTI---"),    QStringLiteral("---LAND---"),
-};
-
-const std::array<QString, DeckBuilder::kLands> kLandNames{
-    QStringLiteral("Swamp"), QStringLiteral("Island"), QStringLiteral("Forest"),
-    QStringLiteral("Mountain"), QStringLiteral("Plains"),
-};
+using Line = CardLinesModel::Line;
 
 // The rows to move, top first, without repeats or rows outside the list.
 QList<int> rowsInOrder(QList<int> rows, int size)
@@ -44,17 +32,12 @@ DeckBuilder::DeckBuilder(const Clock& clock, QObject* parent) : QObject(parent),
     members_ = groups_;
 }
 
-QString DeckBuilder::header(int group)
-{
-    return group >= 0 && group < kGroups ? kHeaders.at(group) : QString();
-}
-
 bool DeckBuilder::canLookUp(const QString& line)
 {
-    if (line.isEmpty() || line == kBlank || isHeader(line))
+    if (line.isEmpty() || line == CardLinesModel::kBlank || isHeader(line))
         return false;
     // Plain basic lands have no card of their own; snow-covered ones do.
-    return std::find(kLandNames.begin(), kLandNames.end(), line) == kLandNames.end();
+    return !ColourGroups::isBasicLandName(line);
 }
 
 void DeckBuilder::setPack(int index, const QString& setName)
@@ -77,19 +60,19 @@ void DeckBuilder::setCards(int group, const QString& names)
     groups_[group] = names;
     members_[group] = names;
     if (!names.isEmpty()) {
-        appendSideboard(kHeaders.at(group));
+        sideboard_.append(Line::header(group));
         const QStringList cardNames = names.split(Wire::kBar);
         // Each name ends at its "|"; text after the last one would be a name cut short.
         for (int i = 0; i + 1 < cardNames.size(); ++i)
-            appendSideboard(cardNames.at(i));
+            sideboard_.append(Line::card(cardNames.at(i)));
         if (!cardNames.last().isEmpty())
-            appendSideboard(cardNames.last());
-        appendSideboard(kBlank);
+            sideboard_.append(Line::card(cardNames.last()));
+        sideboard_.append(Line::blank());
     }
     if (group == kLandGroup) {
         // The basic lands always belong to the land group; the list ends with a blank of its own.
-        members_[group] += kBasicLandNames;
-        appendSideboard(kBlank);
+        members_[group] += ColourGroups::basicLandMembers();
+        sideboard_.append(Line::blank());
     }
     emit cardsChanged(group, names);
 }
@@ -121,13 +104,14 @@ int DeckBuilder::moveToDeck(int currentRow, const QList<int>& selectedRows)
     if (currentRow < 0 || currentRow >= sideboard_.size())
         return 0;
     int moved = 0;
-    for (int row : rowsInOrder(selectedRows, int(sideboard_.size()))) {
+    for (int row : rowsInOrder(selectedRows, sideboard_.size())) {
         const int at = row - moved;  // the rows above moved away
-        const QString line = sideboard_.at(at);
-        if (!isCardLine(line))
+        const Line line = sideboard_.line(at);
+        // Judged by what the line shows, as the player sees it.
+        if (!isCardLine(line.text()))
             continue;
-        appendDeck(line);
-        removeSideboard(at);
+        deck_.append(line);
+        sideboard_.remove(at);
         changeSideboardCount(-1);
         changeDeckCount(1);
         ++moved;
@@ -144,13 +128,13 @@ int DeckBuilder::homeRow(const QString& name) const
             break;
         }
     }
-    const int headerRow = int(sideboard_.indexOf(kHeaders.at(group)));
+    const int headerRow = sideboard_.headerRow(group);
     if (headerRow >= 0) {
-        const int closing = int(sideboard_.indexOf(kBlank, headerRow + 1));
-        return closing >= 0 ? closing : int(sideboard_.size());
+        const int closing = sideboard_.blankRow(headerRow + 1);
+        return closing >= 0 ? closing : sideboard_.size();
     }
     // No section of its own: the end of the last section, above the list's last two lines.
-    return std::max(0, int(sideboard_.size()) - 2);
+    return std::max(0, sideboard_.size() - 2);
 }
 
 int DeckBuilder::moveToSideboard(int currentRow, const QList<int>& selectedRows)
@@ -158,13 +142,13 @@ int DeckBuilder::moveToSideboard(int currentRow, const QList<int>& selectedRows)
     if (currentRow < 0 || currentRow >= deck_.size())
         return 0;
     int moved = 0;
-    for (int row : rowsInOrder(selectedRows, int(deck_.size()))) {
+    for (int row : rowsInOrder(selectedRows, deck_.size())) {
         const int at = row - moved;
-        const QString line = deck_.at(at);
+        const Line line = deck_.line(at);
         changeSideboardCount(1);
         changeDeckCount(-1);
-        insertSideboard(homeRow(line), line);
-        removeDeck(at);
+        sideboard_.insert(homeRow(line.name), line);
+        deck_.remove(at);
         ++moved;
     }
     return moved;
@@ -174,7 +158,7 @@ QString DeckBuilder::landName(int land, bool snowCovered)
 {
     if (land < 0 || land >= kLands)
         return QString();
-    return snowCovered ? kSnowCovered + kLandNames.at(land) : kLandNames.at(land);
+    return snowCovered ? kSnowCovered + ColourGroups::basicLandName(land) : ColourGroups::basicLandName(land);
 }
 
 DeckBuilder::LandResult DeckBuilder::addLand(int land, bool snowCovered)
@@ -187,7 +171,7 @@ DeckBuilder::LandResult DeckBuilder::addLand(int land, bool snowCovered)
         return LandResult::NoMoreLand;
     }
     ++freeLandCount_;
-    appendDeck(landName(land, snowCovered));
+    deck_.append(Line::card(landName(land, snowCovered)));
     changeDeckCount(1);
     return LandResult::Added;
 }
@@ -196,8 +180,8 @@ DeckFile::Deck DeckBuilder::deckFile(const QString& header) const
 {
     DeckFile::Deck file;
     file.header = header;
-    file.deck = deck_;
-    for (const QString& line : sideboard_) {
+    file.deck = deck_.texts();
+    for (const QString& line : sideboard_.texts()) {
         if (isCardLine(line))
             file.sideboard.append(line);
     }
@@ -221,40 +205,12 @@ DeckBuilder::SaveResult DeckBuilder::SaveFile(const QString& path)
     result.saved = true;
     result.code = DeckFile::securityCode(file);
     saved_ = true;
-    while (!deck_.isEmpty())
-        removeDeck(0);
-    while (!sideboard_.isEmpty())
-        removeSideboard(0);
+    deck_.reset({});
+    sideboard_.reset({});
     // The file is complete on disk before its code goes out.
     emit sendRequested(Wire::code(result.code));
     emit saved(result.code);
     return result;
-}
-
-void DeckBuilder::appendSideboard(const QString& line) { insertSideboard(int(sideboard_.size()), line); }
-
-void DeckBuilder::insertSideboard(int row, const QString& line)
-{
-    sideboard_.insert(row, line);
-    emit sideboardLineInserted(row, line);
-}
-
-void DeckBuilder::removeSideboard(int row)
-{
-    sideboard_.removeAt(row);
-    emit sideboardLineRemoved(row);
-}
-
-void DeckBuilder::appendDeck(const QString& line)
-{
-    deck_.append(line);
-    emit deckLineInserted(int(deck_.size()) - 1, line);
-}
-
-void DeckBuilder::removeDeck(int row)
-{
-    deck_.removeAt(row);
-    emit deckLineRemoved(row);
 }
 
 void DeckBuilder::changeDeckCount(int by)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cards/ColourGroups.h"
+#include "core/deck/CardLinesModel.h"
 #include "core/deck/DeckFile.h"
 
 #include <QList>
@@ -21,14 +23,12 @@ class DeckBuilder : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPacks = 6;
-    static constexpr int kGroups = 8;
-    static constexpr int kLandGroup = 7;
+    static constexpr int kGroups = ColourGroups::kCount;
+    static constexpr int kLandGroup = ColourGroups::kLand;
     static constexpr int kDeckMinimum = 40;
     static constexpr int kFreeLandLimit = 100;
-    static constexpr int kLands = 5;
+    static constexpr int kLands = ColourGroups::kBasicLands;
 
-    static const QString kBlank;          // " ", closing a section
-    static const QString kBasicLandNames; // "Swamp|Island|Forest|Mountain|Plains|"
     static const QString kSnowCovered;    // "Snow-Covered "
     static const QString kNoMoreLand;     // "I have to draw the line somewhere! No more land!"
 
@@ -62,12 +62,15 @@ public:
     // Saving needs a deck of forty cards or more.
     bool saveAllowed() const { return deckCount_ >= kDeckMinimum; }
 
-    QStringList sideboardLines() const { return sideboard_; }
-    QStringList deckLines() const { return deck_; }
-    static bool isHeader(const QString& line) { return line.startsWith(QLatin1String("---")); }
-    static QString header(int group);
+    // The two lists, for views to show: the sideboard by colour sections, the deck in order.
+    CardLinesModel& sideboard() { return sideboard_; }
+    CardLinesModel& deck() { return deck_; }
+    QStringList sideboardLines() const { return sideboard_.texts(); }
+    QStringList deckLines() const { return deck_.texts(); }
+    static bool isHeader(const QString& line) { return ColourGroups::isHeader(line); }
+    static QString header(int group) { return ColourGroups::header(group); }
     // A card line of the sideboard, not a header or a blank.
-    static bool isCardLine(const QString& line) { return !isHeader(line) && line != kBlank; }
+    static bool isCardLine(const QString& line) { return !isHeader(line) && line != CardLinesModel::kBlank; }
     // Whether a line has a card to show: not empty, a header, a blank or a plain basic land.
     static bool canLookUp(const QString& line);
 
@@ -110,10 +113,6 @@ signals:
     void sideboardCountChanged(int count);
     void deckCountChanged(int count);
     void saveAllowedChanged(bool allowed);
-    void sideboardLineInserted(int row, const QString& line);
-    void sideboardLineRemoved(int row);
-    void deckLineInserted(int row, const QString& line);
-    void deckLineRemoved(int row);
     void landsExhausted();
     // The deck is saved; the lists are empty and the builder's work is done.
     void saved(std::int32_t code);
@@ -121,11 +120,6 @@ signals:
     void sendRequested(const QString& text);
 
 private:
-    void appendSideboard(const QString& line);
-    void insertSideboard(int row, const QString& line);
-    void removeSideboard(int row);
-    void appendDeck(const QString& line);
-    void removeDeck(int row);
     void changeDeckCount(int by);
     void changeSideboardCount(int by);
 
@@ -133,8 +127,8 @@ private:
     QStringList packSets_;
     QStringList groups_;
     QStringList members_;
-    QStringList sideboard_;
-    QStringList deck_;
+    CardLinesModel sideboard_;
+    CardLinesModel deck_;
     bool snowEnabled_ = false;
     int sideboardCount_ = 0;
     int deckCount_ = 0;

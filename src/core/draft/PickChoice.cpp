@@ -1,6 +1,6 @@
 #include "core/draft/PickChoice.h"
 
-#include "core/protocol/Limits.h"
+#include "core/cards/ColourGroups.h"
 
 #include <array>
 
@@ -11,14 +11,14 @@ namespace {
 constexpr int kHeldWeight = 2;
 constexpr int kRareBonus = 3;
 
-int chooseWithCounts(const QStringList& pack, const std::array<int, Limits::kGroups>& held)
+int chooseWithCounts(const QStringList& pack, const std::array<int, ColourGroups::kCount>& held)
 {
     int best = 0;
     int bestScore = -1;
     for (int row = 0; row < pack.size(); ++row) {
         // An entry without its colour letter has no colour to prefer.
         const QString& entry = pack.at(row);
-        const int group = entry.isEmpty() ? -1 : colourGroup(entry.at(0));
+        const int group = ColourGroups::ofEntry(entry);
         const int already = group >= 0 ? held[group] : 0;
         const int score = already * kHeldWeight + (row == 0 ? kRareBonus : 0);
         if (score > bestScore) {
@@ -31,27 +31,22 @@ int chooseWithCounts(const QStringList& pack, const std::array<int, Limits::kGro
 
 } // namespace
 
-int colourGroup(QChar letter)
-{
-    static const QString kLetters = QStringLiteral("BUGRWAML");
-    return int(kLetters.indexOf(letter));
-}
+int colourGroup(QChar letter) { return ColourGroups::of(letter); }
 
 int choose(const QStringList& pack, const QStringList& picked)
 {
-    std::array<int, Limits::kGroups> held{};
+    std::array<int, ColourGroups::kCount> held{};
     for (const QString& entry : picked) {
         // A letter outside the table is filed with the black cards, as the picked list does.
-        const int group = entry.isEmpty() ? -1 : colourGroup(entry.at(0));
-        ++held[group < 0 ? 0 : group];
+        ++held[ColourGroups::filedUnder(entry)];
     }
     return chooseWithCounts(pack, held);
 }
 
 int chooseByGroups(const QStringList& pack, const QStringList& pickedGroups)
 {
-    std::array<int, Limits::kGroups> held{};
-    for (int g = 0; g < Limits::kGroups && g < pickedGroups.size(); ++g)
+    std::array<int, ColourGroups::kCount> held{};
+    for (int g = 0; g < ColourGroups::kCount && g < pickedGroups.size(); ++g)
         held[g] = int(pickedGroups.at(g).count(QLatin1Char('|')));
     return chooseWithCounts(pack, held);
 }

@@ -123,13 +123,17 @@ ClientWindow::ClientWindow(Desk& desktop)
     connect(&client_, &DraftClient::rejoinOfferChanged, this, &ClientWindow::showRejoin);
     showRejoin(client_.canRejoin());
 
-    const BoosterPicking& booster = client_.booster();
-    connect(&booster, &BoosterPicking::packChanged, this, &ClientWindow::showPack);
-    connect(&booster, &BoosterPicking::packRowRemoved, this, &ClientWindow::removePackRow);
-    connect(&booster, &BoosterPicking::packInkChanged, this, &ClientWindow::showInk);
-    connect(&booster, &BoosterPicking::pickEnabledChanged, cmdDraft, &QPushButton::setEnabled);
-    connect(&booster, &BoosterPicking::selectedRowChanged, lstPack, [this](int row) { lstPack->setCurrentRow(row); });
-    connect(&booster, &BoosterPicking::flashRequested, this, &ClientWindow::flashRequested);
+    const PackOnDisplay& pack = client_.pack();
+    connect(&pack, &PackOnDisplay::rowsChanged, this, &ClientWindow::showPack);
+    connect(&pack, &PackOnDisplay::rowRemoved, this, &ClientWindow::removePackRow);
+    connect(&pack, &PackOnDisplay::inkChanged, this, &ClientWindow::showInk);
+    connect(&pack, &PackOnDisplay::pickOpenChanged, cmdDraft, &QPushButton::setEnabled);
+    connect(&pack, &PackOnDisplay::selectedRowChanged, lstPack, [this](int row) { lstPack->setCurrentRow(row); });
+    // A pack the player is already looking at needs no flash.
+    connect(&pack, &PackOnDisplay::newPackShown, this, [this] {
+        if (!isActiveWindow())
+            emit flashRequested();
+    });
     connect(this, &ClientWindow::flashRequested, this, [this] { QApplication::alert(this); });
 
     lblStatus->setText(link.statusText());
@@ -138,7 +142,7 @@ ClientWindow::ClientWindow(Desk& desktop)
         showLamp(seat);
     showPack();
     showInk();
-    cmdDraft->setEnabled(booster.pickEnabled());
+    cmdDraft->setEnabled(pack.pickOpen());
 }
 
 ClientWindow::~ClientWindow() = default;
@@ -189,8 +193,9 @@ void ClientWindow::buildRochester()
 
     RochesterPicking& picking = client_.rochester();
     table->follow(picking, client_.table());
-    connect(&picking, &RochesterPicking::pickedViewsVisibleChanged, this,
-            [this](bool visible) { pickedView->setViewsVisible(visible); });
+    // The picks show only while a finished pack is looked over.
+    connect(&picking, &RochesterPicking::pausedChanged, this,
+            [this](bool paused) { pickedView->setViewsVisible(paused); });
     connect(&picking, &RochesterPicking::cardWindowHideRequested, this, [this] { desktop_.hide(WindowId::Card); });
 }
 
@@ -234,7 +239,7 @@ void ClientWindow::buildPicked()
 
 void ClientWindow::showPack()
 {
-    const PackDisplay& pack = client_.booster().pack();
+    const PackOnDisplay& pack = client_.pack();
     lstPack->clear();
     lstPack->addItems(pack.names());
     showMarkers();
@@ -251,7 +256,7 @@ void ClientWindow::removePackRow(int row)
 
 void ClientWindow::showMarkers()
 {
-    const PackDisplay& pack = client_.booster().pack();
+    const PackOnDisplay& pack = client_.pack();
     for (int i = 0; i < Limits::kPackEntries; ++i) {
         const int group = pack.markerGroup(i);
         CircleShape* dot = shaDot[i];
@@ -265,23 +270,23 @@ void ClientWindow::showMarkers()
 void ClientWindow::showInk()
 {
     QPalette palette = lstPack->palette();
-    palette.setColor(QPalette::Text, client_.booster().packInk() == BoosterPicking::Ink::Black ? kInkBlack : kInkGrey);
+    palette.setColor(QPalette::Text, client_.pack().ink() == PackOnDisplay::Ink::Black ? kInkBlack : kInkGrey);
     lstPack->setPalette(palette);
 }
 
 void ClientWindow::packSelectionChanged()
 {
     const QList<QListWidgetItem*> selected = lstPack->selectedItems();
-    client_.booster().setSelectedRow(selected.isEmpty() ? -1 : lstPack->row(selected.first()));
+    client_.pack().setSelectedRow(selected.isEmpty() ? -1 : lstPack->row(selected.first()));
 }
 
 void ClientWindow::packPressed(QListWidgetItem*)
 {
-    const int row = client_.booster().selectedRow();
+    const int row = client_.pack().selectedRow();
     if (!chkInfo->isChecked() || row < 0)
         return;
     placeCardWindow();
-    emit cardWanted(client_.booster().pack().cardName(row), client_.table().packSets());
+    emit cardWanted(client_.pack().cardName(row), client_.table().packSets());
 }
 
 void ClientWindow::packDoubleClicked()
@@ -422,13 +427,6 @@ void ClientWindow::onConnectionError()
     // The host's server carries on; a joining player may try again.
     if (!serverWindowShowing())
         emit reconnectWanted();
-}
-
-void ClientWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange)
-        client_.booster().setHasFocus(isActiveWindow());
-    QWidget::changeEvent(event);
 }
 
 void ClientWindow::closeEvent(QCloseEvent* event)

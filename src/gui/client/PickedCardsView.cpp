@@ -6,9 +6,11 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 const QColor kShownBorder(255, 255, 255);
@@ -45,9 +47,13 @@ PickedCardsView::PickedCardsView(PickedCards& picked, QWidget* window) : QObject
     // Shape1 outlines the place of the two views, behind them.
     Shape1 = Twips::place<QFrame>(window, "Shape1", kListLeft, kListTop, kListWidth, kListHeight);
     Shape1->setFrameShape(QFrame::Box);
-    lstPicked = Twips::place<QListWidget>(window, "lstPicked", kListLeft, kListTop, kListWidth, kListHeight);
-    lstPickedNS = Twips::place<QListWidget>(window, "lstPickedNS", kListLeft, kListTop, kListWidth, kListHeight);
+    lstPicked = Twips::place<QListView>(window, "lstPicked", kListLeft, kListTop, kListWidth, kListHeight);
+    lstPicked->setModel(&picked_.sorted());
+    lstPickedNS = Twips::place<QListView>(window, "lstPickedNS", kListLeft, kListTop, kListWidth, kListHeight);
+    lstPickedNS->setModel(&picked_.pickOrder());
     lstPickedNS->hide();
+    for (QListView* list : {lstPicked, lstPickedNS})
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     lblStuff = Twips::place<QLabel>(window, "lblStuff", 4080, 220, 855, 135, QStringLiteral("colors"));
     lblStuff->setAlignment(Qt::AlignCenter);
@@ -55,37 +61,29 @@ PickedCardsView::PickedCardsView(PickedCards& picked, QWidget* window) : QObject
     small.setPointSizeF(6);
     lblStuff->setFont(small);
 
-    fraColors = Twips::place<QFrame>(window, "fraColors", 3540, 360, Limits::kGroups * PickedCards::kBarWidth, kBarHeight);
+    fraColors = Twips::place<QFrame>(window, "fraColors", 3540, 360, Limits::kGroups * kBarWidth, kBarHeight);
     fraColors->setFrameShape(QFrame::NoFrame);
     fraColors->installEventFilter(this);
     for (int g = 0; g < Limits::kGroups; ++g) {
-        auto* bar = Twips::place<ColorBar>(fraColors, QStringLiteral("shaBar(%1)").arg(g), PickedCards::kBarWidth * g, 0,
-                                           PickedCards::kBarWidth, kBarHeight, kBarFill[g]);
+        auto* bar = Twips::place<ColorBar>(fraColors, QStringLiteral("shaBar(%1)").arg(g), kBarWidth * g, 0,
+                                           kBarWidth, kBarHeight, kBarFill[g]);
         bar->setBorderColor(picked_.isShown(g) ? kShownBorder : kHiddenBorder);
         shaBar.append(bar);
     }
 
-    reloadSorted();
-    for (const QString& line : picked_.pickOrderLines())
-        lstPickedNS->addItem(line);
-
-    connect(&picked_, &PickedCards::sortedLineInserted, this,
-            [this](int row, const QString& line) { lstPicked->insertItem(row, line); });
-    connect(&picked_, &PickedCards::sortedListRebuilt, this, &PickedCardsView::reloadSorted);
-    connect(&picked_, &PickedCards::pickOrderLineInserted, this,
-            [this](int row, const QString& line) { lstPickedNS->insertItem(row, line); });
-    connect(&picked_, &PickedCards::pickOrderCleared, lstPickedNS, &QListWidget::clear);
     connect(&picked_, &PickedCards::shownChanged, this, [this](int group, bool shown) {
         shaBar.at(group)->setBorderColor(shown ? kShownBorder : kHiddenBorder);
     });
-    connect(lstPicked, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem* item) { emit sortedLinePressed(item->text()); });
+    connect(lstPicked, &QListView::pressed, this,
+            [this](const QModelIndex& index) { emit sortedLinePressed(index.data().toString()); });
 }
 
-void PickedCardsView::reloadSorted()
+bool PickedCardsView::stripPressed(double x, double y, bool rightButton)
 {
-    lstPicked->clear();
-    lstPicked->addItems(picked_.sortedLines());
+    const double bar = std::floor(x / kBarWidth);
+    if (y < 0 || y > kStripClickHeight || bar < 0 || bar >= Limits::kGroups)
+        return false;
+    return picked_.chooseGroup(static_cast<int>(bar), rightButton);
 }
 
 void PickedCardsView::setSorted(bool sorted)
@@ -115,7 +113,7 @@ bool PickedCardsView::eventFilter(QObject* watched, QEvent* event)
             return true;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPointF at = mouse->position();
-        picked_.stripPressed(Twips::fromPx(qFloor(at.x())), Twips::fromPx(qFloor(at.y())),
+        stripPressed(Twips::fromPx(qFloor(at.x())), Twips::fromPx(qFloor(at.y())),
                              mouse->button() == Qt::RightButton);
         return true;
     }

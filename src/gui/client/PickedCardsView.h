@@ -8,7 +8,7 @@
 class PickedCards;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QListView;
 
 // One bar of the colour strip: a filled rectangle whose border tells whether its group is shown.
 class ColorBar : public QWidget {
@@ -30,11 +30,19 @@ private:
 // The picked-card area of the client window: the colour-sorted view lstPicked, the pick-order
 // view lstPickedNS, the outline Shape1 behind them and the colour strip fraColors with its eight
 // bars and caption. The controls are made on the given window at their places there; the lists
-// follow the PickedCards they show line by line, so scroll position and selection survive a pick.
+// show the PickedCards' list models, so scroll position and selection survive a pick.
 class PickedCardsView : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kBarWidth = 240;   // twips, one bar of the colour strip per group
+    static constexpr int kStripClickHeight = 120;
+
     PickedCardsView(PickedCards& picked, QWidget* window);
+
+    // A mouse button went down on the colour strip at (x, y) twips from its top left corner.
+    // A left click shows or hides one group, a right click shows that group alone; clicks
+    // outside a bar or on a group without picks change nothing. True when something changed.
+    bool stripPressed(double x, double y, bool rightButton);
 
     // The Sort box: ticked shows the sorted view and enables the strip, unticked shows the
     // pick-order view and disables the strip.
@@ -47,8 +55,8 @@ public:
 
 private:
     // The controls; tests find them by their object names.
-    QListWidget* lstPicked;
-    QListWidget* lstPickedNS;
+    QListView* lstPicked;
+    QListView* lstPickedNS;
     QFrame* Shape1;
     QLabel* lblStuff;
     QFrame* fraColors;
@@ -63,8 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void reloadSorted();
-
     PickedCards& picked_;
     bool sorted_ = true;
 };

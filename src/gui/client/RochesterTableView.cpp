@@ -1,5 +1,6 @@
 #include "gui/client/RochesterTableView.h"
 
+#include "core/client/FreeRow.h"
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
 #include "gui/base/CaptionFit.h"
@@ -67,7 +68,7 @@ RochesterTableView::RochesterTableView(QWidget* parent) : QFrame(parent)
     lstHistory->setFocusPolicy(Qt::NoFocus);
     embolden(lstHistory);
     CaptionFit::fixRows(*lstHistory, 2);  // both lines show, always
-    showHistory({QStringLiteral(" "), QStringLiteral(" ")});
+    showHistory({FreeRow::kText, FreeRow::kText});
 
     cmdOK = Twips::place<QPushButton>(this, "cmdOK", kOkLeft, kOkTop, kOkWidth, kOkHeight);
     cmdOK->setText(QStringLiteral("&OK"));
@@ -88,7 +89,7 @@ void RochesterTableView::follow(RochesterPicking& picking, const TableModel& tab
     lblTick->setText(picking.tickText());
     lblTick->setEnabled(picking.tickEnabled());
     lblTick->setVisible(table.countdownShown());
-    cmdOK->setVisible(picking.okVisible());
+    cmdOK->setVisible(picking.paused());
 
     connect(&table, &TableModel::seatNameChanged, this, &RochesterTableView::setSeatName);
     connect(&table, &TableModel::rochesterNameEnabledChanged, this, &RochesterTableView::setNameEnabled);
@@ -98,7 +99,7 @@ void RochesterTableView::follow(RochesterPicking& picking, const TableModel& tab
     connect(&picking, &RochesterPicking::lastPickChanged, this, &RochesterTableView::showLastPick);
     connect(&picking, &RochesterPicking::tickTextChanged, lblTick, &QLabel::setText);
     connect(&picking, &RochesterPicking::tickEnabledChanged, lblTick, &QLabel::setEnabled);
-    connect(&picking, &RochesterPicking::okVisibleChanged, cmdOK, &QPushButton::setVisible);
+    connect(&picking, &RochesterPicking::pausedChanged, cmdOK, &QPushButton::setVisible);
     connect(cmdOK, &QPushButton::clicked, &picking, &RochesterPicking::confirmPause);
 }
 

@@ -10,7 +10,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 
 const QString DeckBuilderWindow::kCaption = QStringLiteral("Build Deck");
@@ -18,19 +19,22 @@ const QString DeckBuilderWindow::kQuitWithoutSaving = QStringLiteral("Quit witho
 
 namespace {
 
-QList<int> selectedRows(const QListWidget* list)
+QList<int> selectedRows(const QListView* list)
 {
     QList<int> rows;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->isSelected())
-            rows.append(i);
-    }
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+        rows.append(index.row());
     return rows;
 }
 
-QListWidget* makeList(QWidget* parent, const char* name, double left)
+// -1 before the list was first used.
+int currentRow(const QListView* list) { return list->currentIndex().isValid() ? list->currentIndex().row() : -1; }
+
+QListView* makeList(QWidget* parent, const char* name, double left, QAbstractItemModel& lines)
 {
-    auto* list = Twips::place<QListWidget>(parent, name, left, 240, 2295, 3375);
+    auto* list = Twips::place<QListView>(parent, name, left, 240, 2295, 3375);
+    list->setModel(&lines);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setUniformItemSizes(true);
     return list;
@@ -71,13 +75,13 @@ DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     Label1 = Twips::place<QLabel>(this, "Label1", 120, 0, 735, 255);
     Label1->setText(QStringLiteral("Sideboard"));
     lblSBCount = countLabel(this, "lblSBCount", 2040, 375);
-    lstSB = makeList(this, "lstSB", 120);
+    lstSB = makeList(this, "lstSB", 120, deck_.sideboard());
     cmdAdd = arrowButton(this, "cmdAdd", QStringLiteral(">"), 240);
     cmdTake = arrowButton(this, "cmdTake", QStringLiteral("<"), 2040);
     lblDeck = Twips::place<QLabel>(this, "lblDeck", 3000, 0, 495, 255);
     lblDeck->setText(QStringLiteral("Deck"));
     lblDeckCount = countLabel(this, "lblDeckCount", 4800, 495);
-    lstDeck = makeList(this, "lstDeck", 3000);
+    lstDeck = makeList(this, "lstDeck", 3000, deck_.deck());
     cmdTextSB = Twips::place<QPushButton>(this, "cmdTextSB", 120, 3600, 2295, 255);
     cmdTextSB->setText(QStringLiteral("text"));
     cmdTextDeck = Twips::place<QPushButton>(this, "cmdTextDeck", 3000, 3600, 2295, 255);
@@ -100,8 +104,6 @@ DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     cmdSave->setText(QStringLiteral("Save &As"));
 
     // Show what the builder holds already, then follow it.
-    lstSB->addItems(deck_.sideboardLines());
-    lstDeck->addItems(deck_.deckLines());
     lblSBCount->setText(QString::number(deck_.sideboardCount()));
     lblDeckCount->setText(QString::number(deck_.deckCount()));
     chkSnow->setEnabled(deck_.snowEnabled());
@@ -109,12 +111,6 @@ DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     for (QPushButton* land : cmdLand)
         land->setEnabled(deck_.landsAvailable());
 
-    connect(&deck_, &DeckBuilder::sideboardLineInserted, this,
-            [this](int row, const QString& line) { lstSB->insertItem(row, line); });
-    connect(&deck_, &DeckBuilder::sideboardLineRemoved, this, [this](int row) { delete lstSB->takeItem(row); });
-    connect(&deck_, &DeckBuilder::deckLineInserted, this,
-            [this](int row, const QString& line) { lstDeck->insertItem(row, line); });
-    connect(&deck_, &DeckBuilder::deckLineRemoved, this, [this](int row) { delete lstDeck->takeItem(row); });
     connect(&deck_, &DeckBuilder::sideboardCountChanged, this,
             [this](int count) { lblSBCount->setText(QString::number(count)); });
     connect(&deck_, &DeckBuilder::deckCountChanged, this,
@@ -129,9 +125,9 @@ DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     connect(&deck_, &DeckBuilder::saved, this, [this] { hide(); });
 
     connect(cmdAdd, &QPushButton::clicked, this, &DeckBuilderWindow::moveToDeck);
-    connect(lstSB, &QListWidget::itemDoubleClicked, this, &DeckBuilderWindow::moveToDeck);
+    connect(lstSB, &QListView::doubleClicked, this, &DeckBuilderWindow::moveToDeck);
     connect(cmdTake, &QPushButton::clicked, this, &DeckBuilderWindow::moveToSideboard);
-    connect(lstDeck, &QListWidget::itemDoubleClicked, this, &DeckBuilderWindow::moveToSideboard);
+    connect(lstDeck, &QListView::doubleClicked, this, &DeckBuilderWindow::moveToSideboard);
     connect(cmdTextSB, &QPushButton::clicked, this, [this] { lookUp(lstSB); });
     connect(cmdTextDeck, &QPushButton::clicked, this, [this] { lookUp(lstDeck); });
     connect(cmdSave, &QPushButton::clicked, this, &DeckBuilderWindow::openSaveDialog);
@@ -148,9 +144,9 @@ void DeckBuilderWindow::showAfterDraft(QPoint clientPlace)
     activateWindow();
 }
 
-void DeckBuilderWindow::moveToDeck() { deck_.moveToDeck(lstSB->currentRow(), selectedRows(lstSB)); }
+void DeckBuilderWindow::moveToDeck() { deck_.moveToDeck(currentRow(lstSB), selectedRows(lstSB)); }
 
-void DeckBuilderWindow::moveToSideboard() { deck_.moveToSideboard(lstDeck->currentRow(), selectedRows(lstDeck)); }
+void DeckBuilderWindow::moveToSideboard() { deck_.moveToSideboard(currentRow(lstDeck), selectedRows(lstDeck)); }
 
 void DeckBuilderWindow::addLand(int land)
 {
@@ -158,13 +154,13 @@ void DeckBuilderWindow::addLand(int land)
         desktop_.prompter().warn(this, Titles::kProgram, DeckBuilder::kNoMoreLand);
 }
 
-void DeckBuilderWindow::lookUp(QListWidget* list)
+void DeckBuilderWindow::lookUp(const QListView* list)
 {
-    const QListWidgetItem* item = list->currentItem();
-    if (!item || !DeckBuilder::canLookUp(item->text()))
+    const QString line = list->currentIndex().data().toString();
+    if (!list->currentIndex().isValid() || !DeckBuilder::canLookUp(line))
         return;
     emit cardWindowPlaced(QPoint(pos().x() + Twips::px(kCardWindowOffset), pos().y()));
-    emit cardWanted(item->text(), deck_.packSets());
+    emit cardWanted(line, deck_.packSets());
 }
 
 SaveDialog& DeckBuilderWindow::saveDialog()

@@ -11,7 +11,7 @@
 class DeckBuilder;
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class SaveDialog;
 
@@ -46,12 +46,12 @@ private:
     // The controls; tests find them by their object names.
     QLabel* Label1;  // the "Sideboard" heading
     QLabel* lblSBCount;
-    QListWidget* lstSB;
+    QListView* lstSB;
     QPushButton* cmdAdd;
     QPushButton* cmdTake;
     QLabel* lblDeck;
     QLabel* lblDeckCount;
-    QListWidget* lstDeck;
+    QListView* lstDeck;
     QPushButton* cmdTextSB;
     QPushButton* cmdTextDeck;
     QLabel* lblLand;
@@ -66,7 +66,7 @@ private:
     void moveToDeck();
     void moveToSideboard();
     void addLand(int land);
-    void lookUp(QListWidget* list);
+    void lookUp(const QListView* list);
     void openSaveDialog();
     SaveDialog& saveDialog();
 

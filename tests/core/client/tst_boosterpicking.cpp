@@ -7,7 +7,7 @@
 #include <QTest>
 
 using Lamp = TableModel::Lamp;
-using Ink = BoosterPicking::Ink;
+using Ink = PackOnDisplay::Ink;
 
 namespace {
 // "GCard01|UCard02|...": n entries whose letters walk through the colour table.
@@ -40,12 +40,12 @@ private slots:
     {
         Booster s;
         s.deliver(QStringLiteral("BSTA0~BSTA2~"));
-        QSignalSpy flashes(&s.booster(), &BoosterPicking::flashRequested);
+        QSignalSpy flashes(&s.pack(), &PackOnDisplay::newPackShown);
         s.deliver(QStringLiteral("BOOS") + packOf(15) + QStringLiteral("~"));
-        QCOMPARE(s.booster().packEntries(), Wire::packEntries(packOf(15)));
-        QCOMPARE(s.booster().pack().names().first(), QStringLiteral("Card01"));
-        QVERIFY(s.booster().pickEnabled());
-        QCOMPARE(s.booster().packInk(), Ink::Black);
+        QCOMPARE(s.pack().entries(), Wire::packEntries(packOf(15)));
+        QCOMPARE(s.pack().names().first(), QStringLiteral("Card01"));
+        QVERIFY(s.pack().pickOpen());
+        QCOMPARE(s.pack().ink(), Ink::Black);
         QCOMPARE(flashes.count(), 1);
         // Every seated lamp is red again; the empty seats stay grey.
         for (int seat = 0; seat < 3; ++seat)
@@ -53,29 +53,29 @@ private slots:
         QCOMPARE(s.table().lamp(3), Lamp::Empty);
         QCOMPARE(s.connection->written(), QString());
 
-        s.booster().setSelectedRow(4);
+        s.pack().setSelectedRow(4);
         s.c().MakePick(false);
         QStringList rest = Wire::packEntries(packOf(15));
         const QString taken = rest.takeAt(4);
         QCOMPARE(taken, QStringLiteral("WCard05"));
         QCOMPARE(s.connection->take(), QStringLiteral("CARDWCard05~BPCK") + Wire::packText(rest) + QStringLiteral("~"));
-        QCOMPARE(s.booster().packEntries(), rest);
-        QCOMPARE(s.booster().pack().markerGroup(4), 5);  // Card06, an artifact, moved up
-        QCOMPARE(s.booster().pack().markerGroup(13), 6);
-        QCOMPARE(s.booster().pack().markerGroup(14), -1);
-        QCOMPARE(s.booster().packInk(), Ink::Grey);
-        QVERIFY(!s.booster().pickEnabled());
-        QCOMPARE(s.booster().selectedRow(), -1);
+        QCOMPARE(s.pack().entries(), rest);
+        QCOMPARE(s.pack().markerGroup(4), 5);  // Card06, an artifact, moved up
+        QCOMPARE(s.pack().markerGroup(13), 6);
+        QCOMPARE(s.pack().markerGroup(14), -1);
+        QCOMPARE(s.pack().ink(), Ink::Grey);
+        QVERIFY(!s.pack().pickOpen());
+        QCOMPARE(s.pack().selectedRow(), -1);
         QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
         QCOMPARE(s.c().picked().pickOrderLines(), QStringList{"Card05"});
         QCOMPARE(s.c().picked().sortedLines(), (QStringList{"---WHITE---", "Card05", " "}));
 
         // The rows left stay on show, but one card per pack.
-        s.booster().setSelectedRow(0);
+        s.pack().setSelectedRow(0);
         s.c().MakePick(false);
         s.c().MakePick(true);
         QCOMPARE(s.connection->written(), QString());
-        QCOMPARE(s.booster().pack().rowCount(), 14);
+        QCOMPARE(s.pack().rowCount(), 14);
         QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
     }
 
@@ -83,22 +83,22 @@ private slots:
     {
         Booster s;
         s.deliver(QStringLiteral("BOOSLLonely Marsh|~"));
-        s.booster().setSelectedRow(0);
+        s.pack().setSelectedRow(0);
         s.c().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDLLonely Marsh~BPCK~"));
-        QCOMPARE(s.booster().pack().rowCount(), 0);
+        QCOMPARE(s.pack().rowCount(), 0);
     }
 
     void noSelectionNoPick()
     {
         Booster s;
         s.deliver(QStringLiteral("BOOS") + packOf(3) + QStringLiteral("~"));
-        s.booster().setSelectedRow(3);  // past the last row: nothing is selected
-        QCOMPARE(s.booster().selectedRow(), -1);
+        s.pack().setSelectedRow(3);  // past the last row: nothing is selected
+        QCOMPARE(s.pack().selectedRow(), -1);
         s.c().MakePick(false);
         QCOMPARE(s.connection->written(), QString());
-        QVERIFY(s.booster().pickEnabled());
-        QCOMPARE(s.booster().packInk(), Ink::Black);
+        QVERIFY(s.pack().pickOpen());
+        QCOMPARE(s.pack().ink(), Ink::Black);
     }
 
     void automaticPickTakesARandomRow()
@@ -106,7 +106,7 @@ private slots:
         Booster s;
         s.deliver(QStringLiteral("BOOS") + packOf(4) + QStringLiteral("~"));
         static_cast<ScriptedRandom&>(s.session->random()).script({0.74});
-        QSignalSpy selected(&s.booster(), &BoosterPicking::selectedRowChanged);
+        QSignalSpy selected(&s.pack(), &PackOnDisplay::selectedRowChanged);
         s.c().MakePick(true);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0).at(0).toInt(), 2);
@@ -129,36 +129,29 @@ private slots:
         Booster s;
         s.deliver(QStringLiteral("BOOS") + pack + QStringLiteral("~"));
         for (int row = 0; row < groups.size(); ++row)
-            QCOMPARE(s.booster().pack().markerGroup(row), groups.at(row));
+            QCOMPARE(s.pack().markerGroup(row), groups.at(row));
     }
 
     void atMostSixteenEntries()
     {
         Booster s;
         s.deliver(QStringLiteral("BOOS") + packOf(18) + QStringLiteral("~"));
-        QCOMPARE(s.booster().pack().rowCount(), 16);
-        QCOMPARE(s.booster().packEntries().last(), QStringLiteral("LCard16"));
+        QCOMPARE(s.pack().rowCount(), 16);
+        QCOMPARE(s.pack().entries().last(), QStringLiteral("LCard16"));
         // A new pack replaces the old one whole.
         s.deliver(QStringLiteral("BOOSGElk|~"));
-        QCOMPARE(s.booster().packEntries(), QStringList{"GElk"});
-        QCOMPARE(s.booster().pack().markerGroup(1), -1);
+        QCOMPARE(s.pack().entries(), QStringList{"GElk"});
+        QCOMPARE(s.pack().markerGroup(1), -1);
     }
 
-    void flashOnlyWithoutTheFocus_data()
+    // Every new pack asks for the player's attention; the window knows whether it has it.
+    void everyNewPackAsksForAttention()
     {
-        QTest::addColumn<bool>("focus");
-        QTest::newRow("focused") << true;
-        QTest::newRow("not focused") << false;
-    }
-    void flashOnlyWithoutTheFocus()
-    {
-        QFETCH(bool, focus);
         Booster s;
-        QVERIFY(!s.booster().hasFocus());
-        s.booster().setHasFocus(focus);
-        QSignalSpy flashes(&s.booster(), &BoosterPicking::flashRequested);
+        QSignalSpy flashes(&s.pack(), &PackOnDisplay::newPackShown);
         s.deliver(QStringLiteral("BOOSGElk|~"));
-        QCOMPARE(flashes.count(), focus ? 0 : 1);
+        s.deliver(QStringLiteral("BOOSRShock|~"));
+        QCOMPARE(flashes.count(), 2);
     }
 
     // In a Rochester draft the open pack is shown, but only the turn lets the player pick.
@@ -167,9 +160,9 @@ private slots:
         ClientSession s;
         s.greetAs(1);
         s.deliver(QStringLiteral("INFOR125~BOOSGElk|RShock|~"));
-        QCOMPARE(s.booster().packEntries(), (QStringList{"GElk", "RShock"}));
-        QVERIFY(!s.booster().pickEnabled());
-        s.booster().setSelectedRow(0);
+        QCOMPARE(s.pack().entries(), (QStringList{"GElk", "RShock"}));
+        QVERIFY(!s.pack().pickOpen());
+        s.pack().setSelectedRow(0);
         s.client().MakePick(false);
         QCOMPARE(s.connection->written(), QString());
     }
@@ -179,7 +172,7 @@ private slots:
         Booster s;
         for (const char* pack : {"GElk|RShock|", "UTide|", "GBear|LMarsh|"}) {
             s.deliver(QStringLiteral("BOOS%1~").arg(QLatin1String(pack)));
-            s.booster().setSelectedRow(0);
+            s.pack().setSelectedRow(0);
             s.c().MakePick(false);
         }
         s.deliver(QStringLiteral("OVER~"));

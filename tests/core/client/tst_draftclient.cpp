@@ -209,7 +209,7 @@ private slots:
         ClientSession s;
         s.greetAs(2, QStringLiteral("Ann"), QStringLiteral("10.0.0.5"));
         s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOB~ROUN1~BOOSBBlack Knight|UTidings|~"));
-        s.booster().setSelectedRow(0);
+        s.pack().setSelectedRow(0);
         s.client().MakePick(false);
         const DeckBuilder& deck = s.session->deckBuilder();
         QCOMPARE(deck.sideboardCount(), 1);
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(!s.client().canRejoin());
         QCOMPARE(s.client().picked().pickOrderLines(), QStringList());
         QCOMPARE(deck.sideboardCount(), 0);
-        QVERIFY(!s.booster().pickEnabled());
+        QVERIFY(!s.pack().pickOpen());
 
         s.connection->open();
         s.deliver(QStringLiteral("HELO9~"));
@@ -248,10 +248,10 @@ private slots:
                  (QStringList{"---BLACK---", "Black Knight", " ", "---BLUE---", "Tidings", " ", "---GREEN---",
                               "Giant Growth", " "}));
         QCOMPARE(deck.sideboardCount(), 3);
-        QVERIFY(s.booster().pickEnabled());
+        QVERIFY(s.pack().pickOpen());
 
         // It picks on from here as before.
-        s.booster().setSelectedRow(1);
+        s.pack().setSelectedRow(1);
         s.client().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDWPlains Guard~BPCKRShock|~"));
     }
@@ -271,9 +271,9 @@ private slots:
         s.deliver(QStringLiteral("HELO2~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOR05~ROUN1:1~PICKBAsh~"
                                  "BOOSUBog|GCap|~TURN2~"));
         QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Ash"});
-        QCOMPARE(s.booster().packEntries(), (QStringList{"UBog", "GCap"}));
-        QVERIFY(s.booster().pickEnabled());
-        s.booster().setSelectedRow(1);
+        QCOMPARE(s.pack().entries(), (QStringList{"UBog", "GCap"}));
+        QVERIFY(s.pack().pickOpen());
+        s.pack().setSelectedRow(1);
         s.client().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDGCap~RPCK1~"));
     }

@@ -1,7 +1,7 @@
 #include "SeededDraws.h"
 #include "ClientSession.h"
 
-#include "core/client/BoosterPicking.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/RochesterPicking.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/protocol/Wire.h"
@@ -74,7 +74,7 @@ private slots:
         DraftClient& client = s.client();
         QStringList given;  // every entry of every pack the client was shown
         int picks = 0;
-        QObject::connect(&client, &DraftClient::cardDrafted, &client, [&](const QString& entry) {
+        QObject::connect(&client.picked(), &PickedCards::cardDrafted, &client, [&](const QString& entry) {
             ++picks;
             QVERIFY2(given.contains(entry), qPrintable(QStringLiteral("took a card it was never shown: ") + entry));
         });
@@ -98,7 +98,7 @@ private slots:
                     given.append(message.mid(4).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
                 s.deliver(message + QLatin1Char('~'));
             } else if (action < 80) {
-                client.booster().setSelectedRow(below(18) - 1);
+                client.pack().setSelectedRow(below(18) - 1);
                 client.MakePick(chance(50));
             } else if (action < 85) {
                 client.rochester().MakePick(chance(50));

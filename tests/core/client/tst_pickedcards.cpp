@@ -4,11 +4,8 @@
 #include <QtTest>
 
 namespace {
-// Presses in the middle of a group's bar.
-void press(PickedCards& p, int group, bool right = false)
-{
-    p.stripPressed(group * 240 + 120, 60, right);
-}
+// The player chooses a group on the colour strip.
+void press(PickedCards& p, int group, bool right = false) { p.chooseGroup(group, right); }
 } // namespace
 
 class TestPickedCards : public QObject {
@@ -70,14 +67,27 @@ private slots:
         p.AddPickedCard("BDark Ritual");
         p.AddPickedCard("LStrip Mine");
         p.AddPickedCard("BHymn");
-        QSignalSpy inserted(&p, &PickedCards::sortedLineInserted);
-        QSignalSpy rebuilt(&p, &PickedCards::sortedListRebuilt);
+        QSignalSpy inserted(&p.sorted(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy rebuilt(&p.sorted(), &QAbstractItemModel::modelReset);
         p.AddPickedCard("LKarplusan Forest");
         QCOMPARE(rebuilt.count(), 0);
         QCOMPARE(inserted.count(), 1);
-        QCOMPARE(inserted.at(0).at(0).toInt(), 6);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 6);
         QCOMPARE(p.sortedLines(), (QStringList{"---BLACK---", "Dark Ritual", "Hymn", " ", "---LAND---", "Strip Mine",
                                                "Karplusan Forest", " "}));
+    }
+
+    // Names that look like a blank line or a header are still cards: the next pick of their
+    // group lands after them, inside the block.
+    void namesThatLookLikeListLines()
+    {
+        PickedCards p;
+        p.AddPickedCard("R ");
+        p.AddPickedCard("R---BLUE---");
+        p.AddPickedCard("UTide");
+        p.AddPickedCard("RShock");
+        QCOMPARE(p.sortedLines(), (QStringList{"---BLUE---", "Tide", " ", "---RED---", " ", "---BLUE---", "Shock", " "}));
+        QCOMPARE(p.pickedGroup(3), QStringLiteral(" |---BLUE---|Shock|"));
     }
 
     void pickIntoAHiddenGroup()
@@ -87,7 +97,7 @@ private slots:
         p.AddPickedCard("GGiant Growth");
         press(p, 3);  // hide red
         QVERIFY(!p.isShown(3));
-        QSignalSpy inserted(&p, &PickedCards::sortedLineInserted);
+        QSignalSpy inserted(&p.sorted(), &QAbstractItemModel::rowsInserted);
         p.AddPickedCard("RLightning Bolt");
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(p.sortedLines(), (QStringList{"---GREEN---", "Giant Growth", " "}));
@@ -103,7 +113,7 @@ private slots:
         p.AddPickedCard("BDark Ritual");
         p.AddPickedCard("GGiant Growth");
         const QStringList both = p.sortedLines();
-        QVERIFY(!p.stripPressed(3 * 240 + 10, 60, true));  // red has no picks
+        QVERIFY(!p.chooseGroup(3, true));  // red has no picks
         QCOMPARE(p.sortedLines(), both);
         QVERIFY(p.isShown(0));
         press(p, 2, true);
@@ -116,41 +126,6 @@ private slots:
         // A left click hides it; the list is then empty.
         press(p, 2);
         QVERIFY(p.sortedLines().isEmpty());
-    }
-
-    void clicksOutsideTheBarsDoNothing_data()
-    {
-        QTest::addColumn<double>("x");
-        QTest::addColumn<double>("y");
-        QTest::newRow("left of the strip") << -15.0 << 60.0;
-        QTest::newRow("right of the last bar") << 1920.0 << 60.0;
-        QTest::newRow("above") << 100.0 << -15.0;
-        QTest::newRow("below the bars' reach") << 100.0 << 135.0;
-    }
-    void clicksOutsideTheBarsDoNothing()
-    {
-        QFETCH(double, x);
-        QFETCH(double, y);
-        PickedCards p;
-        for (const char* e : {"BDark Ritual", "LStrip Mine"})
-            p.AddPickedCard(e);
-        QSignalSpy rebuilt(&p, &PickedCards::sortedListRebuilt);
-        QVERIFY(!p.stripPressed(x, y, false));
-        QVERIFY(!p.stripPressed(x, y, true));
-        QCOMPARE(rebuilt.count(), 0);
-        QVERIFY(p.isShown(0));
-        QVERIFY(p.isShown(7));
-    }
-
-    void barEdges()
-    {
-        PickedCards p;
-        p.AddPickedCard("UBrainstorm");
-        QVERIFY(!p.stripPressed(239, 0, false));  // still black's bar, which has no picks
-        QVERIFY(p.stripPressed(240, 120, false));
-        QVERIFY(!p.isShown(1));
-        QVERIFY(p.stripPressed(479, 0, false));
-        QVERIFY(p.isShown(1));
     }
 
     void cardLines()

@@ -2,8 +2,7 @@
 #include "FakeConnection.h"
 #include "ScriptedRandom.h"
 
-#include "core/client/BoosterPicking.h"
-#include "core/client/ClientLink.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/client/RochesterPicking.h"
 #include "core/client/TableModel.h"
@@ -15,7 +14,7 @@
 
 #include <memory>
 
-using Ink = BoosterPicking::Ink;
+using Ink = PackOnDisplay::Ink;
 
 namespace {
 const QString kPack = QStringLiteral("GElk|RShock|UTide|LMarsh|");
@@ -33,7 +32,7 @@ struct Player {
             table.onSeat(QStringLiteral("%1%1").arg(i));
         }
         table.onInfo(seconds > 0 ? QStringLiteral("R1%1").arg(seconds) : QStringLiteral("R025"));
-        booster.receivePack(kPack, false);
+        display.show(kPack, false);
     }
     QStringList take()
     {
@@ -49,17 +48,16 @@ struct Player {
     // A pick by hand of the given row.
     void pick(int row)
     {
-        booster.setSelectedRow(row);
+        display.setSelectedRow(row);
         picking.MakePick(false);
     }
-    const PackDisplay& pack() const { return booster.pack(); }
+    const PackOnDisplay& pack() const { return display; }
 
-    ClientLink link{std::make_unique<FakeConnection>()};
     PickedCards picked;
     ScriptedRandom random;
-    BoosterPicking booster{link, picked, random};
+    PackOnDisplay display{random};
     TableModel table;
-    RochesterPicking picking{booster, table, picked};
+    RochesterPicking picking{display, table, picked};
     QStringList sent;
 };
 
@@ -85,7 +83,7 @@ private slots:
         QFETCH(QString, line);
         Player p(1, pickSeconds);
         QSignalSpy names(&p.table, &TableModel::rochesterNameEnabledChanged);
-        QSignalSpy ink(&p.booster, &BoosterPicking::packInkChanged);
+        QSignalSpy ink(&p.display, &PackOnDisplay::inkChanged);
         p.picking.onReview();
         QCOMPARE(p.picking.history(), (QStringList{" ", line}));
         QCOMPARE(p.picking.tickText(), two(from));
@@ -96,7 +94,7 @@ private slots:
         for (const QList<QVariant>& change : names)
             QVERIFY(!change.at(1).toBool());
         QCOMPARE(ink.count(), 1);
-        QCOMPARE(p.booster.packInk(), Ink::Grey);
+        QCOMPARE(p.display.ink(), Ink::Grey);
 
         for (int left = from - 1; left >= 0; --left) {
             p.picking.reviewTick();
@@ -118,15 +116,15 @@ private slots:
     {
         Player me(1);
         Player bob(0);
-        QSignalSpy drafted(&me.picking, &RochesterPicking::cardDrafted);
-        QSignalSpy selected(&me.booster, &BoosterPicking::selectedRowChanged);
+        QSignalSpy drafted(&me.picked, &PickedCards::cardDrafted);
+        QSignalSpy selected(&me.display, &PackOnDisplay::selectedRowChanged);
         me.picking.onTurn(QStringLiteral("2"));
         bob.picking.onTurn(QStringLiteral("2"));
-        QVERIFY(me.booster.pickEnabled());
-        QCOMPARE(me.booster.packInk(), Ink::Black);
+        QVERIFY(me.display.pickOpen());
+        QCOMPARE(me.display.ink(), Ink::Black);
         QCOMPARE(me.picking.tickText(), QStringLiteral(":25"));
         QVERIFY(me.picking.tickEnabled());
-        QVERIFY(!bob.booster.pickEnabled());
+        QVERIFY(!bob.display.pickOpen());
         QVERIFY(!bob.picking.tmrRoch().isActive());
 
         me.random.script({0.74});
@@ -139,8 +137,8 @@ private slots:
         QCOMPARE(selected.at(0).at(0).toInt(), 2);
         QCOMPARE(drafted.count(), 1);
         QCOMPARE(drafted.at(0).at(0).toString(), QStringLiteral("UTide"));
-        QVERIFY(!me.booster.pickEnabled());
-        QCOMPARE(me.booster.packInk(), Ink::Grey);
+        QVERIFY(!me.display.pickOpen());
+        QCOMPARE(me.display.ink(), Ink::Grey);
         QVERIFY(!me.picking.tickEnabled());
         QCOMPARE(me.picked.pickOrderLines(), QStringList{"Tide"});
         QVERIFY(!me.picking.tmrRoch().isActive());
@@ -152,16 +150,16 @@ private slots:
             p->picking.onPick(QStringLiteral("12!"));
             QCOMPARE(p->picking.history().last(), QStringLiteral("Ann goofgrabbed Tide"));
             QCOMPARE(p->picking.lastPick(1), QStringLiteral("Tide"));
-            QCOMPARE(p->booster.packEntries(), (QStringList{"GElk", "RShock", "LMarsh"}));
+            QCOMPARE(p->display.entries(), (QStringList{"GElk", "RShock", "LMarsh"}));
             QCOMPARE(p->pack().markerGroup(2), 7);
-            QCOMPARE(p->booster.selectedRow(), -1);
+            QCOMPARE(p->display.selectedRow(), -1);
         }
     }
 
     void ownPickLeavesOnlyWithTheServersWord()
     {
         Player me(2, 0);
-        QSignalSpy removed(&me.booster, &BoosterPicking::packRowRemoved);
+        QSignalSpy removed(&me.display, &PackOnDisplay::rowRemoved);
         QSignalSpy hide(&me.picking, &RochesterPicking::cardWindowHideRequested);
         me.picking.onTurn(QStringLiteral("3"));
         me.pick(1);
@@ -176,7 +174,7 @@ private slots:
         me.picking.onPick(QStringLiteral("21"));
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.at(0).at(0).toInt(), 1);
-        QCOMPARE(me.booster.packEntries(), (QStringList{"GElk", "UTide", "LMarsh"}));
+        QCOMPARE(me.display.entries(), (QStringList{"GElk", "UTide", "LMarsh"}));
         QCOMPARE(me.picking.history().last(), QStringLiteral("Cy picked Shock"));
         QCOMPARE(me.picking.lastPick(2), QStringLiteral("Shock"));
     }
@@ -192,7 +190,7 @@ private slots:
         me.pick(-1);
         me.pick(4);
         QCOMPARE(me.take(), QStringList());
-        QVERIFY(me.booster.pickEnabled());
+        QVERIFY(me.display.pickOpen());
         QVERIFY(me.picking.tmrRoch().isActive());
 
         // A pick by hand stops the countdown; its ticks do nothing more.
@@ -213,7 +211,7 @@ private slots:
             QCOMPARE(change.at(1).toBool(), change.at(0).toInt() == 2);
         for (int seat = 0; seat < 8; ++seat)
             QCOMPARE(me.table.rochesterNameEnabled(seat), seat == 2);
-        QVERIFY(!me.booster.pickEnabled());
+        QVERIFY(!me.display.pickOpen());
         QVERIFY(!me.picking.tmrRoch().isActive());
     }
 
@@ -232,7 +230,7 @@ private slots:
         QVERIFY(!me.table.countdownShown());
 
         me.picking.onTurn(QStringLiteral("1"));
-        QVERIFY(me.booster.pickEnabled());
+        QVERIFY(me.display.pickOpen());
         QVERIFY(!me.picking.tmrRoch().isActive());
         QVERIFY(!me.table.countdownShown());
         QCOMPARE(shown.count(), 2);
@@ -268,21 +266,19 @@ private slots:
         Player me(1);
         QSignalSpy names(&me.table, &TableModel::rochesterNameEnabledChanged);
         QSignalSpy hide(&me.picking, &RochesterPicking::cardWindowHideRequested);
-        QVERIFY(!me.picking.okVisible());
+        QVERIFY(!me.picking.paused());
         me.picking.confirmPause();
         QCOMPARE(me.take(), QStringList());
 
         me.picking.onPause();
-        QVERIFY(me.picking.okVisible());
-        QVERIFY(me.picking.pickedViewsVisible());
+        QVERIFY(me.picking.paused());
         QCOMPARE(names.count(), 8);
         for (const QList<QVariant>& change : names)
             QVERIFY(!change.at(1).toBool());
 
         me.picking.confirmPause();
         QCOMPARE(me.take(), QStringList{"RPOK~"});
-        QVERIFY(!me.picking.okVisible());
-        QVERIFY(!me.picking.pickedViewsVisible());
+        QVERIFY(!me.picking.paused());
         QCOMPARE(hide.count(), 1);
         me.picking.confirmPause();
         QCOMPARE(me.take(), QStringList());
@@ -305,15 +301,15 @@ private slots:
         me.picking.onTurn(QStringLiteral("2"));
         QSignalSpy history(&me.picking, &RochesterPicking::historyChanged);
         QSignalSpy names(&me.table, &TableModel::rochesterNameEnabledChanged);
-        QSignalSpy removed(&me.booster, &BoosterPicking::packRowRemoved);
-        QSignalSpy enabled(&me.booster, &BoosterPicking::pickEnabledChanged);
+        QSignalSpy removed(&me.display, &PackOnDisplay::rowRemoved);
+        QSignalSpy enabled(&me.display, &PackOnDisplay::pickOpenChanged);
         if (command == QLatin1String("RPCK"))
             me.picking.onPick(payload);
         else
             me.picking.onTurn(payload);
         QCOMPARE(history.count() + names.count() + removed.count() + enabled.count(), 0);
         QCOMPARE(me.pack().rowCount(), 4);
-        QVERIFY(me.booster.pickEnabled());
+        QVERIFY(me.display.pickOpen());
         QCOMPARE(me.take(), QStringList());
     }
     // Ann on slot 2 at seat 1 of a timed Rochester draft, through the whole client: a review,
@@ -323,34 +319,34 @@ private slots:
         ClientSession s;
         s.greetAs(2);
         DraftClient& c = s.client();
-        BoosterPicking& pack = c.booster();
+        PackOnDisplay& pack = c.pack();
         s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOR125~BOOSGElk|RShock|UTide|~REVW~"));
         QCOMPARE(s.connection->take(), QString());
-        QCOMPARE(pack.packInk(), Ink::Grey);
+        QCOMPARE(pack.ink(), Ink::Grey);
         for (int i = 0; i < 21; ++i)
             c.rochester().reviewTick();
         QCOMPARE(s.connection->take(), QStringLiteral("RROK~"));
 
         s.deliver(QStringLiteral("RSTA0~RSTA1~TURN2~"));
-        QVERIFY(pack.pickEnabled());
-        QCOMPARE(pack.packInk(), Ink::Black);
+        QVERIFY(pack.pickOpen());
+        QCOMPARE(pack.ink(), Ink::Black);
         QVERIFY(c.table().rochesterNameEnabled(1));
         QVERIFY(!c.table().rochesterNameEnabled(0));
         static_cast<ScriptedRandom&>(s.session->random()).script({0.5});
         for (int i = 0; i < 26; ++i)
             c.rochester().pickTick();
         QCOMPARE(s.connection->take(), QStringLiteral("CARDRShock~RAND~RPCK1~"));
-        QCOMPARE(pack.packEntries(), (QStringList{"GElk", "RShock", "UTide"}));
-        QVERIFY(!pack.pickEnabled());
-        QCOMPARE(pack.packInk(), Ink::Grey);
+        QCOMPARE(pack.entries(), (QStringList{"GElk", "RShock", "UTide"}));
+        QVERIFY(!pack.pickOpen());
+        QCOMPARE(pack.ink(), Ink::Grey);
         QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
         QCOMPARE(c.picked().pickOrderLines(), QStringList{"Shock"});
 
-        QSignalSpy removed(&pack, &BoosterPicking::packRowRemoved);
+        QSignalSpy removed(&pack, &PackOnDisplay::rowRemoved);
         s.deliver(QStringLiteral("RPCK11!~"));
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(pack.packEntries(), (QStringList{"GElk", "UTide"}));
-        QCOMPARE(pack.pack().markerGroup(1), 1);
+        QCOMPARE(pack.entries(), (QStringList{"GElk", "UTide"}));
+        QCOMPARE(pack.markerGroup(1), 1);
         QCOMPARE(c.rochester().history().last(), QStringLiteral("Ann goofgrabbed Shock"));
         QCOMPARE(pack.selectedRow(), -1);
 
@@ -364,8 +360,8 @@ private slots:
         c.MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDUTide~RPCK0~"));
         s.deliver(QStringLiteral("RPCK10~RPAU~"));
-        QCOMPARE(pack.pack().rowCount(), 0);
-        QVERIFY(c.rochester().okVisible());
+        QCOMPARE(pack.rowCount(), 0);
+        QVERIFY(c.rochester().paused());
         c.rochester().confirmPause();
         QCOMPARE(s.connection->take(), QStringLiteral("RPOK~"));
         QCOMPARE(s.session->deckBuilder().sideboardCount(), 2);

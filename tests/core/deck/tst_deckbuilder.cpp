@@ -77,7 +77,7 @@ private slots:
     void headersAndBlanksStayWhenSelectedWithCards()
     {
         auto deck = filled({"Bog Imp|Dusk Rider|", "", "", "", "", "", "", "Fen Hollow|"});
-        QSignalSpy inserted(deck.get(), &DeckBuilder::deckLineInserted);
+        QSignalSpy inserted(&deck->deck(), &QAbstractItemModel::rowsInserted);
         QList<int> everything;
         for (int i = 0; i < deck->sideboardLines().size(); ++i)
             everything.append(i);

@@ -49,7 +49,7 @@ int markersDrawn(const ClientWindow& w)
     return n;
 }
 
-QPoint rowCentre(const QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+QPoint rowCentre(const QListView* list, int row) { return list->visualRect(list->model()->index(row, 0)).center(); }
 } // namespace
 
 class TestClientWindow : public QObject {
@@ -127,10 +127,10 @@ private slots:
         QCOMPARE(child<QFrame>(&w, "fraRoch")->isVisible(), rochester);
         QCOMPARE(child<QLabel>(&w, "lblTick")->isVisibleTo(child<QFrame>(&w, "fraRoch")), tick);
         // The picked cards: 4100 high in a Booster draft, out of sight in a Rochester pack.
-        QCOMPARE(child<QListWidget>(&w, "lstPicked")->isVisibleTo(&w), sorted);
-        QVERIFY(!child<QListWidget>(&w, "lstPickedNS")->isVisibleTo(&w));
+        QCOMPARE(child<QListView>(&w, "lstPicked")->isVisibleTo(&w), sorted);
+        QVERIFY(!child<QListView>(&w, "lstPickedNS")->isVisibleTo(&w));
         if (booster)
-            QCOMPARE(child<QListWidget>(&w, "lstPicked")->height(), Twips::px(4100));
+            QCOMPARE(child<QListView>(&w, "lstPicked")->height(), Twips::px(4100));
         if (rochester) {
             for (QLabel* name : indexed<QLabel>(&w, "lblNameR"))
                 QVERIFY(!name->isEnabled());
@@ -215,14 +215,14 @@ private slots:
         QVERIFY(!card.isVisible());
         QVERIFY(!cmdDraft->isEnabled());
         QCOMPARE(lblTick->text(), QStringLiteral(":00"));
-        QVERIFY(!child<QListWidget>(&w, "lstPickedNS")->isVisible());
+        QVERIFY(!child<QListView>(&w, "lstPickedNS")->isVisible());
 
         f.deliver(QStringLiteral("RPCK11~"));
         QCOMPARE(lines(lstPack), (QStringList{"Elk", "Tide"}));
         // No other card looks chosen in its place.
         QVERIFY(lstPack->selectedItems().isEmpty());
         QCOMPARE(lstPack->currentRow(), -1);
-        QCOMPARE(f.client().booster().selectedRow(), -1);
+        QCOMPARE(f.client().pack().selectedRow(), -1);
         QCOMPARE(markersDrawn(w), 2);
         QCOMPARE(child<QLineEdit>(&w, "txtLastPick", 1)->text(), QStringLiteral("Shock"));
         QCOMPARE(lines(child<QListWidget>(&w, "lstHistory")),
@@ -231,7 +231,7 @@ private slots:
         f.deliver(QStringLiteral("RPAU~"));
         auto* cmdOK = child<QPushButton>(&w, "cmdOK");
         QVERIFY(cmdOK->isVisible());
-        auto* lstPicked = child<QListWidget>(&w, "lstPicked");
+        auto* lstPicked = child<QListView>(&w, "lstPicked");
         QVERIFY(lstPicked->isVisible());
         QCOMPARE(lines(lstPicked), (QStringList{"---RED---", "Shock", " "}));
         card.show();
@@ -404,8 +404,8 @@ private slots:
         d.deliver(QStringLiteral("HELO2~"));
         QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
         d.deliver(QStringLiteral("HELO1~PICKGCard03~PICKBCard01~"));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), (QStringList{"Card01", "Card03"}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")),
+        QCOMPARE(lines(child<QListView>(&w, "lstPickedNS")), (QStringList{"Card01", "Card03"}));
+        QCOMPARE(lines(child<QListView>(&w, "lstPicked")),
             (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
     }
 
@@ -468,8 +468,8 @@ private slots:
         QVERIFY(lstPack->selectedItems().isEmpty());
         QCOMPARE(lstPack->palette().color(QPalette::Text), QColor(128, 128, 128));
         QVERIFY(!cmdDraft->isEnabled());
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPicked")), (QStringList{"---WHITE---", "Card05", " "}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Card05"});
+        QCOMPARE(lines(child<QListView>(&w, "lstPicked")), (QStringList{"---WHITE---", "Card05", " "}));
+        QCOMPARE(lines(child<QListView>(&w, "lstPickedNS")), QStringList{"Card05"});
     }
 
     void doubleClickPicksOnlyWhileThePickIsOpen()
@@ -486,12 +486,12 @@ private slots:
         };
         doubleClick(1);
         QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Shock"});
+        QCOMPARE(lines(child<QListView>(&w, "lstPickedNS")), QStringList{"Shock"});
         QVERIFY(!child<QPushButton>(&w, "cmdDraft")->isEnabled());
         doubleClick(0);
         QCOMPARE(child<QListWidget>(&w, "lstPack")->currentRow(), 0);
         QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));
-        QCOMPARE(lines(child<QListWidget>(&w, "lstPickedNS")), QStringList{"Shock"});
+        QCOMPARE(lines(child<QListView>(&w, "lstPickedNS")), QStringList{"Shock"});
     }
 
     void flashOnlyWithoutTheFocus()
@@ -501,7 +501,7 @@ private slots:
         QSignalSpy flashes(&w, &ClientWindow::flashRequested);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(f.client().booster().hasFocus());
+        QVERIFY(w.isActiveWindow());
         f.deliver(QStringLiteral("BOOSGElk|~"));
         QCOMPARE(flashes.count(), 0);
 
@@ -509,7 +509,7 @@ private slots:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!f.client().booster().hasFocus());
+        QVERIFY(!w.isActiveWindow());
         f.deliver(QStringLiteral("BOOSGElk|~"));
         QCOMPARE(flashes.count(), 1);
     }
@@ -546,7 +546,7 @@ private slots:
         f.deliver(pack);
         lstPack->setCurrentRow(0);
         child<QPushButton>(&w, "cmdDraft")->click();
-        QListWidget* sorted = child<QListWidget>(&w, "lstPicked");
+        QListView* sorted = child<QListView>(&w, "lstPicked");
         card->move(0, 0);
         QTest::mousePress(sorted->viewport(), Qt::LeftButton, {}, rowCentre(sorted, 0));
         QVERIFY(!card->isVisible());
@@ -612,11 +612,11 @@ private slots:
         auto* chkSort = child<QCheckBox>(&w, "chkSort");
         QVERIFY(chkSort->isChecked());
         chkSort->click();
-        QVERIFY(child<QListWidget>(&w, "lstPickedNS")->isVisible());
-        QVERIFY(!child<QListWidget>(&w, "lstPicked")->isVisible());
+        QVERIFY(child<QListView>(&w, "lstPickedNS")->isVisible());
+        QVERIFY(!child<QListView>(&w, "lstPicked")->isVisible());
         QVERIFY(!child<QFrame>(&w, "fraColors")->isEnabled());
         chkSort->click();
-        QVERIFY(child<QListWidget>(&w, "lstPicked")->isVisible());
+        QVERIFY(child<QListView>(&w, "lstPicked")->isVisible());
         QVERIFY(child<QFrame>(&w, "fraColors")->isEnabled());
     }
 

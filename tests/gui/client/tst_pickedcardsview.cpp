@@ -6,7 +6,7 @@
 #include "gui/base/Twips.h"
 
 #include <QFrame>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -35,9 +35,9 @@ private slots:
 
     void layout()
     {
-        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        auto* lstPicked = child<QListView>(window.get(), "lstPicked");
         QCOMPARE(lstPicked->geometry(), Twips::rect(3360, 600, 2295, 2985));
-        auto* lstPickedNS = child<QListWidget>(window.get(), "lstPickedNS");
+        auto* lstPickedNS = child<QListView>(window.get(), "lstPickedNS");
         QCOMPARE(lstPickedNS->geometry(), lstPicked->geometry());
         QCOMPARE(child<QFrame>(window.get(), "fraColors")->geometry(), Twips::rect(3540, 360, 1920, 135));
         QCOMPARE(indexed<ColorBar>(window.get(), "shaBar").size(), 8);
@@ -55,8 +55,8 @@ private slots:
     {
         for (const char* e : {"GGiant Growth", "GLlanowar Elves", "UCounterspell", "XOdd Card"})
             picked->AddPickedCard(e);
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPicked")), picked->sortedLines());
-        QCOMPARE(lines(child<QListWidget>(window.get(), "lstPickedNS")),
+        QCOMPARE(lines(child<QListView>(window.get(), "lstPicked")), picked->sortedLines());
+        QCOMPARE(lines(child<QListView>(window.get(), "lstPickedNS")),
             (QStringList{"Odd Card", "Counterspell", "Llanowar Elves", "Giant Growth"}));
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 0)->borderColor(), kWhite);
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 3)->borderColor(), kBlack);
@@ -70,16 +70,16 @@ private slots:
         for (int i = 0; i < 30; ++i)
             picked->AddPickedCard(QStringLiteral("BSwamp Thing %1").arg(i));
         picked->AddPickedCard("LStrip Mine");
-        QListWidget* list = child<QListWidget>(window.get(), "lstPicked");
-        list->setCurrentRow(10);
+        QListView* list = child<QListView>(window.get(), "lstPicked");
+        list->setCurrentIndex(list->model()->index(10, 0));
         QScrollBar* bar = list->verticalScrollBar();
         QVERIFY(bar->maximum() > 5);
         bar->setValue(5);
         picked->AddPickedCard("LKarplusan Forest");
         QCOMPARE(bar->value(), 5);
-        QCOMPARE(list->currentItem()->text(), QStringLiteral("Swamp Thing 9"));
-        QVERIFY(list->currentItem()->isSelected());
-        QCOMPARE(list->item(list->count() - 2)->text(), QStringLiteral("Karplusan Forest"));
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Swamp Thing 9"));
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+        QCOMPARE(lines(list).at(lines(list).size() - 2), QStringLiteral("Karplusan Forest"));
         QCOMPARE(lines(list), picked->sortedLines());
     }
 
@@ -90,7 +90,7 @@ private slots:
         const auto inBar = [](int group) { return QPoint(Twips::px(240 * group + 120), Twips::px(60)); };
         auto* fraColors = child<QFrame>(window.get(), "fraColors");
         QTest::mouseClick(fraColors, Qt::RightButton, {}, inBar(2));
-        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        auto* lstPicked = child<QListView>(window.get(), "lstPicked");
         QCOMPARE(lines(lstPicked), (QStringList{"---GREEN---", "Giant Growth", " "}));
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 0)->borderColor(), kBlack);
         QCOMPARE(child<ColorBar>(window.get(), "shaBar", 2)->borderColor(), kWhite);
@@ -101,14 +101,47 @@ private slots:
         QCOMPARE(lines(lstPicked).size(), 6);
     }
 
+    void clicksOutsideTheBarsDoNothing_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("left of the strip") << -15.0 << 60.0;
+        QTest::newRow("right of the last bar") << 1920.0 << 60.0;
+        QTest::newRow("above") << 100.0 << -15.0;
+        QTest::newRow("below the bars' reach") << 100.0 << 135.0;
+    }
+    void clicksOutsideTheBarsDoNothing()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        for (const char* e : {"BDark Ritual", "LStrip Mine"})
+            picked->AddPickedCard(e);
+        QSignalSpy rebuilt(&picked->sorted(), &QAbstractItemModel::modelReset);
+        QVERIFY(!view->stripPressed(x, y, false));
+        QVERIFY(!view->stripPressed(x, y, true));
+        QCOMPARE(rebuilt.count(), 0);
+        QVERIFY(picked->isShown(0));
+        QVERIFY(picked->isShown(7));
+    }
+
+    void barEdges()
+    {
+        picked->AddPickedCard("UBrainstorm");
+        QVERIFY(!view->stripPressed(239, 0, false));  // still black's bar, which has no picks
+        QVERIFY(view->stripPressed(240, 120, false));
+        QVERIFY(!picked->isShown(1));
+        QVERIFY(view->stripPressed(479, 0, false));
+        QVERIFY(picked->isShown(1));
+    }
+
     void sortBoxSwitchesViews()
     {
         picked->AddPickedCard("BDark Ritual");
         window->show();
         view->setSorted(false);
-        auto* lstPickedNS = child<QListWidget>(window.get(), "lstPickedNS");
+        auto* lstPickedNS = child<QListView>(window.get(), "lstPickedNS");
         QVERIFY(lstPickedNS->isVisible());
-        auto* lstPicked = child<QListWidget>(window.get(), "lstPicked");
+        auto* lstPicked = child<QListView>(window.get(), "lstPicked");
         QVERIFY(!lstPicked->isVisible());
         auto* fraColors = child<QFrame>(window.get(), "fraColors");
         QVERIFY(!fraColors->isEnabled());
@@ -131,11 +164,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         picked->AddPickedCard("RShock");
         QSignalSpy pressed(view, &PickedCardsView::sortedLinePressed);
-        QListWidget* list = child<QListWidget>(window.get(), "lstPicked");
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QListView* list = child<QListView>(window.get(), "lstPicked");
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
         QCOMPARE(pressed.count(), 1);
         QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("Shock"));
-        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(list->currentIndex().row(), 1);
     }
 
 private:

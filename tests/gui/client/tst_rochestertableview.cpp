@@ -5,7 +5,7 @@
 #include "FakeConnection.h"
 #include "ScriptedRandom.h"
 
-#include "core/client/BoosterPicking.h"
+#include "core/client/PackOnDisplay.h"
 #include "core/client/ClientLink.h"
 #include "core/client/PickedCards.h"
 #include "core/client/RochesterPicking.h"
@@ -39,7 +39,7 @@ class TestRochesterTableView : public QObject {
                 table.onSeat(QStringLiteral("%1%1").arg(i));
             }
             table.onInfo(seconds > 0 ? QStringLiteral("R1%1").arg(seconds) : QStringLiteral("R025"));
-            booster.receivePack(QStringLiteral("GElk|RShock|UTide|AReliquary of Hollow Names and Echoes|"), false);
+            display.show(QStringLiteral("GElk|RShock|UTide|AReliquary of Hollow Names and Echoes|"), false);
             window.resize(Twips::size(5865, 7200));
             view = Twips::place<RochesterTableView>(&window, "fraRoch", 0, 3600, 5655, 3135);
             view->follow(picking, table);
@@ -47,15 +47,14 @@ class TestRochesterTableView : public QObject {
         }
         void pick(int row)
         {
-            booster.setSelectedRow(row);
+            display.setSelectedRow(row);
             picking.MakePick(false);
         }
-        ClientLink link{std::make_unique<FakeConnection>()};
         PickedCards picked;
         ScriptedRandom random;
-        BoosterPicking booster{link, picked, random};
+        PackOnDisplay display{random};
         TableModel table;
-        RochesterPicking picking{booster, table, picked};
+        RochesterPicking picking{display, table, picked};
         QWidget window;
         RochesterTableView* view = nullptr;
         QStringList sent;

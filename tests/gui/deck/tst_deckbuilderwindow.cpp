@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -75,13 +76,12 @@ struct Fixture {
         QStringList eight = groups;
         while (eight.size() < 8)
             eight.append(QString());
-        // Filed as picks of the group's colour, in order: the client hands them over at OVER.
+        // Filed as picks of the group's colour, in order, each counted in the sideboard: the
+        // client hands them over at OVER.
         const QString letters = QStringLiteral("BUGRWAML");
         for (int group = 0; group < eight.size(); ++group) {
-            for (const QString& name : eight.at(group).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            for (const QString& name : eight.at(group).split(QLatin1Char('|'), Qt::SkipEmptyParts))
                 session->client().picked().AddPickedCard(letters.at(group) + name);
-                session->deckBuilder().incrementSideboardCount();
-            }
         }
         deliver("OVER~");
         connection->take();
@@ -91,11 +91,11 @@ struct Fixture {
     DeckBuilder& deck() { return session->deckBuilder(); }
 
     
-    void select(QListWidget* list, const QList<int>& rows)
+    void select(QListView* list, const QList<int>& rows)
     {
         list->clearSelection();
         for (int r : rows) {
-            list->setCurrentRow(r, QItemSelectionModel::Select);
+            list->selectionModel()->setCurrentIndex(list->model()->index(r, 0), QItemSelectionModel::Select);
         }
     }
 
@@ -176,7 +176,7 @@ private slots:
             QCOMPARE(label->text(), text);
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             QCOMPARE(button->text(), text);
-        if (auto* list = qobject_cast<QListWidget*>(control))
+        if (auto* list = qobject_cast<QListView*>(control))
             QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(child<QPushButton>(&w, "cmdAdd")->font().pointSizeF(), 13.5);
         QVERIFY(child<QPushButton>(&w, "cmdTake")->font().bold());
@@ -194,10 +194,10 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(f.desktop->isShowing<DraftInfoWindow>());
         QVERIFY(!f.desktop->isShowing<ClientWindow>());
-        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")),
+        QCOMPARE(lines(child<QListView>(&w, "lstSB")),
                  (QStringList{"---BLACK---", "Bog Imp", "Dusk Rider", " ", "---RED---", "Shock", " ", "---WHITE---",
                               "Pacifism", " ", "---LAND---", "Fen Hollow", " ", " "}));
-        QVERIFY(lines(child<QListWidget>(&w, "lstDeck")).isEmpty());
+        QVERIFY(lines(child<QListView>(&w, "lstDeck")).isEmpty());
         QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("5"));
         QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("0"));
     }
@@ -209,10 +209,10 @@ private slots:
         DeckBuilderWindow& w = f.window();
         w.show();
         // The black header, both black cards and the closing blank: only the cards go.
-        auto* lstSB = child<QListWidget>(&w, "lstSB");
+        auto* lstSB = child<QListView>(&w, "lstSB");
         f.select(lstSB, {0, 1, 2, 3});
         child<QPushButton>(&w, "cmdAdd")->click();
-        auto* lstDeck = child<QListWidget>(&w, "lstDeck");
+        auto* lstDeck = child<QListView>(&w, "lstDeck");
         QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
         QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
         QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("3"));
@@ -220,11 +220,11 @@ private slots:
 
         // A double-click on Shock moves it; one on Dusk Rider in the deck moves it back.
         const int shock = int(lines(lstSB).indexOf("Shock"));
-        lstSB->setCurrentRow(shock);  // the double-click's first press selects the line alone
-        emit lstSB->itemDoubleClicked(lstSB->item(shock));
+        setCurrentRow(lstSB, shock);  // the double-click's first press selects the line alone
+        emit lstSB->doubleClicked(lstSB->model()->index(shock, 0));
         QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider", "Shock"}));
-        lstDeck->setCurrentRow(1);
-        emit lstDeck->itemDoubleClicked(lstDeck->item(1));
+        setCurrentRow(lstDeck, 1);
+        emit lstDeck->doubleClicked(lstDeck->model()->index(1, 0));
         QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Shock"}));
         QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", "Dusk Rider", " "}));
 
@@ -251,10 +251,10 @@ private slots:
         child<QPushButton>(&w, "cmdLand", 3)->click();
         QVERIFY(cmdSave->isEnabled());
         QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("40"));
-        f.select(child<QListWidget>(&w, "lstDeck"), {0});
+        f.select(child<QListView>(&w, "lstDeck"), {0});
         child<QPushButton>(&w, "cmdTake")->click();
         QVERIFY(!cmdSave->isEnabled());
-        f.select(child<QListWidget>(&w, "lstSB"), {int(lines(child<QListWidget>(&w, "lstSB")).indexOf("Shock"))});
+        f.select(child<QListView>(&w, "lstSB"), {int(lines(child<QListView>(&w, "lstSB")).indexOf("Shock"))});
         child<QPushButton>(&w, "cmdAdd")->click();
         QVERIFY(cmdSave->isEnabled());
     }
@@ -267,14 +267,14 @@ private slots:
         for (int i = 0; i < 100; ++i)
             child<QPushButton>(&w, "cmdLand", i % 5)->click();
         QVERIFY(f.prompter.shown.isEmpty());
-        QCOMPARE(child<QListWidget>(&w, "lstDeck")->count(), 100);
+        QCOMPARE(child<QListView>(&w, "lstDeck")->model()->rowCount(), 100);
         child<QPushButton>(&w, "cmdLand", 2)->click();
         QCOMPARE(f.prompter.texts(), QStringList{"I have to draw the line somewhere! No more land!"});
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
         QVERIFY(f.prompter.shown.first().kind == FakePrompter::Kind::Warn);
         for (QPushButton* land : indexed<QPushButton>(&w, "cmdLand"))
             QVERIFY(!land->isEnabled());
-        QCOMPARE(child<QListWidget>(&w, "lstDeck")->count(), 100);
+        QCOMPARE(child<QListView>(&w, "lstDeck")->model()->rowCount(), 100);
     }
 
     void snowCoveredLandsOnceAnnounced()
@@ -287,7 +287,7 @@ private slots:
         child<QPushButton>(&w, "cmdLand", 1)->click();
         child<QCheckBox>(&w, "chkSnow")->setChecked(true);
         child<QPushButton>(&w, "cmdLand", 1)->click();
-        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), (QStringList{"Island", "Snow-Covered Island"}));
+        QCOMPARE(lines(child<QListView>(&w, "lstDeck")), (QStringList{"Island", "Snow-Covered Island"}));
     }
 
     void textButtonsLookUpTheCurrentLine()
@@ -298,15 +298,15 @@ private slots:
         w.move(300, 200);
         child<QPushButton>(&w, "cmdLand", 0)->click();
         // Plain Swamp, a header and a blank show nothing.
-        child<QListWidget>(&w, "lstDeck")->setCurrentRow(0);
+        setCurrentRow(child<QListView>(&w, "lstDeck"), 0);
         child<QPushButton>(&w, "cmdTextDeck")->click();
         for (int r : {0, 3}) {
-            child<QListWidget>(&w, "lstSB")->setCurrentRow(r);
+            setCurrentRow(child<QListView>(&w, "lstSB"), r);
             child<QPushButton>(&w, "cmdTextSB")->click();
         }
         QVERIFY(!f.desktop->isShowing<CardWindow>());
 
-        child<QListWidget>(&w, "lstSB")->setCurrentRow(1);
+        setCurrentRow(child<QListView>(&w, "lstSB"), 1);
         child<QPushButton>(&w, "cmdTextSB")->click();
         CardWindow& card = f.desktop->get<CardWindow>();
         QVERIFY(card.isVisible());
@@ -316,7 +316,7 @@ private slots:
         child<QCheckBox>(&w, "chkSnow")->setEnabled(true);
         child<QCheckBox>(&w, "chkSnow")->setChecked(true);
         child<QPushButton>(&w, "cmdLand", 0)->click();
-        child<QListWidget>(&w, "lstDeck")->setCurrentRow(1);
+        setCurrentRow(child<QListView>(&w, "lstDeck"), 1);
         child<QPushButton>(&w, "cmdTextDeck")->click();
         QCOMPARE(child<QLabel>(&card, "lblName")->text(), QStringLiteral("Snow-Covered Swamp"));
         QCOMPARE(child<QLabel>(&card, "lblType")->text(), QStringLiteral("Snow Land - Swamp"));
@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(f.desktop->hasEnded(), ended);
         QVERIFY(!w.isVisible());
         // Hidden, the deck is kept.
-        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), QStringList{"Swamp"});
+        QCOMPARE(lines(child<QListView>(&w, "lstDeck")), QStringList{"Swamp"});
     }
 
     void saveDialogLayout_data()
@@ -451,7 +451,7 @@ private slots:
         Fixture f;
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
-        f.select(child<QListWidget>(&w, "lstSB"), {1});
+        f.select(child<QListView>(&w, "lstSB"), {1});
         child<QPushButton>(&w, "cmdAdd")->click();
         f.fortyLands();
         QVERIFY(QDir(f.work.path()).mkdir("decks"));
@@ -477,8 +477,8 @@ private slots:
         QVERIFY(!d.isVisible());
         QVERIFY(f.desktop->isShowing<DraftInfoWindow>());
         QVERIFY(!f.desktop->hasEnded());
-        QCOMPARE(child<QListWidget>(&w, "lstDeck")->count(), 0);
-        QCOMPARE(child<QListWidget>(&w, "lstSB")->count(), 0);
+        QCOMPARE(child<QListView>(&w, "lstDeck")->model()->rowCount(), 0);
+        QCOMPARE(child<QListView>(&w, "lstSB")->model()->rowCount(), 0);
     }
 
     void aFailedSaveKeepsTheDeck()
@@ -487,8 +487,8 @@ private slots:
         f.over(kPicks);
         DeckBuilderWindow& w = f.window();
         f.fortyLands();
-        const QStringList deck = lines(child<QListWidget>(&w, "lstDeck"));
-        const QStringList sideboard = lines(child<QListWidget>(&w, "lstSB"));
+        const QStringList deck = lines(child<QListView>(&w, "lstDeck"));
+        const QStringList sideboard = lines(child<QListView>(&w, "lstSB"));
         // The chosen folder is gone by the time OK is pressed.
         QVERIFY(QDir(f.work.path()).mkdir("gone"));
         SaveDialog& d = f.saveAs();
@@ -506,8 +506,8 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(w.isEnabled());
         QVERIFY(!f.desktop->hasEnded());
-        QCOMPARE(lines(child<QListWidget>(&w, "lstDeck")), deck);
-        QCOMPARE(lines(child<QListWidget>(&w, "lstSB")), sideboard);
+        QCOMPARE(lines(child<QListView>(&w, "lstDeck")), deck);
+        QCOMPARE(lines(child<QListView>(&w, "lstSB")), sideboard);
 
         // A second try elsewhere saves it.
         f.saveAs();
