@@ -82,7 +82,7 @@ void TestDraftServerStart::withoutPlayersNothingStarts()
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::NoPlayers);
     QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
-    QVERIFY(t.server.isListening());
+    QVERIFY(t.server.slotTable().isListening());
     QCOMPARE(nameless->take(), QString());
     QCOMPARE(locked.count(), 0);
     QCOMPARE(t.settings.readAll(QStringLiteral("Server")).size(), 0);
@@ -111,7 +111,7 @@ void TestDraftServerStart::randomSeating()
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
     QCOMPARE(t.server.draftState(), DraftPhase::Drafting);
     // The listener stays open for a player who comes back.
-    QVERIFY(t.server.isListening());
+    QVERIFY(t.server.slotTable().isListening());
     QCOMPARE(t.server.playerCount(), int(rows.size()));
 
     const QString opening = kDraftInProgress + seats + kMirageAnnouncements + QStringLiteral("ROUN1~");
@@ -379,7 +379,7 @@ void TestDraftServerStart::unusableSetsRefuseTheStart()
     QCOMPARE(t.server.startDraft(booster(sets)), DraftServer::StartResult::UnusableSets);
     QCOMPARE(t.server.startRefusal(), refusal);
     QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
-    QVERIFY(t.server.isListening());
+    QVERIFY(t.server.slotTable().isListening());
     for (FakeConnection* c : t.players)
         QCOMPARE(c->take(), QString());
     QCOMPARE(locked.count(), 0);

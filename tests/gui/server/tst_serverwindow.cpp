@@ -418,12 +418,12 @@ void TestServerWindow::playersShowInTheList()
     QVERIFY(w.cmdPing->isEnabled());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdPing));
 
-    QCOMPARE(w.server().selectedRow(), 1);
+    QCOMPARE(w.server().console().selectedRow(), 1);
     w.cmdPing->click();
     QVERIFY(!w.cmdPing->isEnabled());
     QCOMPARE(w.txtPing->text(), QString());
-    w.server().pingTick();
-    w.server().pingTick();
+    w.server().console().pingTick();
+    w.server().console().pingTick();
     bob->deliver(QByteArray("PONG~"));
     QCOMPARE(w.txtPing->text(), QStringLiteral("2"));
     QVERIFY(w.cmdPing->isEnabled());
