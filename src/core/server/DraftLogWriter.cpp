@@ -1,6 +1,8 @@
 #include "core/server/DraftLogWriter.h"
 
+#include "core/draft/Seating.h"
 #include "core/server/DraftLog.h"
+#include "core/server/PlayerTable.h"
 #include "core/shell/Clock.h"
 #include "core/shell/Settings.h"
 
@@ -32,8 +34,12 @@ QString DraftLogWriter::logFolder() const
     return QDir(decks).filePath(DraftLog::kFolder);
 }
 
-void DraftLogWriter::write(const DraftRecord& record, const QStringList& namesBySeat, const QStringList& packSets)
+void DraftLogWriter::write(const DraftRecord& record, const PlayerTable& players, const Seating& seating,
+                           const QStringList& packSets)
 {
+    QStringList namesBySeat;
+    for (int seat = 0; seat < seating.playerCount; ++seat)
+        namesBySeat.append(players.playerName(seating.slotOfSeat[seat] - 1));
     const QDateTime when = clock_ ? clock_->now() : QDateTime::currentDateTime();
     const QString folder = logFolder();
     auto result = std::make_shared<DraftLog::Written>();

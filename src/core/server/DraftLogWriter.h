@@ -7,8 +7,10 @@
 #include <QStringList>
 
 class Clock;
+class PlayerTable;
 class QThread;
 class Settings;
+struct Seating;
 
 // Writes the draft logs when the draft ends, on a thread of its own so that the last pick's
 // messages never wait on the disk. Destroying it waits for logs still on their way.
@@ -25,8 +27,10 @@ public:
     void setLogFolder(const QString& folder) { logFolder_ = folder; }
     QString logFolder() const;
 
-    // namesBySeat: seat 0 first; packSets: the set of packs 1..6.
-    void write(const DraftRecord& record, const QStringList& namesBySeat, const QStringList& packSets);
+    // Every seated player's log, under the names the players have now; packSets: the set of
+    // packs 1..6.
+    void write(const DraftRecord& record, const PlayerTable& players, const Seating& seating,
+               const QStringList& packSets);
 
 signals:
     // The logs went into `folder`; failed: the file or folder not written.

@@ -7,11 +7,10 @@
 #include "core/protocol/Wire.h"
 #include "core/server/HostRequest.h"
 #include "core/server/Listener.h"
+#include "core/server/SetCheck.h"
 #include "core/shell/Random.h"
 #include "core/shell/Settings.h"
 #include "core/table/DraftInfo.h"
-
-#include <QHash>
 
 namespace {
 
@@ -86,11 +85,9 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
                          Random& random, QObject* parent)
     : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
       table_(std::move(listener)), console_(table_, players_), logs_(settings_),
-      rejoin_(table_, players_, seating_, draftSetup_), events_(std::make_unique<EngineEvents>(*this))
+      rejoin_(table_, players_, seating_, draftSetup_), events_(std::make_unique<EngineEvents>(*this)),
+      silence_(settings_.readFlag(Keys::kSilence)), realPacks_(settings_.readFlag(Keys::kReality))
 {
-    silence_ = settings_.readFlag(Keys::kSilence);
-    realPacks_ = settings_.readFlag(Keys::kReality);
-
     connect(&table_, &SlotTable::messageReceived, this, &DraftServer::ProcessMessage);
     connect(&table_, &SlotTable::slotFreed, this, &DraftServer::slotFreed);
     connect(&console_, &HostConsole::kicked, this,
@@ -171,12 +168,8 @@ void DraftServer::draftOver()
 {
     Broadcast(Wire::over());
     emit draftEnded();
-    if (!engine_)
-        return;
-    QStringList namesBySeat;
-    for (int seat = 0; seat < seating_.playerCount; ++seat)
-        namesBySeat.append(players_.playerName(seating_.slotOfSeat[seat] - 1));
-    logs_.write(engine_->record(), namesBySeat, DraftStart::draftPackSets(draftSetup_));
+    if (engine_)
+        logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
 }
 
 void DraftServer::closeAll()
@@ -194,7 +187,7 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
         return StartResult::AlreadyStarted;
     if (DraftStart::countPlayers(players_.shownNames()) == 0)
         return StartResult::NoPlayers;
-    const QStringList problems = checkSets(setup);
+    const QStringList problems = SetCheck::problems(setup, packMaker_);
     if (!problems.isEmpty()) {
         startRefusal_ = problems.join(QLatin1Char('\n'));
         return StartResult::UnusableSets;
@@ -221,26 +214,6 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
     }
     StartUp2(SeatingRules::randomSeating(players_.shownNames(), random_));
     return StartResult::Started;
-}
-
-QStringList DraftServer::checkSets(const DraftSetup& setup)
-{
-    QStringList problems;
-    QHash<QString, std::optional<QString>> checked;  // each set is read once, however many packs use it
-    for (int pack = 1; pack <= setup.packCount; ++pack) {
-        const QString set = setup.packSet(pack);
-        if (set.trimmed().isEmpty()) {
-            problems.append(kNoSetChosen.arg(pack));
-            continue;
-        }
-        if (!checked.contains(set)) {
-            // The name travels in PAKS, where "|" parts the fields and "~" ends the message.
-            checked.insert(set, SetData::isWireSafe(set) ? packMaker_.load(set) : std::optional<QString>(kSetNameUnusable));
-        }
-        if (const std::optional<QString>& problem = checked.value(set))
-            problems.append(kSetAtFault.arg(pack).arg(set, *problem));
-    }
-    return problems;
 }
 
 void DraftServer::StartUp2(const Seating& seating)
@@ -318,9 +291,15 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     case Command::Code:
         onCode(slot, m.payload);
         break;
-    // CARD is accepted: the pick itself arrives with the BPCK or RPCK that follows. BACK is
-    // only a newcomer's answer, while the draft runs. The rest only a server sends.
-    default:
+    case Command::Card:
+        // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
+        break;
+    // BACK is only a newcomer's answer, while the draft runs; the rest only a server sends, or
+    // no peer of ours: ignored.
+    case Command::Back: case Command::Unknown: case Command::Pick: case Command::Addr: case Command::Boos: case Command::Bsta:
+    case Command::Clos: case Command::Helo: case Command::Info: case Command::Over: case Command::Paks:
+    case Command::Revw: case Command::Roun: case Command::Rpau: case Command::Rsta: case Command::Seat:
+    case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
         break;
     }
 }
@@ -372,15 +351,14 @@ bool DraftServer::announceJoin(int slot, const QString& name)
     // must not be announced after its departure.
     const int index = slot - 1;
     const unsigned generation = table_.generation(slot);
-    Broadcast(Wire::mesg(name + kJoined));
-    if (!table_.still(slot, generation))
-        return false;
-    Broadcast(Wire::nameOf(index, name));
-    if (!table_.still(slot, generation))
+    const auto stillAfter = [&](const QString& text) {
+        Broadcast(text);
+        return table_.still(slot, generation);
+    };
+    if (!stillAfter(Wire::mesg(name + kJoined)) || !stillAfter(Wire::nameOf(index, name)))
         return false;
     const QString address = table_.peerAddress(slot);
-    Broadcast(Wire::addr(index, address));
-    if (!table_.still(slot, generation))
+    if (!stillAfter(Wire::addr(index, address)))
         return false;
     emit playerJoined(index, name, address);
     draftInfo_.setName(index, name);
@@ -412,8 +390,6 @@ void DraftServer::onCode(int slot, const QString& code)
     emit codeRelayed(slot - 1, code);
 }
 
-// --- the keep-alive ------------------------------------------------------------------------
-
 // Every connection is poked, a newcomer's too, so a dead one is noticed.
 void DraftServer::pokeTick()
 {
@@ -437,8 +413,6 @@ void DraftServer::dropSilent()
         table_.closeQuietly(kOverflow);
 }
 
-// --- options and state -----------------------------------------------------------------------
-
 void DraftServer::setSilence(bool on)
 {
     silence_ = on;
@@ -461,25 +435,10 @@ void DraftServer::setDraftState(DraftPhase state)
         return;
     draftState_ = state;
     table_.setDraftRunning(state == DraftPhase::Drafting);
-    if (state == DraftPhase::Over) {
-        // Coming back ends with the draft: the listener closes, as it always did at the start.
-        table_.closeListener();
-        table_.closeQuietly(kOverflow);
-        // A newcomer that has not said who it is yet has no seat to come back to any more.
-        for (int slot = 1; slot <= kSlots; ++slot) {
-            if (!players_.admitted(slot - 1))
-                table_.closeQuietly(slot);
-        }
-    }
+    if (state == DraftPhase::Over)
+        rejoin_.close();
     emit draftStateChanged(state);
 }
-
-int DraftServer::seatOfSlot(int index) const
-{
-    return index >= 0 && index < kSlots ? seating_.seatOfSlot[index] : 0;
-}
-
-int DraftServer::slotOfSeat(int seat) const { return seat >= 0 && seat < kSlots ? seating_.slotOfSeat[seat] : 0; }
 
 void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine)
 {

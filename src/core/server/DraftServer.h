@@ -43,10 +43,6 @@ public:
     // Every client pings each second: this long without a byte is a machine asleep or gone.
     static constexpr int kSilentTicks = 10;
     static constexpr int kNameTicks = 30;
-    static inline const QString kNoSetChosen = QStringLiteral("Pack %1: no set chosen");
-    static inline const QString kSetAtFault = QStringLiteral("Pack %1: %2 — %3");
-    static inline const QString kSetNameUnusable =
-        QStringLiteral("its name holds \"|\", \"~\" or a control character, which the players cannot receive");
 
     // Packs and seating draw from `random`; packs are made from the set files of the working
     // directory.
@@ -72,8 +68,8 @@ public:
     // Seating, filled at draft start: seat 0..7 of a slot index (-1: not seated), slot 1..8
     // of a seat.
     const Seating& seating() const { return seating_; }
-    int seatOfSlot(int index) const;
-    int slotOfSeat(int seat) const;
+    int seatOfSlot(int index) const { return index >= 0 && index < kSlots ? seating_.seatOfSlot[index] : 0; }
+    int slotOfSeat(int seat) const { return seat >= 0 && seat < kSlots ? seating_.slotOfSeat[seat] : 0; }
     // The seated players, 0 until StartUp2.
     int playerCount() const { return seating_.playerCount; }
 
@@ -169,9 +165,6 @@ private:
     void onMesg(int slot, const QString& line);
     void onCode(int slot, const QString& code);
 
-    // The lines of a refusal for the given options, loading each set in use; empty when the
-    // draft can start.
-    QStringList checkSets(const DraftSetup& setup);
     void startEngine();
     void dropSilent();
 

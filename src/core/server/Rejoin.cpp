@@ -36,6 +36,18 @@ void Rejoin::onNewcomer(int slot, const Message& m)
     }
 }
 
+void Rejoin::close()
+{
+    // The listener closes, as it always did at the start.
+    slots_.closeListener();
+    slots_.closeQuietly(SlotTable::kOverflow);
+    // A newcomer that has not said who it is yet has no seat to come back to any more.
+    for (int slot = 1; slot <= PlayerTable::kSlots; ++slot) {
+        if (!players_.admitted(slot - 1))
+            slots_.closeQuietly(slot);
+    }
+}
+
 void Rejoin::refuse(int slot)
 {
     slots_.Send(slot, Wire::stat(kDraftInProgress));

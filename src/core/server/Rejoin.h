@@ -32,6 +32,8 @@ public:
 
     // A message on socket 1..9 from a connection that is nobody's seat while the draft runs.
     void onNewcomer(int slot, const Message& m);
+    // The draft is over: nobody comes back any more.
+    void close();
 
 signals:
     // The away player of slot index `index` has its seat again, just before it hears the table.
