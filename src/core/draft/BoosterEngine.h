@@ -12,7 +12,7 @@
 
 // The Booster draft on the server: every seat opens a pack at once, takes a card and passes
 // the rest to its neighbour; the next pick round is dealt when every seat has passed, the next
-// pack when the packs are used up, and "OVER~" follows the last pack.
+// pack when the packs are used up, and the draft ends after the last pack.
 //
 // A pass counts only once per seat and pick round, and only when it is the pack that seat was
 // dealt with exactly one entry taken out and the rest in order; anything else is ignored, so a

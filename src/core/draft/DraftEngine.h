@@ -19,8 +19,8 @@
 //
 // A seat whose player is away is drafted by the engine itself, at once, with the bot's choice
 // (PickChoice), so the table never waits for it. Those picks run only once the engine's
-// outermost call is done: a table call may lose a player in the middle of a deal, and the picks made
-// for it must not start a deal inside that deal.
+// outermost call is done: a table call may lose a player in the middle of a deal, and the
+// picks made for it must not start a deal inside that deal.
 class DraftEngine {
 public:
     DraftEngine(DraftTable& table, PackSource& packs) : table_(table), packs_(packs) {}

@@ -12,7 +12,7 @@
 // The Rochester draft on the server: one pack at a time lies open for everybody; after a
 // review the players take its cards in a snake order, every pick relayed to all, and a pause
 // that everybody confirms leads to the next round. Each pack number has one round per player
-// (openers 1 to n); "OVER~" follows the last pick of the last round.
+// (openers 1 to n); the draft ends with the last pick of the last round.
 //
 // Only the messages that move the table on count: a seat's review and pause answers once each,
 // a pick only from the player whose turn it is and only at a position inside the open pack.

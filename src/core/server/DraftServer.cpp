@@ -5,6 +5,7 @@
 #include "core/draft/DraftEngine.h"
 #include "core/draft/DraftEngines.h"
 #include "core/protocol/Wire.h"
+#include "core/server/EngineWire.h"
 #include "core/server/HostRequest.h"
 #include "core/server/Listener.h"
 #include "core/server/SetCheck.h"
@@ -29,16 +30,11 @@ const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until 
 
 constexpr int kTickMs = 1000;
 
-QString roundMessage(int packNumber, int openerNumber)
-{
-    return openerNumber == 0 ? Wire::rounBooster(packNumber) : Wire::rounRochester(packNumber, openerNumber);
-}
-
 } // namespace
 
-// The one place where what an engine tells becomes bytes on the wire. Its calls run inside the
-// engine: none of them may replace or destroy it.
-class DraftServer::EngineEvents : public DraftTable {
+// What the engine tells goes to the table as wire text, and to the host as typed signals. Its
+// calls run inside the engine: none of them may replace or destroy it.
+class DraftServer::EngineEvents : public EngineWire {
 public:
     explicit EngineEvents(DraftServer& server) : s_(server) {}
 
@@ -49,33 +45,26 @@ public:
 
     void roundStarted(int packNumber, int openerNumber) override
     {
-        const QString roun = roundMessage(packNumber, openerNumber);
-        s_.Broadcast(roun);
-        s_.rejoin_.noteRound(roun);
+        EngineWire::roundStarted(packNumber, openerNumber);
+        s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
         emit s_.roundStarted(packNumber, openerNumber);
     }
     void snowOffered() override
     {
-        s_.Broadcast(Wire::snow());
+        EngineWire::snowOffered();
         s_.rejoin_.noteSnow();
         emit s_.snowOffered();
     }
-    void packDealt(int seat, const QStringList& pack) override
+    void draftOver() override
     {
-        s_.table_.Send(s_.slotOfSeat(seat), Wire::boos(Wire::packText(pack)));
+        EngineWire::draftOver();
+        s_.draftOver();
     }
-    void seatPassed(int seat) override { s_.Broadcast(Wire::bsta(seat)); }
-    void packOpened(const QStringList& pack) override { s_.Broadcast(Wire::boos(Wire::packText(pack))); }
-    void reviewStarted() override { s_.Broadcast(Wire::revw()); }
-    void seatReady(int seat) override { s_.Broadcast(Wire::rsta(seat)); }
-    void turnStarted(int seat) override { s_.Broadcast(Wire::turn(seat)); }
-    void cardTaken(int seat, int index, bool automatic) override
-    {
-        // The relayed pick travels as one write, so no other message can come between its pieces.
-        s_.Broadcast(Wire::rpckPieces(seat, index, automatic).join(QString()));
-    }
-    void pauseStarted() override { s_.Broadcast(Wire::rpau()); }
-    void draftOver() override { s_.draftOver(); }
+
+protected:
+    void wireSend(int slot, const QString& text) override { s_.table_.Send(slot, text); }
+    void wireBroadcast(const QString& text) override { s_.Broadcast(text); }
+    int wireSlotOfSeat(int seat) const override { return s_.slotOfSeat(seat); }
 
 private:
     DraftServer& s_;
@@ -166,7 +155,6 @@ void DraftServer::seatReturned(int index)
 
 void DraftServer::draftOver()
 {
-    Broadcast(Wire::over());
     emit draftEnded();
     if (engine_)
         logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));

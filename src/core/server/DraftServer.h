@@ -3,10 +3,8 @@
 #include "core/cards/PackMaker.h"
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
-#include "core/draft/DraftTable.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
-#include "core/protocol/Message.h"
 #include "core/server/DraftLogWriter.h"
 #include "core/server/HostConsole.h"
 #include "core/server/PlayerTable.h"
@@ -150,12 +148,12 @@ signals:
     void awayChanged(int index, bool away);
 
 private:
-    // What the engine tells, as wire text and as signals.
     class EngineEvents;
 
     void slotFreed(int slot);
     void seatGoesAway(int index);
     void seatReturned(int index);
+    // After OVER went out: the end is told and the logs are written.
     void draftOver();
 
     void onVers(int slot, const QString& payload);

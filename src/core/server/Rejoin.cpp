@@ -4,6 +4,7 @@
 #include "core/draft/DraftStart.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Wire.h"
+#include "core/server/EngineWire.h"
 #include "core/server/PlayerTable.h"
 #include "core/server/SlotTable.h"
 
@@ -121,12 +122,8 @@ QStringList Rejoin::resumeMessages(int index) const
     }
     for (const auto& [codeIndex, code] : codes_)
         messages.append(Wire::codeRelay(codeIndex, code));
-    if (engine_) {
-        if (const std::optional<QStringList> pack = engine_->packInHand(seat))
-            messages.append(Wire::boos(Wire::packText(*pack)));
-        if (const std::optional<int> turn = engine_->turnNow())
-            messages.append(Wire::turn(*turn));
-    }
+    if (engine_)
+        messages.append(EngineWire::resumeMessages(*engine_, seat));
     return messages;
 }
 

@@ -1,7 +1,7 @@
-#include "EngineWire.h"
 #include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/BoosterEngine.h"
+#include "core/server/EngineWire.h"
 
 #include "core/protocol/Wire.h"
 
@@ -31,6 +31,7 @@ struct Table : EngineWire, PackSource {
     QString state = QStringLiteral("D");
     std::unique_ptr<BoosterEngine> engine;
     std::function<void(int slot)> onSend;  // runs inside the engine, after each send
+    Seating wireSeating;  // who sits where, for the packs dealt to one seat
 
     QStringList makePackText(const QString& set)
     {
@@ -49,6 +50,7 @@ struct Table : EngineWire, PackSource {
         broadcasts.append(text);
         log.append(QStringLiteral("*:") + text);
     }
+    int wireSlotOfSeat(int seat) const override { return wireSeating.slotOfSeat[seat]; }
     bool realPacks() const override { return real; }
     void realPacksFellBack() override
     {
@@ -442,7 +444,7 @@ private slots:
         QCOMPARE(t.log, QStringList{"*:BSTA1~"});
         QCOMPARE(t.engine->record().taken(1), QStringList{"BMirage #2.0"});
         QCOMPARE(Wire::packText(t.engine->seatPack(2)), QStringLiteral("UMirage #2.1|GMirage #2.2|"));
-        QVERIFY(resumeMessages(*t.engine, 1).isEmpty());  // it has passed: nothing to hand back
+        QVERIFY(EngineWire::resumeMessages(*t.engine, 1).isEmpty());  // it has passed: nothing to hand back
 
         t.log.clear();
         t.pick(1);
@@ -461,7 +463,7 @@ private slots:
         QCOMPARE(t.log.size(), 5);
         QCOMPARE(t.log.first(), QStringLiteral("*:BSTA2~"));
         QCOMPARE(t.log.last(), QStringLiteral("*:BSTA0~"));
-        QCOMPARE(resumeMessages(*t.engine, 1), QStringList{"BOOS" + Wire::packText(t.lastPack(2)) + "~"});
+        QCOMPARE(EngineWire::resumeMessages(*t.engine, 1), QStringList{"BOOS" + Wire::packText(t.lastPack(2)) + "~"});
         t.log.clear();
         t.pick(2);
         QCOMPARE(t.log, QStringList{"*:BSTA1~"});

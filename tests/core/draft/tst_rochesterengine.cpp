@@ -1,7 +1,7 @@
-#include "EngineWire.h"
 #include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/RochesterEngine.h"
+#include "core/server/EngineWire.h"
 
 #include "core/protocol/Wire.h"
 
@@ -39,6 +39,7 @@ struct Table : EngineWire, PackSource {
     }
 
     void wireSend(int, const QString&) override { ++sends; }
+    int wireSlotOfSeat(int seat) const override { return seating.slotOfSeat[seat]; }
     void wireBroadcast(const QString& text) override
     {
         broadcasts.append(text);
@@ -77,7 +78,6 @@ struct Table : EngineWire, PackSource {
     void start(const QList<int>& order = {2, 0, 1}, int packCount = 3, const QStringList& sets = kMirage)
     {
         seating = Seating::fromOrder(order);
-        wireSeating = seating;
         engine = std::make_unique<RochesterEngine>(*this, *this, seating, packCount, sets);
         engine->start();
     }
@@ -527,10 +527,10 @@ void TestRochesterEngine::awaySeatAnswersAndPicksAtOnce()
     t.takeAll();
     t.engine->setAway(1, true);
     QCOMPARE(t.takeAll(), QStringList{"RSTA1~"});
-    QCOMPARE(resumeMessages(*t.engine, 1), QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~"});
+    QCOMPARE(EngineWire::resumeMessages(*t.engine, 1), QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~"});
     t.send(1, Command::Rrok);
     QCOMPARE(t.takeAll(), (QStringList{"RSTA0~", "TURN1~"}));
-    QCOMPARE(resumeMessages(*t.engine, 1), (QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~", "TURN1~"}));
+    QCOMPARE(EngineWire::resumeMessages(*t.engine, 1), (QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~", "TURN1~"}));
     t.send(2, Command::Rpck, QStringLiteral("0"));  // not its turn: nothing
     t.send(1, Command::Card, QStringLiteral("BMirage #1.0"));
     t.send(1, Command::Rpck, QStringLiteral("0"));

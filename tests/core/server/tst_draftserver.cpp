@@ -1,8 +1,8 @@
-#include "EngineWire.h"
 #include "ServerTable.h"
 #include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
+#include "core/server/EngineWire.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
@@ -35,6 +35,7 @@ struct Unheard : EngineWire, PackSource {
 protected:
     void wireSend(int, const QString&) override {}
     void wireBroadcast(const QString&) override {}
+    int wireSlotOfSeat(int) const override { return 0; }
 };
 Unheard unheard;
 
