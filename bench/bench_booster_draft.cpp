@@ -46,7 +46,7 @@ qint64 oneDraft(QTextStream& out)
     Session host(std::move(options));
     DraftServer& server = host.server();
 
-    const quint16 port = server.listen(0) ? server.port() : 0;
+    const quint16 port = server.slotTable().listen(0) ? server.slotTable().port() : 0;
     if (port == 0) {
         out << "no free port\n";
         return -1;
@@ -60,7 +60,7 @@ qint64 oneDraft(QTextStream& out)
                                              QStringLiteral("127.0.0.%1").arg(i + 1), port, 0));
         bots.back()->start();
     }
-    if (!runUntil([&] { return DraftStart::countPlayers(server.shownNames()) == kPlayers; }, 10000)) {
+    if (!runUntil([&] { return DraftStart::countPlayers(server.players().shownNames()) == kPlayers; }, 10000)) {
         out << "players did not all join\n";
         return -1;
     }

@@ -39,7 +39,7 @@ DraftServer& Session::server()
     {
         server_ = std::make_unique<DraftServer>(*settings_, *draftInfo_, makeListener(), *random_);
         // The draft logs carry the same moment as the deck files.
-        server_->setClock(clock_.get());
+        server_->logs().setClock(clock_.get());
     }
     return *server_;
 }

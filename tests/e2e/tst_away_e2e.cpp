@@ -43,24 +43,24 @@ class TestAwayEndToEnd : public QObject {
             o.settingsPath = file.path();
             o.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(9)); };
             host = std::make_unique<Session>(std::move(o));
-            server().setLogFolder(logs.path());
+            server().logs().setLogFolder(logs.path());
         }
 
         DraftServer& server() { return host->server(); }
 
         bool seatEight(DraftType type)
         {
-            if (!server().listen(0))
+            if (!server().slotTable().listen(0))
                 return false;
             for (int i = 0; i < 8; ++i) {
                 bots.push_back(std::make_unique<Bot>(QStringLiteral("B%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2),
-                                                     server().port(), 0));
+                                                     server().slotTable().port(), 0));
                 DraftClient& c = bots.back()->client();
                 QObject::connect(&c.link(), &ClientLink::closedOnCommand, [this, i] { ++closedOnCommand[i]; });
                 QObject::connect(&c, &DraftClient::draftOver, [this, i] { ++over[i]; });
                 QObject::connect(&c.picked(), &PickedCards::cardDrafted, [this, i] { ++drafted[i]; });
                 bots.back()->start();
-                if (!QTest::qWaitFor([&] { return server().playerName(i) == bots.back()->name(); }, 10000))
+                if (!QTest::qWaitFor([&] { return server().players().playerName(i) == bots.back()->name(); }, 10000))
                     return false;
             }
             DraftSetup setup;
@@ -117,7 +117,7 @@ void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
     });
 
     QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
-    QVERIFY(t.server().isAway(2));
+    QVERIFY(t.server().players().at(2).away);
     QCOMPARE(t.record().taken(t.seatOf(2)).size(), 45);
     QStringList dealt, taken;
     t.dealtAndTaken(dealt, taken);
@@ -148,7 +148,7 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
     QObject::connect(&back.picked(), &PickedCards::cardDrafted, &back, [&] {
         if (!cut && t.drafted[4] == 20) {
             cut = true;
-            QMetaObject::invokeMethod(&back, [&] { t.server().DropPlayer(5); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&back, [&] { t.server().slotTable().DropPlayer(5); }, Qt::QueuedConnection);
         }
     });
     QObject::connect(&back, &DraftClient::rejoinOfferChanged, &back, [&back](bool offered) {
@@ -158,7 +158,7 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
 
     QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
     QVERIFY(cut);
-    QVERIFY(!t.server().isAway(4));
+    QVERIFY(!t.server().players().at(4).away);
     for (int i = 0; i < 8; ++i) {
         QTRY_COMPARE(t.over[i], 1);
         QCOMPARE(t.closedOnCommand[i], 0);
@@ -209,19 +209,19 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     QByteArray heard;
     QObject::connect(&again, &QTcpSocket::readyRead, [&] { heard += again.readAll(); });
     again.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-    again.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.server().port());
+    again.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.server().slotTable().port());
     QTRY_VERIFY(heard.startsWith("HELO") && heard.endsWith("~"));
     heard.clear();
     again.write("BACKB1~");
     QTRY_VERIFY(heard.contains("INFOB~"));
     QVERIFY(heard.startsWith("HELO1~NAME0B1~NAME1B2~"));
     QTRY_VERIFY(oldClosed);
-    QVERIFY(!t.server().isAway(0));
+    QVERIFY(!t.server().players().at(0).away);
 
     // This connection picks nothing; once it goes too, the seat drafts on to the end.
     again.abort();
     QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
-    QVERIFY(t.server().isAway(0));
+    QVERIFY(t.server().players().at(0).away);
     for (int i = 1; i < 8; ++i)
         QTRY_COMPARE(t.over[i], 1);
     t.host->closeAll();

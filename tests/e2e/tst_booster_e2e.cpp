@@ -97,9 +97,9 @@ private slots:
         QList<Program*> players{&host, &bea, &cy};
         DraftServer& server = host.session->server();
         QTemporaryDir logs;
-        server.setLogFolder(logs.path());
-        QVERIFY(server.listen(0));
-        const quint16 port = server.port();
+        server.logs().setLogFolder(logs.path());
+        QVERIFY(server.slotTable().listen(0));
+        const quint16 port = server.slotTable().port();
         QVERIFY(port > 0);
         server.setRealPacks(realPacks);
 
@@ -107,7 +107,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             players[i]->play(i);
             players[i]->client().startConnection(names[i], QStringLiteral("127.0.0.%1").arg(i + 1), port);
-            QTRY_COMPARE(server.playerName(i), names[i]);
+            QTRY_COMPARE(server.players().playerName(i), names[i]);
         }
         for (Program* p : players)
             QTRY_COMPARE(p->client().table().playerCount(), 3);

@@ -61,7 +61,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     FakePrompter prompter;
     Desktop desktop(session, prompter);
     QTemporaryDir logs;
-    session.server().setLogFolder(logs.filePath(QStringLiteral("draftlogs")));
+    session.server().logs().setLogFolder(logs.filePath(QStringLiteral("draftlogs")));
 
     ServerWindow& server = desktop.get<ServerWindow>();
     server.show();
@@ -79,7 +79,7 @@ void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
     Bot cy(QStringLiteral("Cy"), QStringLiteral("127.0.0.3"), port, 0);
     bea.start();
     cy.start();
-    QTRY_COMPARE(server.server().shownNames().mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
+    QTRY_COMPARE(server.server().players().shownNames().mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
     QTRY_COMPARE(session.draftInfo().rows(DraftInfo::Names).mid(0, 3), (QStringList{"Host", "Bea", "Cy"}));
 
     child<QPushButton>(&server, "cmdStart")->click();

@@ -91,17 +91,17 @@ private slots:
         QList<Program*> players{&host, &bea, &cy};
         DraftServer& server = host.session->server();
         QTemporaryDir logs;  // the draft logs stay out of the sets folder
-        server.setLogFolder(logs.path());
+        server.logs().setLogFolder(logs.path());
         // Port 0: the listener takes a free port on all three addresses and tells it.
-        QVERIFY(server.listen(0));
-        const quint16 port = server.port();
+        QVERIFY(server.slotTable().listen(0));
+        const quint16 port = server.slotTable().port();
         QVERIFY(port > 0);
 
         const QStringList names{"Host", "Bea", "Cy"};
         for (int i = 0; i < 3; ++i) {
             players[i]->play(i);
             players[i]->client().startConnection(names[i], QStringLiteral("127.0.0.%1").arg(i + 1), port);
-            QTRY_COMPARE(server.playerName(i), names[i]);
+            QTRY_COMPARE(server.players().playerName(i), names[i]);
         }
         for (Program* p : players)
             QTRY_COMPARE(p->client().table().playerCount(), 3);

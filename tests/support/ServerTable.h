@@ -26,7 +26,7 @@ struct ServerTable {
     ServerTable()
     {
         server.tmrPoke().stop();
-        server.listen(5252);
+        server.slotTable().listen(5252);
     }
 
     // A connection from the given address, its HELO not yet read.

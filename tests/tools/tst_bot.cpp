@@ -91,9 +91,9 @@ private slots:
         Session host(std::move(options));
         DraftServer& server = host.server();
         QTemporaryDir logs;  // the draft logs stay out of the sets folder
-        server.setLogFolder(logs.path());
-        QVERIFY(server.listen(0));
-        const quint16 port = server.port();
+        server.logs().setLogFolder(logs.path());
+        QVERIFY(server.slotTable().listen(0));
+        const quint16 port = server.slotTable().port();
         QVERIFY(port > 0);
 
         std::vector<std::unique_ptr<Bot>> bots;
@@ -101,7 +101,7 @@ private slots:
             bots.push_back(std::make_unique<Bot>(QStringLiteral("Bot%1").arg(i + 1),
                                                  QStringLiteral("127.0.0.%1").arg(i + 2), port, 0));
             bots.back()->start();
-            QTRY_COMPARE(server.playerName(i), QStringLiteral("Bot%1").arg(i + 1));
+            QTRY_COMPARE(server.players().playerName(i), QStringLiteral("Bot%1").arg(i + 1));
         }
 
         DraftSetup setup;

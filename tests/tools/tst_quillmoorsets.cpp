@@ -1,3 +1,4 @@
+#include "RealPackText.h"
 #include "ScriptedRandom.h"
 #include "SetFixtures.h"
 #include "TestSettings.h"
@@ -234,7 +235,8 @@ void TestQuillmoorSets::sheetsAreValidAndFixedBySeed()
     }
     ScriptedRandom random;
     bool fellBack = true;
-    const std::optional<QString> pack = PackMaker(random, dir_->filePath("a")).MakeRealPack("Ice Age", fellBack);
+    PackMaker maker(random, dir_->filePath("a"));
+    const std::optional<QString> pack = realPackText(maker, "Ice Age", fellBack);
     QVERIFY(!fellBack);
     QCOMPARE(pack->count('|'), 4);
 }
@@ -487,7 +489,7 @@ void TestQuillmoorSets::rarePoolHoldsRaresTwiceAndMythicsOnce()
     PackMaker maker(random, dir_->path());
     for (int i = 0; i < 200; ++i) {
         bool fellBack = true;
-        for (const std::optional<QString>& pack : {maker.MakePack("Odds Test"), maker.MakeRealPack("Odds Test", fellBack)}) {
+        for (const std::optional<QString>& pack : {maker.MakePack("Odds Test"), realPackText(maker, "Odds Test", fellBack)}) {
             QVERIFY(pack);
             const QStringList entries = pack->split('|', Qt::SkipEmptyParts);
             QCOMPARE(entries.size(), rareCount);
@@ -516,7 +518,7 @@ void TestQuillmoorSets::mythicsComeAtTheirOddsInRandomAndRealPacks()
         for (int i = 0; i < kPacks; ++i) {
             bool fellBack = true;
             randomMythics += mythicsIn(maker.MakePack("Odds Test").value_or(QString()));
-            realMythics += mythicsIn(maker.MakeRealPack("Odds Test", fellBack).value_or(QString()));
+            realMythics += mythicsIn(realPackText(maker, "Odds Test", fellBack).value_or(QString()));
             QVERIFY(!fellBack);
         }
         const QString label = QStringLiteral("mythicOdds %1: %2 and %3 mythics")
@@ -704,7 +706,7 @@ void TestQuillmoorSets::demoSetsMakeAnEightPlayerSixPackDraft()
         QCOMPARE(maker.load(set->name), std::nullopt);
         for (int pack = 0; pack < 8 * 6; ++pack) {
             bool fellBack = true;
-            for (const std::optional<QString>& made : {maker.MakePack(set->name), maker.MakeRealPack(set->name, fellBack)}) {
+            for (const std::optional<QString>& made : {maker.MakePack(set->name), realPackText(maker, set->name, fellBack)}) {
                 QVERIFY(made);
                 const QStringList entries = made->split('|', Qt::SkipEmptyParts);
                 QCOMPARE(entries.size(), 15);

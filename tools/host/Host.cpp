@@ -2,7 +2,6 @@
 
 #include "core/Session.h"
 #include "core/draft/SeatFixing.h"
-#include "core/protocol/Message.h"
 #include "core/protocol/Wire.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
@@ -49,8 +48,17 @@ Host::~Host() = default;
 bool Host::start()
 {
     DraftServer& server = session_->server();
-    connect(&server, &DraftServer::broadcastSent, this, &Host::heard);
-    connect(&server, &DraftServer::nameRowChanged, this, &Host::nameRowChanged);
+    connect(&server, &DraftServer::playerJoined, this, &Host::joined);
+    connect(&server, &DraftServer::playerLeft, this, &Host::left);
+    connect(&server, &DraftServer::playerSeated, this, [this](int index, int seat) {
+        if (index < 0 || index >= int(seated_.size()))
+            return;
+        seated_[index] = true;
+        say(QStringLiteral("seat %1 %2").arg(seat).arg(names_[index]));
+    });
+    connect(&server, &DraftServer::roundStarted, this, &Host::roundStarted);
+    connect(&server, &DraftServer::draftEnded, this, &Host::draftEnded);
+    connect(&server, &DraftServer::codeRelayed, this, &Host::codeRelayed);
     connect(&server, &DraftServer::fatal, this, [this](const QString& text) { end(1, text); });
     connect(&server, &DraftServer::connectionHoleFound, this,
             [this] { say(DraftStart::kConnectionHole + QStringLiteral(" Seating at random.")); });
@@ -73,27 +81,27 @@ bool Host::start()
         say(QStringLiteral("%1 %2 %3").arg(away ? QStringLiteral("away") : QStringLiteral("back")).arg(index + 1).arg(names_[index]));
         finishIfDone();
     });
-    connect(&server, &DraftServer::draftLogsWritten, this, [this](const QString& folder) {
+    connect(&server.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {
         logsSettled_ = true;
         say(QStringLiteral("logs ") + folder);
         finishIfDone();
     });
-    connect(&server, &DraftServer::draftLogsFailed, this, [this](const QString& where) {
+    connect(&server.logs(), &DraftLogWriter::failed, this, [this](const QString& where) {
         logsSettled_ = true;
         err_ << "quillmoor-host: the draft logs could not be written: " << where << "\n";
         err_.flush();
         finishIfDone();
     });
-    server.setLogFolder(options_.logsDir);
+    server.logs().setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
-    if (!server.listen(options_.port)) {
+    if (!server.slotTable().listen(options_.port)) {
         err_ << "quillmoor-host: " << HostRequest::listenRefused().text << ": port " << options_.port
              << " cannot be taken (another program may be using it)\n";
         err_.flush();
         return false;
     }
     HostRequest::store(session_->settings(), HostRequest::Typed{options_.portText, false, QString()});
-    say(QStringLiteral("listening on port %1").arg(server.port()));
+    say(QStringLiteral("listening on port %1").arg(server.slotTable().port()));
 
     stdin_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     connect(stdin_.get(), &QSocketNotifier::activated, this, &Host::readStdin);
@@ -139,7 +147,7 @@ void Host::startDraft()
     if (started_ || ended_)
         return;
     DraftServer& server = session_->server();
-    const int players = DraftStart::countPlayers(server.shownNames());
+    const int players = DraftStart::countPlayers(server.players().shownNames());
     if (players == 0) {
         say(DraftStart::kNoPlayers);
         return;
@@ -169,63 +177,52 @@ void Host::startDraft()
     }
 }
 
-void Host::heard(const QString& text)
+void Host::joined(int index, const QString& name, const QString& address)
 {
-    if (!text.endsWith(Wire::kTerminator) || text.size() < 5)
+    if (index < 0 || index >= int(joined_.size()))
         return;
-    const Message m = Message::split(text.chopped(1));
-    DraftServer& server = session_->server();
-    switch (m.command) {
-    case Command::Addr:
-        if (const auto row = Wire::indexed(m.payload)) {
-            joined_[row->index] = true;
-            names_[row->index] = server.playerName(row->index);
-            say(QStringLiteral("joined %1 %2 %3").arg(row->index + 1).arg(names_[row->index], row->rest));
-            if (options_.startAt > 0 && !started_
-                && DraftStart::countPlayers(server.shownNames()) >= options_.startAt) {
-                // After the newcomer has been told the table: the join's own messages go first.
-                QTimer::singleShot(0, this, &Host::startDraft);
-            }
-        }
-        break;
-    case Command::Seat:
-        if (const auto seat = Wire::parseSeat(m.payload)) {
-            seated_[seat->slotIndex] = true;
-            say(QStringLiteral("seat %1 %2").arg(seat->seat).arg(names_[seat->slotIndex]));
-        }
-        break;
-    case Command::Roun: {
-        const QStringList parts = m.payload.split(QLatin1Char(':'));
-        const int pack = parts.first().toInt();
-        const QString set = options_.setup.packSet(pack);
-        if (parts.size() == 2)
-            say(QStringLiteral("pack %1 round %2: %3").arg(parts.at(0), parts.at(1), set));
-        else
-            say(QStringLiteral("pack %1: %2").arg(parts.at(0), set));
-        break;
-    }
-    case Command::Over:
-        wallNs_ = wall_.nsecsElapsed();
-        cpuUs_ = usage().cpuUs - cpuAtStartUs_;
-        over_ = true;
-        say(QStringLiteral("over"));
-        finishIfDone();
-        break;
-    case Command::Code:
-        if (const auto code = Wire::parseCode(m.payload)) {
-            coded_[code->slotIndex] = true;
-            say(QStringLiteral("code %1 %2 %3").arg(code->slotIndex + 1).arg(names_[code->slotIndex]).arg(code->code));
-            finishIfDone();
-        }
-        break;
-    default:
-        break;
+    joined_[index] = true;
+    names_[index] = name;
+    say(QStringLiteral("joined %1 %2 %3").arg(index + 1).arg(name, address));
+    if (options_.startAt > 0 && !started_
+        && DraftStart::countPlayers(session_->server().players().shownNames()) >= options_.startAt) {
+        // After the newcomer has been told the table: the join's own messages go first.
+        QTimer::singleShot(0, this, &Host::startDraft);
     }
 }
 
-void Host::nameRowChanged(int index, const QString& text)
+void Host::roundStarted(int packNumber, int openerNumber)
 {
-    if (index < 0 || index >= int(joined_.size()) || text != DraftServer::kBlankRow || !joined_[index])
+    const QString set = options_.setup.packSet(packNumber);
+    if (openerNumber > 0)
+        say(QStringLiteral("pack %1 round %2: %3").arg(packNumber).arg(openerNumber).arg(set));
+    else
+        say(QStringLiteral("pack %1: %2").arg(packNumber).arg(set));
+}
+
+void Host::draftEnded()
+{
+    wallNs_ = wall_.nsecsElapsed();
+    cpuUs_ = usage().cpuUs - cpuAtStartUs_;
+    over_ = true;
+    say(QStringLiteral("over"));
+    finishIfDone();
+}
+
+void Host::codeRelayed(int index, const QString& code)
+{
+    // A code that is no number is relayed as it came, but it settles nothing.
+    const std::optional<std::int32_t> number = Wire::parseInt32(code);
+    if (index < 0 || index >= int(coded_.size()) || !number)
+        return;
+    coded_[index] = true;
+    say(QStringLiteral("code %1 %2 %3").arg(index + 1).arg(names_[index]).arg(*number));
+    finishIfDone();
+}
+
+void Host::left(int index)
+{
+    if (index < 0 || index >= int(joined_.size()) || !joined_[index])
         return;
     joined_[index] = false;
     if (started_)
@@ -262,7 +259,7 @@ void Host::end(int status, const QString& why)
     }
     say(status == 0 ? QStringLiteral("done") : QStringLiteral("stopped"));
     DraftServer& server = session_->server();
-    server.sendClosToConnected();
+    server.slotTable().sendClosToConnected();
     server.closeAll();
     if (stdin_)
         stdin_->setEnabled(false);

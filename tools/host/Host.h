@@ -32,8 +32,11 @@ signals:
     void finished(int status);
 
 private:
-    void heard(const QString& message);
-    void nameRowChanged(int index, const QString& text);
+    void joined(int index, const QString& name, const QString& address);
+    void left(int index);
+    void roundStarted(int packNumber, int openerNumber);
+    void draftEnded();
+    void codeRelayed(int index, const QString& code);
     void startDraft();
     void finishIfDone();
     void end(int status, const QString& why = QString());

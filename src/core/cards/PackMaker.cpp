@@ -39,6 +39,14 @@ bool anyFits(const QStringList& entries, const QString& pack)
     return false;
 }
 
+// The entries of a pack text: every entry ends with a bar, and none holds one.
+QStringList entriesOf(const QString& pack)
+{
+    QStringList entries = pack.split(kBar);
+    entries.removeLast();
+    return entries;
+}
+
 bool poolUsable(const QStringList& pool, int count)
 {
     QSet<QString> distinct;
@@ -151,14 +159,14 @@ std::optional<QString> PackMaker::load(const QString& setName)
 std::optional<QString> PackMaker::MakePack(const QString& setName)
 {
     if (const auto found = loaded_.constFind(setName); found != loaded_.cend())
-        return randomPack(found->pools);
+        return drawRandom(found->pools);
     const std::optional<SetPools> pools = SetData::loadPools(setName, folder_);
     if (!pools)
         return std::nullopt;
-    return randomPack(*pools);
+    return drawRandom(*pools);
 }
 
-std::optional<QString> PackMaker::randomPack(const SetPools& pools)
+std::optional<QString> PackMaker::drawRandom(const SetPools& pools)
 {
     if (!packSizeUsable(packSize(pools.rareCount, pools.uncommonCount, pools.commonCount)))
         return std::nullopt;
@@ -187,23 +195,39 @@ std::optional<QString> PackMaker::randomPack(const SetPools& pools)
     return pack;
 }
 
-std::optional<QString> PackMaker::MakeRealPack(const QString& setName, bool& fellBack)
+PackMaker::RealPackText PackMaker::MakeRealPack(const QString& setName)
 {
-    fellBack = false;
     std::optional<QString> pack;
     if (const auto found = loaded_.constFind(setName); found != loaded_.cend()) {
         if (found->sheet)
-            pack = realPack(*found->sheet);
+            pack = cutFromSheet(*found->sheet);
     } else if (const std::optional<SheetFile> sheet = SheetFile::load(setName, folder_)) {
-        pack = realPack(*sheet);
+        pack = cutFromSheet(*sheet);
     }
     if (pack)
-        return pack;
-    fellBack = true;
-    return MakePack(setName);
+        return {pack, false};
+    return {MakePack(setName), true};
 }
 
-std::optional<QString> PackMaker::realPack(const SheetFile& sheet)
+std::optional<QStringList> PackMaker::randomPack(const QString& set)
+{
+    const std::optional<QString> text = MakePack(set);
+    if (!text)
+        return std::nullopt;
+    return entriesOf(*text);
+}
+
+RealPack PackMaker::realPack(const QString& set)
+{
+    const RealPackText made = MakeRealPack(set);
+    if (!made.pack)
+        return {std::nullopt, made.fellBack};
+    return {entriesOf(*made.pack), made.fellBack};
+}
+
+bool PackMaker::bringsSnow(const QString& set) const { return SetData::bringsSnow(set); }
+
+std::optional<QString> PackMaker::cutFromSheet(const SheetFile& sheet)
 {
     if (!packSizeUsable(packSize(sheet.counts[0], sheet.counts[1], sheet.counts[2])))
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/cards/SetData.h"
 #include "core/cards/SheetFile.h"
+#include "core/draft/PackSource.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +15,7 @@ class Random;
 // read from disk while the draft runs and a file that changes or disappears meanwhile does
 // not matter; a set that was never loaded is read afresh for every pack. Every draw comes from
 // the Random it is given.
-class PackMaker {
+class PackMaker : public PackSource {
 public:
     // What is wrong with a set's packs, after the data file's name.
     static inline const QString kPackSize = QStringLiteral("makes packs of %1 cards; a pack holds 1 to %2");
@@ -39,7 +40,16 @@ public:
     // A pack cut from the set's print sheets, sheet 3 first. When the sheet file is missing,
     // empty or unusable this is MakePack's pack and fellBack is set: the caller then switches
     // the real-packs option off (which stores "Server" "Reality" "0").
-    std::optional<QString> MakeRealPack(const QString& setName, bool& fellBack);
+    struct RealPackText {
+        std::optional<QString> pack;
+        bool fellBack = false;
+    };
+    RealPackText MakeRealPack(const QString& setName);
+
+    // The same packs as entry lists, for the engines.
+    std::optional<QStringList> randomPack(const QString& set) override;
+    RealPack realPack(const QString& set) override;
+    bool bringsSnow(const QString& set) const override;
 
     // The position after p (1..s) on a sheet of s lines: a weighted step of 1 to 21, wrapping
     // past the end, or a jump back to 1 once in 4000 draws.
@@ -51,8 +61,8 @@ private:
         std::optional<SheetFile> sheet;  // nothing: real packs of this set fall back
     };
 
-    std::optional<QString> randomPack(const SetPools& pools);
-    std::optional<QString> realPack(const SheetFile& sheet);
+    std::optional<QString> drawRandom(const SetPools& pools);
+    std::optional<QString> cutFromSheet(const SheetFile& sheet);
 
     Random& random_;
     QString folder_;

@@ -98,12 +98,16 @@ void ChatLog::enableInput()
     emit inputEnabledChanged(true);
 }
 
+QString ChatLog::saidPrefix(const QString& name) { return QLatin1Char('<') + name + QStringLiteral("> "); }
+
+QString ChatLog::actedPrefix(const QString& name) { return QLatin1Char('*') + name + QLatin1Char(' '); }
+
 QString ChatLog::formatLine(const QString& name, const QString& typed)
 {
     static const QString action = QStringLiteral("/me ");
     if (typed.startsWith(action, Qt::CaseSensitive))
-        return QLatin1Char('*') + name + QLatin1Char(' ') + typed.mid(action.size());
-    return QLatin1Char('<') + name + QStringLiteral("> ") + typed;
+        return actedPrefix(name) + typed.mid(action.size());
+    return saidPrefix(name) + typed;
 }
 
 QString ChatLog::withoutLineBreaks(QString text)

@@ -54,6 +54,9 @@ public:
 
     // The line a player's typed text becomes: "*name rest" for "/me rest", else "<name> text".
     static QString formatLine(const QString& name, const QString& typed);
+    // How a chat line begins: "<name> " for what a player says, "*name " for an action.
+    static QString saidPrefix(const QString& name);
+    static QString actedPrefix(const QString& name);
     // Typed text loses every CR, then every LF.
     static QString withoutLineBreaks(QString text);
     // Enter in the input box.

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-
-BoosterEngine::BoosterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets)
-    : hooks_(std::move(hooks)), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
+BoosterEngine::BoosterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
+                             const QStringList& packSets)
+    : DraftEngine(table, packs), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
       packSets_(packSets)
 {
 }
 
-QString BoosterEngine::seatPack(int seat) const
+QStringList BoosterEngine::seatPack(int seat) const
 {
-    return seat >= 0 && seat < Seating::kMaxPlayers ? seatPack_[seat] : QString();
+    return seat >= 0 && seat < Seating::kMaxPlayers ? seatPack_[seat] : QStringList();
 }
 
 int BoosterEngine::neighbour(int seat) const
@@ -31,48 +31,45 @@ void BoosterEngine::StartBoosterPack()
     if (packNumber_ > packCount_) {
         over_ = true;
         dealt_ = false;
-        hooks_.setDraftState(DraftPhase::Over);
-        hooks_.broadcast(Wire::over());
+        table_.draftStateChanged(DraftPhase::Over);
+        table_.draftOver();
         return;
     }
-    hooks_.broadcast(Wire::rounBooster(packNumber_));
+    table_.roundStarted(packNumber_, 0);
     const QString set = packNumber_ <= packSets_.size() ? packSets_.at(packNumber_ - 1) : QString();
-    if (hooks_.bringsSnow && hooks_.bringsSnow(set))
-        hooks_.broadcast(Wire::snow());
+    if (packs_.bringsSnow(set))
+        table_.snowOffered();
+    if (!makeRoundPacks(set)) {
+        failed_ = true;
+        dealt_ = false;
+        table_.packFailed();
+        return;
+    }
+    dealRound();
+}
 
+bool BoosterEngine::makeRoundPacks(const QString& set)
+{
     // The packs follow the real-packs option as it stands when they are made. A fallback part
     // way through switches the option off and makes the whole round random packs: a real pack
     // and a random one may differ in size, and every seat must run out in the same pick round.
-    bool real = hooks_.realPacks();
     for (int seat = 0; seat < seating_.playerCount; ++seat) {
-        std::optional<QString> pack;
-        if (real) {
-            bool fellBack = false;
-            pack = hooks_.makeRealPack(set, fellBack);
-            if (fellBack) {
-                real = false;
-                hooks_.realPacksFellBack();
-                for (int earlier = 0; earlier < seat && pack; ++earlier) {
-                    const std::optional<QString> remade = hooks_.makePack(set);
-                    if (!remade)
-                        pack.reset();
-                    else
-                        seatPack_[earlier] = *remade;
-                }
+        RealPack made = drawPack(set);
+        if (made.fellBack) {
+            for (int earlier = 0; earlier < seat && made.pack; ++earlier) {
+                std::optional<QStringList> remade = packs_.randomPack(set);
+                if (!remade)
+                    made.pack.reset();
+                else
+                    seatPack_[earlier] = std::move(*remade);
             }
-        } else {
-            pack = hooks_.makePack(set);
         }
         // An empty pack could never be passed back: the table would wait for ever.
-        if (!pack || pack->isEmpty()) {
-            failed_ = true;
-            dealt_ = false;
-            hooks_.packFailed();
-            return;
-        }
-        seatPack_[seat] = *pack;
+        if (!made.pack || made.pack->isEmpty())
+            return false;
+        seatPack_[seat] = std::move(*made.pack);
     }
-    dealRound();
+    return true;
 }
 
 void BoosterEngine::dealRound()
@@ -80,11 +77,11 @@ void BoosterEngine::dealRound()
     picksThisRound_ = 0;
     dealt_ = true;
     for (int seat = 0; seat < seating_.playerCount; ++seat) {
-        holding_[seat] = Wire::packEntries(seatPack_[seat]);
+        holding_[seat] = seatPack_[seat];
         passed_[seat] = false;
     }
     for (int seat = 0; seat < seating_.playerCount; ++seat)
-        hooks_.send(seating_.slotOfSeat[seat], Wire::boos(seatPack_[seat]));
+        table_.packDealt(seat, holding_[seat]);
 }
 
 void BoosterEngine::onCommand(int slot, Command command, const QString& payload)
@@ -93,14 +90,10 @@ void BoosterEngine::onCommand(int slot, Command command, const QString& payload)
         handlePass(slot, payload);
 }
 
-std::optional<int> BoosterEngine::takenRow(int seat, const QString& payload) const
+std::optional<int> BoosterEngine::takenRow(int seat, const QStringList& rest) const
 {
     const QStringList& held = holding_[seat];
-    if (held.isEmpty())
-        return std::nullopt;
-    const QStringList rest = Wire::packEntries(payload);
-    // Text after the last bar, or a different number of cards, is not what the client was given.
-    if (Wire::packText(rest) != payload || rest.size() != held.size() - 1)
+    if (held.isEmpty() || rest.size() != held.size() - 1)
         return std::nullopt;
     qsizetype i = 0;
     while (i < rest.size() && rest.at(i) == held.at(i))
@@ -121,10 +114,12 @@ void BoosterEngine::handlePass(int slot, const QString& payload)
     // An away seat is drafted here; a late message from its old connection changes nothing.
     if (seat < 0 || seat >= seating_.playerCount || passed_[seat] || isAway(seat))
         return;
-    const std::optional<int> taken = takenRow(seat, payload);
-    if (!taken)
+    const QStringList rest = Wire::packEntries(payload);
+    // Text after the last bar is not what the client was given.
+    if (Wire::packText(rest) != payload)
         return;
-    pass(seat, *taken, payload);
+    if (const std::optional<int> taken = takenRow(seat, rest))
+        pass(seat, *taken, rest);
 }
 
 bool BoosterEngine::actForAway()
@@ -135,33 +130,31 @@ bool BoosterEngine::actForAway()
         if (!isAway(seat) || passed_[seat] || holding_[seat].isEmpty())
             continue;
         QStringList rest = holding_[seat];
-        const int row = PickChoice::choose(rest, record_.taken(seat));
-        rest.removeAt(row);
-        // The same pass a player's BPCK makes, so every check holds for it too.
-        const QString payload = Wire::packText(rest);
-        const std::optional<int> taken = takenRow(seat, payload);
+        rest.removeAt(PickChoice::choose(rest, record_.taken(seat)));
+        // The same check a player's BPCK passes, so the pass is recorded the same way.
+        const std::optional<int> taken = takenRow(seat, rest);
         if (!taken)
             return false;
-        pass(seat, *taken, payload);
+        pass(seat, *taken, rest);
         return true;
     }
     return false;
 }
 
-QStringList BoosterEngine::resumeMessages(int seat) const
+std::optional<QStringList> BoosterEngine::packInHand(int seat) const
 {
     if (!dealt_ || over_ || failed_ || seat < 0 || seat >= seating_.playerCount || passed_[seat])
-        return {};
-    return {Wire::boos(Wire::packText(holding_[seat]))};
+        return std::nullopt;
+    return holding_[seat];
 }
 
-void BoosterEngine::pass(int seat, int taken, const QString& payload)
+void BoosterEngine::pass(int seat, int taken, const QStringList& rest)
 {
     record_.add(seat, packNumber_, holding_[seat], taken);
     passed_[seat] = true;
-    seatPack_[neighbour(seat)] = payload;
+    seatPack_[neighbour(seat)] = rest;
     ++picksThisRound_;
-    hooks_.broadcast(Wire::bsta(seat));
+    table_.seatPassed(seat);
 
     if (picksThisRound_ < seating_.playerCount)
         return;

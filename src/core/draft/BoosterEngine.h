@@ -12,30 +12,29 @@
 
 // The Booster draft on the server: every seat opens a pack at once, takes a card and passes
 // the rest to its neighbour; the next pick round is dealt when every seat has passed, the next
-// pack when the packs are used up, and "OVER~" follows the last pack.
+// pack when the packs are used up, and the draft ends after the last pack.
 //
 // A pass counts only once per seat and pick round, and only when it is the pack that seat was
 // dealt with exactly one entry taken out and the rest in order; anything else is ignored, so a
 // misbehaving client can neither slip cards into its neighbour's pack nor stall the table.
 class BoosterEngine : public DraftEngine {
 public:
-    using Hooks = DraftHooks;
-
     static constexpr int kMaxPacks = Limits::kPacks;
 
     // packSets: the set of packs 1 to 6 (the texts of the pack choosers), packCount: 1..6.
-    BoosterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets);
+    BoosterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
+                  const QStringList& packSets);
 
     // Starts pack packNumber (1 at first), or ends the draft after the last pack.
     void StartBoosterPack();
-    QStringList resumeMessages(int seat) const override;
+    std::optional<QStringList> packInHand(int seat) const override;
 
     int packNumber() const { return packNumber_; }
     int passDirection() const { return passDirection_; }
     int picksThisRound() const { return picksThisRound_; }
     bool isOver() const { return over_; }
     // What the seat receives at the start of the next pick round.
-    QString seatPack(int seat) const;
+    QStringList seatPack(int seat) const;
 
 protected:
     void begin() override { StartBoosterPack(); }
@@ -45,13 +44,14 @@ protected:
 
 private:
     void handlePass(int slot, const QString& payload);
-    // The row taken when the payload is the seat's pack with exactly one entry taken out.
-    std::optional<int> takenRow(int seat, const QString& payload) const;
-    void pass(int seat, int taken, const QString& rest);
+    // The row taken when the rest is the seat's pack with exactly one entry taken out.
+    std::optional<int> takenRow(int seat, const QStringList& rest) const;
+    void pass(int seat, int taken, const QStringList& rest);
+    // The packs of the round, one per seat; false when one could not be made.
+    bool makeRoundPacks(const QString& set);
     void dealRound();
     int neighbour(int seat) const;
 
-    Hooks hooks_;
     Seating seating_;
     int packCount_;
     QStringList packSets_;
@@ -61,7 +61,8 @@ private:
     bool over_ = false;
     bool failed_ = false;
     bool dealt_ = false;
-    std::array<QString, Seating::kMaxPlayers> seatPack_;
+    // The pack each seat is dealt at the start of the next pick round.
+    std::array<QStringList, Seating::kMaxPlayers> seatPack_;
     // The pack each seat holds in this pick round, and whether it has passed it on.
     std::array<QStringList, Seating::kMaxPlayers> holding_;
     std::array<bool, Seating::kMaxPlayers> passed_{};

@@ -2,6 +2,8 @@
 
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftRecord.h"
+#include "core/draft/DraftTable.h"
+#include "core/draft/PackSource.h"
 #include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
@@ -9,33 +11,19 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <optional>
 
-// How a draft engine reaches the server and the card data. None of them may destroy the
-// engine while it runs.
-struct DraftHooks {
-    std::function<void(int slot, const QString& text)> send;  // to one slot 1..8
-    std::function<void(const QString& text)> broadcast;       // to every slot
-    std::function<bool()> realPacks;                           // "Try real packs", now
-    std::function<void()> realPacksFellBack;                   // switch that option off and store it
-    std::function<std::optional<QString>(const QString& set)> makePack;
-    std::function<std::optional<QString>(const QString& set, bool& fellBack)> makeRealPack;
-    std::function<void()> packFailed;                          // the set file could not be read
-    std::function<void(DraftPhase)> setDraftState;
-    std::function<bool(const QString& set)> bringsSnow;        // the pack's set has snow lands
-};
-
 // A running draft's rules on the server side (Booster or Rochester). The server hands it the
-// draft commands a player's slot sends (BPCK, RAND, RPCK, RPOK, RROK); the engine answers
-// through the hooks it was made with.
+// draft commands a player's slot sends (BPCK, RAND, RPCK, RPOK, RROK); the engine tells its
+// DraftTable what follows and draws its packs from its PackSource.
 //
 // A seat whose player is away is drafted by the engine itself, at once, with the bot's choice
 // (PickChoice), so the table never waits for it. Those picks run only once the engine's
-// outermost call is done: a hook may lose a player in the middle of a deal, and the picks made
-// for it must not start a deal inside that deal.
+// outermost call is done: a table call may lose a player in the middle of a deal, and the
+// picks made for it must not start a deal inside that deal.
 class DraftEngine {
 public:
+    DraftEngine(DraftTable& table, PackSource& packs) : table_(table), packs_(packs) {}
     virtual ~DraftEngine() = default;
     // Deals the first pack; called once, right after the engine is in place.
     void start() { enter([this] { begin(); }); }
@@ -54,8 +42,10 @@ public:
     }
     bool isAway(int seat) const { return seat >= 0 && seat < Limits::kSeats && away_[seat]; }
     // What a returning seat needs now to draft on: its pack in a Booster draft, the open pack
-    // and the current turn in a Rochester draft; nothing between packs or after the end.
-    virtual QStringList resumeMessages(int seat) const = 0;
+    // in a Rochester draft; nothing between packs or after the end.
+    virtual std::optional<QStringList> packInHand(int seat) const = 0;
+    // The seat whose turn it is in a Rochester draft, while a pick is awaited.
+    virtual std::optional<int> turnNow() const { return std::nullopt; }
     // Every seat's packs and picks so far.
     const DraftRecord& record() const { return record_; }
 
@@ -65,6 +55,20 @@ protected:
     // Makes one pick or answer that an away seat owes now; false when none is owed.
     virtual bool actForAway() = 0;
 
+    // One pack of the set, real or random as the host's option stands now; a real pack that
+    // falls back switches the option off.
+    RealPack drawPack(const QString& set)
+    {
+        if (!table_.realPacks())
+            return {packs_.randomPack(set), false};
+        RealPack made = packs_.realPack(set);
+        if (made.fellBack)
+            table_.realPacksFellBack();
+        return made;
+    }
+
+    DraftTable& table_;
+    PackSource& packs_;
     DraftRecord record_;
 
 private:

@@ -4,9 +4,10 @@
 #include "core/draft/DraftStart.h"
 #include "core/draft/RochesterEngine.h"
 
-std::unique_ptr<DraftEngine> makeDraftEngine(const DraftSetup& setup, const Seating& seating, DraftHooks hooks)
+std::unique_ptr<DraftEngine> makeDraftEngine(const DraftSetup& setup, const Seating& seating, DraftTable& table,
+                                             PackSource& packs)
 {
     if (setup.type == DraftType::Booster)
-        return std::make_unique<BoosterEngine>(std::move(hooks), seating, setup.packCount, setup.packSets);
-    return std::make_unique<RochesterEngine>(std::move(hooks), seating, setup.packCount, setup.packSets);
+        return std::make_unique<BoosterEngine>(table, packs, seating, setup.packCount, setup.packSets);
+    return std::make_unique<RochesterEngine>(table, packs, seating, setup.packCount, setup.packSets);
 }

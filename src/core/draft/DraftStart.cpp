@@ -99,13 +99,32 @@ QStringList draftPackSets(const DraftSetup& setup)
     return sets;
 }
 
+namespace {
+
+QString paksMessage(const DraftSetup& setup) { return Wire::paksPieces(draftPackSets(setup)).join(QString()); }
+
+QString infoMessage(const DraftSetup& setup)
+{
+    return setup.type == DraftType::Booster ? Wire::infoBooster()
+                                            : Wire::infoRochester(setup.timed, secondsText(setup.timeValue));
+}
+
+} // namespace
+
 QStringList announcements(const Seating& seating, const DraftSetup& setup)
 {
     QStringList messages = seatMessages(seating);
-    messages.append(Wire::paksPieces(draftPackSets(setup)).join(QString()));
+    messages.append(paksMessage(setup));
     messages.append(Wire::mesg(kDraftIs + draftPackSets(setup).mid(0, usablePackCount(setup)).join(kSetSeparator)));
-    messages.append(setup.type == DraftType::Booster ? Wire::infoBooster()
-                                  : Wire::infoRochester(setup.timed, secondsText(setup.timeValue)));
+    messages.append(infoMessage(setup));
+    return messages;
+}
+
+QStringList tableSetup(const Seating& seating, const DraftSetup& setup)
+{
+    QStringList messages = seatMessages(seating);
+    messages.append(paksMessage(setup));
+    messages.append(infoMessage(setup));
     return messages;
 }
 

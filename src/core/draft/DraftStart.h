@@ -62,5 +62,7 @@ QStringList draftPackSets(const DraftSetup& setup);
 // The announcements of StartUp2 in the order they go out: the SEAT messages, PAKS, the
 // "Draft is" line, INFO. PAKS is one complete message, so nothing can come between its fields.
 QStringList announcements(const Seating& seating, const DraftSetup& setup);
+// The same without the chat notice of the sets: what sets a returning player's table up again.
+QStringList tableSetup(const Seating& seating, const DraftSetup& setup);
 
 } // namespace DraftStart

@@ -1,7 +1,6 @@
 #include "core/draft/RochesterEngine.h"
 
 #include "core/draft/PickChoice.h"
-#include "core/protocol/Wire.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,8 +23,9 @@ std::optional<int> pickIndex(const QString& payload)
 
 } // namespace
 
-RochesterEngine::RochesterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets)
-    : hooks_(std::move(hooks)), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
+RochesterEngine::RochesterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
+                                 const QStringList& packSets)
+    : DraftEngine(table, packs), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
       packSets_(packSets)
 {
 }
@@ -76,36 +76,28 @@ void RochesterEngine::StartRochesterRound()
 
     // The open pack follows the real-packs option as it stands now; a fallback switches the
     // option off for the packs after it.
-    std::optional<QString> pack;
-    if (hooks_.realPacks()) {
-        bool fellBack = false;
-        pack = hooks_.makeRealPack(set, fellBack);
-        if (fellBack)
-            hooks_.realPacksFellBack();
-    } else {
-        pack = hooks_.makePack(set);
-    }
+    std::optional<QStringList> pack = drawPack(set).pack;
     if (!pack) {
         failed_ = true;
         phase_ = Phase::Waiting;
-        hooks_.packFailed();
+        table_.packFailed();
         return;
     }
 
-    openPack_ = Wire::packEntries(*pack);
+    openPack_ = std::move(*pack);
     cardsLeft_ = int(openPack_.size());
     turnCount_ = std::min(cardsLeft_, kMaxTurns);
-    hooks_.broadcast(Wire::rounRochester(packNumber_, openerNumber_));
+    table_.roundStarted(packNumber_, openerNumber_);
     // Snow lands are offered once a pack number of a snow set begins, as in a Booster draft.
-    if (openerNumber_ == 1 && hooks_.bringsSnow && hooks_.bringsSnow(set))
-        hooks_.broadcast(Wire::snow());
-    hooks_.broadcast(Wire::boos(*pack));
+    if (openerNumber_ == 1 && packs_.bringsSnow(set))
+        table_.snowOffered();
+    table_.packOpened(openPack_);
     turnOrder_ = snakeOrder(seating_.playerCount, packNumber_, openerNumber_, turnCount_);
     turnIndex_ = 0;
     reviewReadyCount_ = 0;
     answered_.fill(false);
     phase_ = Phase::Review;
-    hooks_.broadcast(Wire::revw());
+    table_.reviewStarted();
 }
 
 void RochesterEngine::onCommand(int slot, Command command, const QString& payload)
@@ -165,21 +157,27 @@ bool RochesterEngine::actForAway()
     return false;
 }
 
-QStringList RochesterEngine::resumeMessages(int seat) const
+std::optional<QStringList> RochesterEngine::packInHand(int seat) const
 {
     if (seat < 0 || seat >= seating_.playerCount)
-        return {};
+        return std::nullopt;
     switch (phase_) {
     case Phase::Review:
     case Phase::Pause:
-        return {Wire::boos(Wire::packText(openPack_))};
     case Phase::Turns:
-        return {Wire::boos(Wire::packText(openPack_)), Wire::turn(turnOrder_.at(turnIndex_) - 1)};
+        return openPack_;
     case Phase::Waiting:
     case Phase::Over:
-        return {};
+        return std::nullopt;
     }
-    return {};
+    return std::nullopt;
+}
+
+std::optional<int> RochesterEngine::turnNow() const
+{
+    if (phase_ != Phase::Turns)
+        return std::nullopt;
+    return turnOrder_.at(turnIndex_) - 1;
 }
 
 void RochesterEngine::onReviewed(int seat)
@@ -188,7 +186,7 @@ void RochesterEngine::onReviewed(int seat)
         return;
     answered_[seat] = true;
     ++reviewReadyCount_;
-    hooks_.broadcast(Wire::rsta(seat));
+    table_.seatReady(seat);
     if (reviewReadyCount_ < seating_.playerCount)
         return;
     phase_ = Phase::Turns;
@@ -197,13 +195,10 @@ void RochesterEngine::onReviewed(int seat)
     if (turnCount_ == 0)
         endOfPack();
     else
-        sendTurn();
+        startTurn();
 }
 
-void RochesterEngine::sendTurn()
-{
-    hooks_.broadcast(Wire::turn(turnOrder_.at(turnIndex_) - 1));
-}
+void RochesterEngine::startTurn() { table_.turnStarted(turnOrder_.at(turnIndex_) - 1); }
 
 void RochesterEngine::onRandom(int slot)
 {
@@ -229,13 +224,12 @@ void RochesterEngine::take(int seat, int index)
     record_.add(seat, packNumber_, openPack_, index);
     if (index < openPack_.size())
         openPack_.removeAt(index);
-    // The relayed pick travels as one write, so no other message can come between its pieces.
-    hooks_.broadcast(Wire::rpckPieces(seat, index, randomPickFlag_).join(QString()));
+    table_.cardTaken(seat, index, randomPickFlag_);
     randomPickFlag_ = false;
     --cardsLeft_;
     ++turnIndex_;
     if (turnIndex_ < turnCount_)
-        sendTurn();
+        startTurn();
     else
         endOfPack();
 }
@@ -244,14 +238,14 @@ void RochesterEngine::endOfPack()
 {
     if (openerNumber_ == seating_.playerCount && packNumber_ == packCount_) {
         phase_ = Phase::Over;
-        hooks_.setDraftState(DraftPhase::Over);
-        hooks_.broadcast(Wire::over());
+        table_.draftStateChanged(DraftPhase::Over);
+        table_.draftOver();
         return;
     }
     phase_ = Phase::Pause;
     pauseReadyCount_ = 0;
     answered_.fill(false);
-    hooks_.broadcast(Wire::rpau());
+    table_.pauseStarted();
 }
 
 void RochesterEngine::onPauseConfirmed(int seat)
@@ -260,7 +254,7 @@ void RochesterEngine::onPauseConfirmed(int seat)
         return;
     answered_[seat] = true;
     ++pauseReadyCount_;
-    hooks_.broadcast(Wire::rsta(seat));
+    table_.seatReady(seat);
     if (pauseReadyCount_ < seating_.playerCount)
         return;
     phase_ = Phase::Waiting;

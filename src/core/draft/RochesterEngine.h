@@ -12,7 +12,7 @@
 // The Rochester draft on the server: one pack at a time lies open for everybody; after a
 // review the players take its cards in a snake order, every pick relayed to all, and a pause
 // that everybody confirms leads to the next round. Each pack number has one round per player
-// (openers 1 to n); "OVER~" follows the last pick of the last round.
+// (openers 1 to n); the draft ends with the last pick of the last round.
 //
 // Only the messages that move the table on count: a seat's review and pause answers once each,
 // a pick only from the player whose turn it is and only at a position inside the open pack.
@@ -20,8 +20,6 @@
 // the table nor make the other players' copies of the open pack differ.
 class RochesterEngine : public DraftEngine {
 public:
-    using Hooks = DraftHooks;
-
     static constexpr int kMaxPacks = 6;
     // An open pack gets at most this many turns; cards beyond them stay unpicked.
     static constexpr int kMaxTurns = 15;
@@ -29,11 +27,13 @@ public:
     enum class Phase { Waiting, Review, Turns, Pause, Over };
 
     // packSets: the set of packs 1 to 6 (the texts of the pack choosers), packCount: 1..6.
-    RochesterEngine(Hooks hooks, const Seating& seating, int packCount, const QStringList& packSets);
+    RochesterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
+                    const QStringList& packSets);
 
     // Opens the pack of packNumber and openerNumber (1 and 1 at first) for review.
     void StartRochesterRound();
-    QStringList resumeMessages(int seat) const override;
+    std::optional<QStringList> packInHand(int seat) const override;
+    std::optional<int> turnNow() const override;
 
     // The one-based seat numbers of the turns of one open pack: from the round's first picker
     // round the table and back, the player at each turning point picking twice in a row.
@@ -69,13 +69,12 @@ private:
     void onRandom(int slot);
     void onPick(int slot, const QString& payload);
     void onPauseConfirmed(int seat);
-    void sendTurn();
+    void startTurn();
     void endOfPack();
     // The seat of a seated slot, or -1.
     int seatOf(int slot) const;
     int currentPickerSlot() const;
 
-    Hooks hooks_;
     Seating seating_;
     int packCount_;
     QStringList packSets_;

@@ -1,24 +1,17 @@
 #include "core/server/DraftServer.h"
 
-#include "core/draft/DraftEngines.h"
 #include "core/cards/SetData.h"
-#include "core/protocol/Message.h"
-#include "core/protocol/Wire.h"
+#include "core/chat/ChatLog.h"
 #include "core/draft/DraftEngine.h"
-#include "core/table/DraftInfo.h"
-#include "core/server/DraftLog.h"
+#include "core/draft/DraftEngines.h"
+#include "core/protocol/Wire.h"
+#include "core/server/EngineWire.h"
 #include "core/server/HostRequest.h"
 #include "core/server/Listener.h"
-#include "core/shell/Clock.h"
+#include "core/server/SetCheck.h"
 #include "core/shell/Random.h"
 #include "core/shell/Settings.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QThread>
-
-#include <memory>
-#include <QHash>
+#include "core/table/DraftInfo.h"
 
 namespace {
 
@@ -33,59 +26,71 @@ const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
 const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
-const QString kPoorConnection = QStringLiteral("Detected poor connection");
 const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until they return.");
-const QString kIsBack = QStringLiteral(" is back.");
-const QString kDraftInProgress = QStringLiteral("Draft in progress");
 
 constexpr int kTickMs = 1000;
 
 } // namespace
 
-const QString DraftServer::kBlankRow = QStringLiteral(" ");
+// What the engine tells goes to the table as wire text, and to the host as typed signals. Its
+// calls run inside the engine: none of them may replace or destroy it.
+class DraftServer::EngineEvents : public EngineWire {
+public:
+    explicit EngineEvents(DraftServer& server) : s_(server) {}
+
+    bool realPacks() const override { return s_.realPacks_; }
+    void realPacksFellBack() override { s_.setRealPacks(false); }
+    void packFailed() override { s_.reportFatal(SetData::kErrorReadingFile); }
+    void draftStateChanged(DraftPhase phase) override { s_.setDraftState(phase); }
+
+    void roundStarted(int packNumber, int openerNumber) override
+    {
+        EngineWire::roundStarted(packNumber, openerNumber);
+        s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
+        emit s_.roundStarted(packNumber, openerNumber);
+    }
+    void snowOffered() override
+    {
+        EngineWire::snowOffered();
+        s_.rejoin_.noteSnow();
+        emit s_.snowOffered();
+    }
+    void draftOver() override
+    {
+        EngineWire::draftOver();
+        s_.draftOver();
+    }
+
+protected:
+    void wireSend(int slot, const QString& text) override { s_.table_.Send(slot, text); }
+    void wireBroadcast(const QString& text) override { s_.Broadcast(text); }
+    int wireSlotOfSeat(int seat) const override { return s_.slotOfSeat(seat); }
+
+private:
+    DraftServer& s_;
+};
 
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          Random& random, QObject* parent)
     : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
-      table_(std::move(listener))
+      table_(std::move(listener)), console_(table_, players_), logs_(settings_),
+      rejoin_(table_, players_, seating_, draftSetup_), events_(std::make_unique<EngineEvents>(*this)),
+      silence_(settings_.readFlag(Keys::kSilence)), realPacks_(settings_.readFlag(Keys::kReality))
 {
-    shownNames_.fill(kBlankRow);
-    silence_ = settings_.readFlag(Keys::kSilence);
-    realPacks_ = settings_.readFlag(Keys::kReality);
-
-    connect(&table_, &SlotTable::listeningChanged, this, &DraftServer::listeningChanged);
     connect(&table_, &SlotTable::messageReceived, this, &DraftServer::ProcessMessage);
     connect(&table_, &SlotTable::slotFreed, this, &DraftServer::slotFreed);
+    connect(&console_, &HostConsole::kicked, this,
+            [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
+    connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
 
-    tmrPing_.setInterval(kTickMs);
-    connect(&tmrPing_, &QTimer::timeout, this, &DraftServer::pingTick);
     // The poke runs from the start; before Listen it simply finds no connected slot.
     tmrPoke_.setInterval(kTickMs);
     connect(&tmrPoke_, &QTimer::timeout, this, &DraftServer::pokeTick);
     tmrPoke_.start();
 }
 
-DraftServer::~DraftServer()
-{
-    table_.disconnect(this);
-    // Logs on their way to the disk are finished first; nobody is told any more.
-    if (logWriter_) {
-        logWriter_->disconnect(this);
-        logWriter_->wait();
-        delete logWriter_;
-    }
-}
+DraftServer::~DraftServer() { table_.disconnect(this); }
 
-// --- the connection table ----------------------------------------------------------------
-
-bool DraftServer::listen(quint16 port) { return table_.listen(port); }
-bool DraftServer::isListening() const { return table_.isListening(); }
-void DraftServer::closeListener() { table_.closeListener(); }
-quint16 DraftServer::port() const { return table_.port(); }
-
-Connection::State DraftServer::slotState(int slot) const { return table_.slotState(slot); }
-bool DraftServer::anyConnectionOpen() const { return table_.anyConnectionOpen(); }
-void DraftServer::Send(int slot, const QString& text) { table_.Send(slot, text); }
 void DraftServer::Broadcast(const QString& text)
 {
     if (draftState_ != DraftPhase::Drafting) {
@@ -93,13 +98,14 @@ void DraftServer::Broadcast(const QString& text)
     } else {
         // While the draft runs, a connection that is nobody's seat yet hears only its own answers.
         for (int slot = 1; slot <= kSlots; ++slot) {
-            if (admitted_[slot - 1])
-                Send(slot, text);
+            if (players_.admitted(slot - 1))
+                table_.Send(slot, text);
         }
     }
     emit broadcastSent(text);
 }
-void DraftServer::DropPlayer(int slot) { table_.DropPlayer(slot); }
+
+// --- departures and returns ------------------------------------------------------------------
 
 void DraftServer::slotFreed(int slot)
 {
@@ -107,201 +113,57 @@ void DraftServer::slotFreed(int slot)
     if (draftState_ == DraftPhase::Drafting) {
         // A seated player's seat drafts on; a connection that never was a player's leaves
         // without a word.
-        if (admitted_[index])
+        if (players_.admitted(index))
             seatGoesAway(index);
         return;
     }
-    Broadcast(Wire::mesg(playerNames_[index] + kDisconnected));
+    Broadcast(Wire::mesg(players_.playerName(index) + kDisconnected));
     if (draftState_ == DraftPhase::NotStarted) {
         Broadcast(Wire::drop(index));
-        draftInfo_.setName(index, kBlankRow);
-        draftInfo_.setAddress(index, kBlankRow);
+        draftInfo_.setName(index, PlayerTable::kFreeRow);
+        draftInfo_.setAddress(index, PlayerTable::kFreeRow);
     }
-    setShownName(index, kBlankRow);
-    playerNames_[index].clear();
-    admitted_[index] = false;
-    setLight(index, false);
+    const bool wasPlayer = players_.admitted(index);
+    players_.release(index);
+    if (wasPlayer)
+        emit playerLeft(index);
 }
 
 void DraftServer::seatGoesAway(int index)
 {
-    if (away_[index])
+    if (players_.at(index).away)
         return;
-    away_[index] = true;
+    players_.setAway(index, true);
     table_.setReserved(index + 1, true);
-    setLight(index, false);
+    players_.setLamp(index, false);
     emit awayChanged(index, true);
-    const QString name = playerNames_[index];
+    const QString name = players_.playerName(index);
     Broadcast(Wire::mesg(name + kDisconnected));
     Broadcast(Wire::mesg(name + kDraftsOnItsOwn));
     // Before the seating is settled there is no engine yet: it learns of the seat at its start.
     if (engine_ && seating_.isSeated(index))
-        engine_->setAway(seatOfSlot_[index], true);
+        engine_->setAway(seating_.seatOfSlot[index], true);
 }
 
-// --- players coming back -------------------------------------------------------------------
-
-void DraftServer::onNewcomer(int slot, const Message& m)
+void DraftServer::seatReturned(int index)
 {
-    switch (m.command) {
-    case Command::Back:
-        onBack(slot, m.payload);
-        break;
-    case Command::Ping:
-        Send(slot, Wire::pong());
-        break;
-    case Command::Name:
-        refuseNewcomer(slot);
-        break;
-    default:
-        // Nobody's yet: no chat, no code, no pick, no version notice to the table.
-        break;
-    }
-}
-
-void DraftServer::refuseNewcomer(int slot)
-{
-    Send(slot, Wire::stat(kDraftInProgress));
-    Send(slot, Wire::clos());
-    table_.closeQuietly(slot);
-}
-
-void DraftServer::onBack(int slot, const QString& name)
-{
-    int index = -1;
-    for (int i = 0; i < kSlots && index < 0; ++i) {
-        if (away_[i] && playerNames_[i] == name)
-            index = i;
-    }
-    // A connection of that player that nobody has noticed is dead yet: same name, same address.
-    bool takeOver = false;
-    const QString address = table_.peerAddress(slot);
-    for (int i = 0; i < kSlots && index < 0; ++i) {
-        if (admitted_[i] && !away_[i] && i + 1 != slot && playerNames_[i] == name && !address.isEmpty()
-            && table_.peerAddress(i + 1) == address) {
-            index = i;
-            takeOver = true;
-        }
-    }
-    if (index < 0 || !seating_.isSeated(index)) {
-        refuseNewcomer(slot);
-        return;
-    }
-
-    const int seatSlot = index + 1;
-    if (takeOver)
-        table_.closeQuietly(seatSlot);
-    if (!table_.moveConnection(slot, seatSlot)) {
-        refuseNewcomer(slot);
-        return;
-    }
-    table_.setReserved(seatSlot, false);
-    away_[index] = false;
-    setLight(index, true);
+    players_.setLamp(index, true);
     emit awayChanged(index, false);
     if (engine_)
-        engine_->setAway(seatOfSlot_[index], false);
-
-    const unsigned generation = table_.generation(seatSlot);
-    resume(seatSlot);
-    if (!still(seatSlot, generation))
-        return;  // lost again while hearing the table: it is away once more
-    for (int k = 1; k <= kSlots; ++k) {
-        if (k != seatSlot && admitted_[k - 1])
-            Send(k, Wire::mesg(name + kIsBack));
-    }
+        engine_->setAway(seating_.seatOfSlot[index], false);
 }
 
-void DraftServer::resume(int slot)
+void DraftServer::draftOver()
 {
-    const int index = slot - 1;
-    QStringList messages{Wire::helo(slot)};
-    for (int i = 0; i < kSlots; ++i)
-        messages.append(Wire::nameOf(i, playerNames_[i]));
-    for (const QString& announcement : DraftStart::announcements(seating_, draftSetup_)) {
-        // The notice of the sets was chat; the rest sets the table up.
-        if (!announcement.startsWith(lettersOf(Command::Mesg)))
-            messages.append(announcement);
-    }
-    if (!lastRound_.isEmpty())
-        messages.append(lastRound_);
-    if (snowAnnounced_)
-        messages.append(Wire::snow());
-    if (engine_) {
-        for (const QString& entry : engine_->record().taken(seatOfSlot_[index]))
-            messages.append(Wire::pick(entry));
-    }
-    for (const auto& [codeIndex, code] : codes_)
-        messages.append(Wire::codeRelay(codeIndex, code));
+    emit draftEnded();
     if (engine_)
-        messages.append(engine_->resumeMessages(seatOfSlot_[index]));
-
-    const unsigned generation = table_.generation(slot);
-    for (const QString& message : messages) {
-        if (!still(slot, generation))
-            return;
-        Send(slot, message);
-    }
+        logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
 }
-
-// --- the draft logs ------------------------------------------------------------------------
-
-QString DraftServer::logFolder() const
-{
-    if (!logFolder_.isEmpty())
-        return logFolder_;
-    QString decks = settings_.read(Keys::kSavePath);
-    if (decks.isEmpty() || !QFileInfo(decks).isDir())
-        decks = QDir::currentPath();
-    return QDir(decks).filePath(DraftLog::kFolder);
-}
-
-void DraftServer::writeDraftLogs()
-{
-    if (!engine_)
-        return;
-    QStringList namesBySeat;
-    for (int seat = 0; seat < seating_.playerCount; ++seat)
-        namesBySeat.append(playerNames_[seating_.slotOfSeat[seat] - 1]);
-    const QDateTime when = clock_ ? clock_->now() : QDateTime::currentDateTime();
-    const QString folder = logFolder();
-    const DraftRecord record = engine_->record();
-    const QStringList sets = DraftStart::draftPackSets(draftSetup_);
-
-    // Written on a thread of their own: the last pick's messages must not wait on the disk.
-    auto written = std::make_shared<DraftLog::Written>();
-    QThread* writer = QThread::create(
-        [=] { *written = DraftLog::write(folder, record, namesBySeat, sets, when); });
-    logWriter_ = writer;
-    connect(writer, &QThread::finished, this, [this, writer, written] {
-        if (logWriter_ == writer)
-            logWriter_ = nullptr;
-        writer->deleteLater();
-        if (written->error.isEmpty())
-            emit draftLogsWritten(written->folder);
-        else
-            emit draftLogsFailed(written->error);
-    });
-    writer->start();
-}
-
-void DraftServer::noteBroadcast(const QString& text)
-{
-    const Message m = Message::split(text.endsWith(Wire::kTerminator) ? text.chopped(1) : text);
-    if (m.command == Command::Roun)
-        lastRound_ = text;
-    else if (m.command == Command::Snow)
-        snowAnnounced_ = true;
-    else if (m.command == Command::Over)
-        writeDraftLogs();
-}
-
-void DraftServer::sendClosToConnected() { table_.sendClosToConnected(); }
 
 void DraftServer::closeAll()
 {
     tmrPoke_.stop();
-    tmrPing_.stop();
+    console_.tmrPing().stop();
     table_.closeAll();
 }
 
@@ -311,9 +173,9 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 {
     if (draftState_ != DraftPhase::NotStarted)
         return StartResult::AlreadyStarted;
-    if (DraftStart::countPlayers(shownNames()) == 0)
+    if (DraftStart::countPlayers(players_.shownNames()) == 0)
         return StartResult::NoPlayers;
-    const QStringList problems = checkSets(setup);
+    const QStringList problems = SetCheck::problems(setup, packMaker_);
     if (!problems.isEmpty()) {
         startRefusal_ = problems.join(QLatin1Char('\n'));
         return StartResult::UnusableSets;
@@ -328,39 +190,18 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
     // The listener stays open: a player who loses the connection can come back.
 
     // The rows are read afresh at each step: any broadcast may have dropped a player.
-    if (draftSetup_.fixSeats && SeatingRules::hasConnectionHole(shownNames())) {
+    if (draftSetup_.fixSeats && SeatingRules::hasConnectionHole(players_.shownNames())) {
         draftSetup_.fixSeats = false;
         emit connectionHoleFound();
     }
+    awaitingSeating_ = true;
     if (draftSetup_.fixSeats) {
         Broadcast(DraftStart::fixingSeatsNotice());
-        awaitingSeating_ = true;
-        emit seatFixingRequested(shownNames());
+        emit seatFixingRequested(players_.shownNames());
         return StartResult::FixingSeats;
     }
-    awaitingSeating_ = true;
-    StartUp2(SeatingRules::randomSeating(shownNames(), random_));
+    StartUp2(SeatingRules::randomSeating(players_.shownNames(), random_));
     return StartResult::Started;
-}
-
-QStringList DraftServer::checkSets(const DraftSetup& setup)
-{
-    QStringList problems;
-    QHash<QString, std::optional<QString>> checked;  // each set is read once, however many packs use it
-    for (int pack = 1; pack <= setup.packCount; ++pack) {
-        const QString set = setup.packSet(pack);
-        if (set.trimmed().isEmpty()) {
-            problems.append(kNoSetChosen.arg(pack));
-            continue;
-        }
-        if (!checked.contains(set)) {
-            // The name travels in PAKS, where "|" parts the fields and "~" ends the message.
-            checked.insert(set, SetData::isWireSafe(set) ? packMaker_.load(set) : std::optional<QString>(kSetNameUnusable));
-        }
-        if (const std::optional<QString>& problem = checked.value(set))
-            problems.append(kSetAtFault.arg(pack).arg(set, *problem));
-    }
-    return problems;
 }
 
 void DraftServer::StartUp2(const Seating& seating)
@@ -370,39 +211,25 @@ void DraftServer::StartUp2(const Seating& seating)
     awaitingSeating_ = false;
 
     seating_ = seating;
-    seatOfSlot_ = seating.seatOfSlot;
-    slotOfSeat_ = seating.slotOfSeat;
-    playerCount_ = seating.playerCount;
-    for (const QString& message : DraftStart::announcements(seating, draftSetup_))
-        Broadcast(message);
-
-    startEngine(seating);
+    // The SEAT messages come first, one per seat in seat order.
+    const QStringList announcements = DraftStart::announcements(seating, draftSetup_);
+    for (int i = 0; i < announcements.size(); ++i) {
+        Broadcast(announcements.at(i));
+        if (i < seating.playerCount)
+            emit playerSeated(seating.slotOfSeat[i] - 1, i);
+    }
+    startEngine();
 }
 
-void DraftServer::startEngine(const Seating& seating)
+void DraftServer::startEngine()
 {
-    // The hooks run inside the engine: none of them may replace or destroy it.
-    DraftHooks hooks;
-    hooks.send = [this](int slot, const QString& text) { Send(slot, text); };
-    hooks.broadcast = [this](const QString& text) {
-        Broadcast(text);
-        noteBroadcast(text);
-    };
-    hooks.realPacks = [this] { return realPacks_; };
-    hooks.realPacksFellBack = [this] { setRealPacks(false); };
-    hooks.makePack = [this](const QString& set) { return packMaker_.MakePack(set); };
-    hooks.makeRealPack = [this](const QString& set, bool& fellBack) { return packMaker_.MakeRealPack(set, fellBack); };
-    hooks.packFailed = [this] { reportFatal(SetData::kErrorReadingFile); };
-    hooks.setDraftState = [this](DraftPhase phase) { setDraftState(phase); };
-    hooks.bringsSnow = &SetData::bringsSnow;
-
-    setEngine(makeDraftEngine(draftSetup_, seating, std::move(hooks)));
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packMaker_));
     if (!engine_)
         return;
     // Players lost while the host fixed the seats start away.
     for (int index = 0; index < kSlots; ++index) {
-        if (away_[index] && seating.isSeated(index))
-            engine_->setAway(seating.seatOfSlot[index], true);
+        if (players_.at(index).away && seating_.isSeated(index))
+            engine_->setAway(seating_.seatOfSlot[index], true);
     }
     engine_->start();
 }
@@ -415,12 +242,12 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         return;
     const Message m = Message::split(message);
     // While the draft runs, a connection that is nobody's seat yet only says who it is.
-    if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !admitted_[slot - 1])) {
+    if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !players_.admitted(slot - 1))) {
         if (draftState_ == DraftPhase::Drafting)
-            onNewcomer(slot, m);
+            rejoin_.onNewcomer(slot, m);
         return;
     }
-    toggleLight(slot - 1);
+    players_.toggleLamp(slot - 1);
 
     switch (m.command) {
     case Command::Vers:
@@ -430,13 +257,13 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         onName(slot, m.payload);
         break;
     case Command::Drop:
-        Broadcast(Wire::mesg(playerNames_[slot - 1] + kIntentionallyDropped));
+        Broadcast(Wire::mesg(players_.playerName(slot - 1) + kIntentionallyDropped));
         break;
     case Command::Ping:
-        Send(slot, Wire::pong());
+        table_.Send(slot, Wire::pong());
         break;
     case Command::Pong:
-        onPong(slot);
+        console_.pong(slot);
         break;
     case Command::Mesg:
         onMesg(slot, m.payload);
@@ -449,34 +276,18 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         if (engine_)
             engine_->handle(slot, m.command, m.payload);
         break;
+    case Command::Code:
+        onCode(slot, m.payload);
+        break;
     case Command::Card:
         // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
         break;
-    case Command::Code:
-        codes_.append({slot - 1, m.payload});
-        Broadcast(Wire::codeRelay(slot - 1, m.payload));
-        break;
-    // What only a server sends, or no peer of ours: ignored.
-    case Command::Unknown:
-    case Command::Back:  // only a newcomer's answer, while the draft runs
-    case Command::Pick:
-    case Command::Addr:
-    case Command::Boos:
-    case Command::Bsta:
-    case Command::Clos:
-    case Command::Helo:
-    case Command::Info:
-    case Command::Over:
-    case Command::Paks:
-    case Command::Revw:
-    case Command::Roun:
-    case Command::Rpau:
-    case Command::Rsta:
-    case Command::Seat:
-    case Command::Snow:
-    case Command::Stat:
-    case Command::Test:
-    case Command::Turn:
+    // BACK is only a newcomer's answer, while the draft runs; the rest only a server sends, or
+    // no peer of ours: ignored.
+    case Command::Back: case Command::Unknown: case Command::Pick: case Command::Addr: case Command::Boos: case Command::Bsta:
+    case Command::Clos: case Command::Helo: case Command::Info: case Command::Over: case Command::Paks:
+    case Command::Revw: case Command::Roun: case Command::Rpau: case Command::Rsta: case Command::Seat:
+    case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
         break;
     }
 }
@@ -484,132 +295,87 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
 void DraftServer::onVers(int slot, const QString& payload)
 {
     if (payload != Wire::kVersion) {
-        Send(slot, Wire::mesg(kYouAreUsingVersion + payload));
-        Send(slot, Wire::mesg(kServerVersion));
+        table_.Send(slot, Wire::mesg(kYouAreUsingVersion + payload));
+        table_.Send(slot, Wire::mesg(kServerVersion));
         // No name has been given yet, so the slot number stands for the player.
         Broadcast(Wire::mesg(QString::number(slot) + kOldVersion));
     }
-    versionSeen_[slot - 1] = true;
+    players_.setVersionSeen(slot - 1);
 }
 
 void DraftServer::onName(int slot, const QString& name)
 {
     const int index = slot - 1;
     const unsigned generation = table_.generation(slot);
-    if (!still(slot, generation))
-        return;
     // No client of ours sends a blank name; one that does stays unnamed, as if it had sent none.
     if (HostRequest::isBlankName(name))
         return;
 
     // Clients of the older version send no VERS.
-    if (!versionSeen_[index]) {
-        Send(slot, Wire::mesg(kOldClientVersion));
-        Send(slot, Wire::mesg(kServerVersion));
+    if (!players_.at(index).versionSeen) {
+        table_.Send(slot, Wire::mesg(kOldClientVersion));
+        table_.Send(slot, Wire::mesg(kServerVersion));
     }
-    if (!still(slot, generation))
+    if (!table_.still(slot, generation))
         return;
 
     // Free rows hold a single space, so that name counts as taken too.
-    for (const QString& shown : shownNames_) {
-        if (shown == name) {
-            DropPlayer(slot);
-            Broadcast(Wire::mesg(kKickingDuplicate + name));
-            return;
-        }
+    if (players_.shownNames().contains(name)) {
+        table_.DropPlayer(slot);
+        Broadcast(Wire::mesg(kKickingDuplicate + name));
+        return;
     }
 
-    playerNames_[index] = name;
-    admitted_[index] = true;
-    setShownName(index, name);
-    setLight(index, true);
-
-    // Any of these broadcasts may find this very slot broken and drop it; a dropped player
-    // must not be announced after its departure.
-    Broadcast(Wire::mesg(name + kJoined));
-    if (!still(slot, generation))
+    players_.admit(index, name);
+    if (!announceJoin(slot, name))
         return;
-    Broadcast(Wire::nameOf(index, name));
-    if (!still(slot, generation))
-        return;
-    const QString address = table_.peerAddress(slot);
-    Broadcast(Wire::addr(index, address));
-    if (!still(slot, generation))
-        return;
-    draftInfo_.setName(index, name);
-    draftInfo_.setAddress(index, address);
     for (int i = 0; i < kSlots; ++i)
-        Send(slot, Wire::nameOf(i, playerNames_[i]));
+        table_.Send(slot, Wire::nameOf(i, players_.playerName(i)));
 }
 
-void DraftServer::onPong(int slot)
+bool DraftServer::announceJoin(int slot, const QString& name)
 {
-    setPingText(QString::number(pingTicks_));
-    if (pingTicks_ > kPoorPingTicks)
-        Send(slot, Wire::stat(kPoorConnection));
-    tmrPing_.stop();
-    if (selectedRow_ >= 0)
-        setPingEnabled(true);
+    // Any of these broadcasts may find this very slot broken and drop it; a dropped player
+    // must not be announced after its departure.
+    const int index = slot - 1;
+    const unsigned generation = table_.generation(slot);
+    const auto stillAfter = [&](const QString& text) {
+        Broadcast(text);
+        return table_.still(slot, generation);
+    };
+    if (!stillAfter(Wire::mesg(name + kJoined)) || !stillAfter(Wire::nameOf(index, name)))
+        return false;
+    const QString address = table_.peerAddress(slot);
+    if (!stillAfter(Wire::addr(index, address)))
+        return false;
+    emit playerJoined(index, name, address);
+    draftInfo_.setName(index, name);
+    draftInfo_.setAddress(index, address);
+    return true;
 }
 
 void DraftServer::onMesg(int slot, const QString& line)
 {
     if (silence_) {
-        Send(slot, Wire::mesg(kSilentDraft));
+        table_.Send(slot, Wire::mesg(kSilentDraft));
         return;
     }
     const int index = slot - 1;
-    if (!admitted_[index])
+    if (!players_.admitted(index))
         return;
     // A chat line carries its sender's name as text; it must be the sender's own.
-    const QString& name = playerNames_[index];
-    const QString said = QLatin1Char('<') + name + QStringLiteral("> ");
-    const QString acted = QLatin1Char('*') + name + QLatin1Char(' ');
-    if (line.startsWith(said) || line.startsWith(acted))
+    const QString name = players_.playerName(index);
+    if (line.startsWith(ChatLog::saidPrefix(name)) || line.startsWith(ChatLog::actedPrefix(name)))
         Broadcast(Wire::mesg(line));
     else
-        Broadcast(Wire::mesg(said + line));
+        Broadcast(Wire::mesg(ChatLog::saidPrefix(name) + line));
 }
 
-// --- the host's controls -----------------------------------------------------------------
-
-void DraftServer::selectRow(int row)
+void DraftServer::onCode(int slot, const QString& code)
 {
-    selectedRow_ = validIndex(row) ? row : -1;
-    setPingEnabled(selectedRow_ >= 0 && shownNames_[selectedRow_] != kBlankRow);
-}
-
-void DraftServer::ping()
-{
-    if (!validIndex(selectedRow_))
-        return;
-    const int slot = selectedRow_ + 1;
-    if (slotState(slot) != Connection::State::Connected)
-        return;
-    Send(slot, Wire::ping());
-    pingTicks_ = 0;
-    setPingEnabled(false);
-    tmrPing_.start();
-    setPingText(QString());
-}
-
-void DraftServer::pingTick()
-{
-    if (!tmrPing_.isActive())
-        return;
-    if (pingTicks_ < kMaxPingTicks)
-        ++pingTicks_;
-    if (pingTicks_ >= kMaxPingTicks)
-        tmrPing_.stop();
-}
-
-void DraftServer::kick()
-{
-    if (!validIndex(selectedRow_) || shownNames_[selectedRow_] == kBlankRow)
-        return;
-    const QString name = shownNames_[selectedRow_];
-    DropPlayer(selectedRow_ + 1);
-    Broadcast(Wire::mesg(kKicked + name));
+    rejoin_.noteCode(slot - 1, code);
+    Broadcast(Wire::codeRelay(slot - 1, code));
+    emit codeRelayed(slot - 1, code);
 }
 
 // Every connection is poked, a newcomer's too, so a dead one is noticed.
@@ -623,12 +389,12 @@ void DraftServer::pokeTick()
 void DraftServer::dropSilent()
 {
     for (int slot = 1; slot <= kSlots; ++slot) {
-        const int index = slot - 1;
         // A drop broadcasts and may drop others in turn: each slot is read afresh.
         if (table_.slotState(slot) == Connection::State::Closed)
             continue;
-        if (admitted_[index] ? table_.silentTicks(slot) >= kSilentTicks : table_.occupiedTicks(slot) >= kNameTicks)
-            DropPlayer(slot);
+        if (players_.admitted(slot - 1) ? table_.silentTicks(slot) >= kSilentTicks
+                                        : table_.occupiedTicks(slot) >= kNameTicks)
+            table_.DropPlayer(slot);
     }
     // A connection held on the overflow socket has as long as any newcomer to say who it is.
     if (table_.slotState(kOverflow) != Connection::State::Closed && table_.occupiedTicks(kOverflow) >= kNameTicks)
@@ -651,77 +417,19 @@ void DraftServer::setRealPacks(bool on)
 
 void DraftServer::reportFatal(const QString& text) { emit fatal(text); }
 
-// --- tables ------------------------------------------------------------------------------
-
-QString DraftServer::playerName(int index) const { return validIndex(index) ? playerNames_[index] : QString(); }
-
-QString DraftServer::shownName(int index) const { return validIndex(index) ? shownNames_[index] : kBlankRow; }
-
-QStringList DraftServer::shownNames() const { return QStringList(shownNames_.begin(), shownNames_.end()); }
-
-bool DraftServer::lightVisible(int index) const { return validIndex(index) && lightShown_[index]; }
-
-bool DraftServer::lightBright(int index) const { return validIndex(index) && lightBright_[index]; }
-
-bool DraftServer::versionSeen(int index) const { return validIndex(index) && versionSeen_[index]; }
-
-bool DraftServer::isAway(int index) const { return validIndex(index) && away_[index]; }
-
-QString DraftServer::pendingMessage(int index) const { return table_.pendingMessage(index); }
-
 void DraftServer::setDraftState(DraftPhase state)
 {
     if (state == draftState_)
         return;
     draftState_ = state;
     table_.setDraftRunning(state == DraftPhase::Drafting);
-    if (state == DraftPhase::Over) {
-        // Coming back ends with the draft: the listener closes, as it always did at the start.
-        closeListener();
-        table_.closeQuietly(kOverflow);
-        // A newcomer that has not said who it is yet has no seat to come back to any more.
-        for (int slot = 1; slot <= kSlots; ++slot) {
-            if (!admitted_[slot - 1])
-                table_.closeQuietly(slot);
-        }
-    }
+    if (state == DraftPhase::Over)
+        rejoin_.close();
     emit draftStateChanged(state);
 }
 
-int DraftServer::seatOfSlot(int index) const { return validIndex(index) ? seatOfSlot_[index] : 0; }
-
-int DraftServer::slotOfSeat(int seat) const { return validIndex(seat) ? slotOfSeat_[seat] : 0; }
-
-void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine) { engine_ = std::move(engine); }
-
-void DraftServer::toggleLight(int index)
+void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine)
 {
-    lightBright_[index] = !lightBright_[index];
-    emit lightChanged(index, lightShown_[index], lightBright_[index]);
-}
-
-void DraftServer::setShownName(int index, const QString& text)
-{
-    shownNames_[index] = text;
-    emit nameRowChanged(index, text);
-}
-
-void DraftServer::setLight(int index, bool visible)
-{
-    lightShown_[index] = visible;
-    emit lightChanged(index, visible, lightBright_[index]);
-}
-
-void DraftServer::setPingEnabled(bool enabled)
-{
-    if (enabled == pingEnabled_)
-        return;
-    pingEnabled_ = enabled;
-    emit pingEnabledChanged(enabled);
-}
-
-void DraftServer::setPingText(const QString& text)
-{
-    pingText_ = text;
-    emit pingTextChanged(text);
+    engine_ = std::move(engine);
+    rejoin_.setEngine(engine_.get());
 }

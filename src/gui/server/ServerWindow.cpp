@@ -91,6 +91,9 @@ ServerWindow::ServerWindow(Desk& desktop)
 ServerWindow::~ServerWindow()
 {
     server_.disconnect(this);
+    server_.players().disconnect(this);
+    server_.console().disconnect(this);
+    server_.logs().disconnect(this);
 }
 
 void ServerWindow::buildConnectionSide()
@@ -123,7 +126,7 @@ void ServerWindow::buildConnectionSide()
     lstNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < DraftServer::kSlots; ++i) {
-        auto* item = new QListWidgetItem(DraftServer::kBlankRow, lstNames);
+        auto* item = new QListWidgetItem(PlayerTable::kFreeRow, lstNames);
         item->setSizeHint(QSize(0, Twips::px(kRowTwips)));
     }
     const int frame = lstNames->frameWidth();
@@ -153,10 +156,10 @@ void ServerWindow::buildConnectionSide()
 
     connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
     connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
-    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) { server_.selectRow(r); });
+    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) { server_.console().selectRow(r); });
     connect(lstNames, &QListWidget::clicked, this, &ServerWindow::namesClicked);
-    connect(cmdPing, &QPushButton::clicked, this, [this] { server_.ping(); });
-    connect(cmdKick, &QPushButton::clicked, this, [this] { server_.kick(); });
+    connect(cmdPing, &QPushButton::clicked, this, [this] { server_.console().ping(); });
+    connect(cmdKick, &QPushButton::clicked, this, [this] { server_.console().kick(); });
     connect(chkSilence, &QCheckBox::clicked, this, [this](bool on) { server_.setSilence(on); });
 }
 
@@ -213,23 +216,23 @@ void ServerWindow::buildDraftOptions()
 
 void ServerWindow::wireServer()
 {
-    connect(&server_, &DraftServer::nameRowChanged, this, &ServerWindow::showRow);
+    connect(&server_.players(), &PlayerTable::nameRowChanged, this, &ServerWindow::showRow);
     connect(&server_, &DraftServer::awayChanged, this, &ServerWindow::showRow);
     // The logs are written as the last pick goes out; the box waits until that has run.
-    connect(&server_, &DraftServer::draftLogsWritten, this, [this](const QString& folder) {
+    connect(&server_.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {
         desktop_.prompter().inform(this, Titles::kProgram, kLogsWritten + QDir::toNativeSeparators(folder));
     }, Qt::QueuedConnection);
-    connect(&server_, &DraftServer::draftLogsFailed, this, [this](const QString& where) {
+    connect(&server_.logs(), &DraftLogWriter::failed, this, [this](const QString& where) {
         desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(where));
     }, Qt::QueuedConnection);
-    connect(&server_, &DraftServer::lightChanged, this, [this](int i, bool visible, bool bright) {
+    connect(&server_.players(), &PlayerTable::lightChanged, this, [this](int i, bool visible, bool bright) {
         if (i < 0 || i >= DraftServer::kSlots)
             return;
         shaLight[i]->setBright(bright);
         shaLight[i]->setVisible(visible);
     });
-    connect(&server_, &DraftServer::pingTextChanged, txtPing, &QLineEdit::setText);
-    connect(&server_, &DraftServer::pingEnabledChanged, cmdPing, &QWidget::setEnabled);
+    connect(&server_.console(), &HostConsole::pingTextChanged, txtPing, &QLineEdit::setText);
+    connect(&server_.console(), &HostConsole::pingEnabledChanged, cmdPing, &QWidget::setEnabled);
     connect(&server_, &DraftServer::silenceChanged, chkSilence, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::realPacksChanged, chkReal, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::fatal, this, &ServerWindow::fatal);
@@ -240,11 +243,11 @@ void ServerWindow::wireServer()
     // The server may already hold state when this window is made.
     for (int i = 0; i < DraftServer::kSlots; ++i) {
         showRow(i);
-        shaLight[i]->setBright(server_.lightBright(i));
-        shaLight[i]->setVisible(server_.lightVisible(i));
+        shaLight[i]->setBright(server_.players().at(i).lampBright);
+        shaLight[i]->setVisible(server_.players().at(i).lampShown);
     }
-    txtPing->setText(server_.pingText());
-    cmdPing->setEnabled(server_.pingEnabled());
+    txtPing->setText(server_.console().pingText());
+    cmdPing->setEnabled(server_.console().pingEnabled());
 }
 
 void ServerWindow::load()
@@ -389,8 +392,8 @@ void ServerWindow::showSecs(int value) { lblSecs->setText(DraftStart::secondsTex
 
 void ServerWindow::namesClicked()
 {
-    server_.selectRow(lstNames->currentRow());
-    if (server_.pingEnabled())
+    server_.console().selectRow(lstNames->currentRow());
+    if (server_.console().pingEnabled())
         cmdPing->setFocus();
 }
 
@@ -402,7 +405,7 @@ void ServerWindow::openPort()
         refuse(outcome.refusal);
         return;
     }
-    if (!server_.listen(*outcome.port)) {
+    if (!server_.slotTable().listen(*outcome.port)) {
         refuse(HostRequest::listenRefused());
         return;
     }
@@ -445,15 +448,15 @@ void ServerWindow::closeEvent(QCloseEvent* event)
         return;
     }
 
-    if (server_.anyConnectionOpen()) {
+    if (server_.slotTable().anyConnectionOpen()) {
         if (!desktop_.prompter().ask(this, Titles::kProgram, kQuitOpen)) {
             event->ignore();
             return;
         }
         // The host is leaving: everybody is told, and then it goes as with nobody connected.
-        server_.sendClosToConnected();
+        server_.slotTable().sendClosToConnected();
     }
-    server_.closeListener();
+    server_.slotTable().closeListener();
     if (desktop_.isShowing(WindowId::DeckBuilder)) {
         event->accept();  // only this window goes; the deck builder carries on
         return;
@@ -470,7 +473,7 @@ void ServerWindow::fatal(const QString& text)
 
 QString ServerWindow::rowText(int index) const
 {
-    return server_.shownName(index) + (server_.isAway(index) ? kAwayMarker : QString());
+    return server_.players().shownName(index) + (server_.players().at(index).away ? kAwayMarker : QString());
 }
 
 void ServerWindow::showRow(int index)

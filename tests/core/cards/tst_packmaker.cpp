@@ -1,3 +1,4 @@
+#include "RealPackText.h"
 #include "ScriptedRandom.h"
 #include "SetFixtures.h"
 #include "core/cards/PackMaker.h"
@@ -202,7 +203,7 @@ void TestPackMaker::realPackWalksSheetsThreeTwoOne()
     });
     PackMaker maker(random, dir_->path());
     bool fellBack = true;
-    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), QString("GC02|GC04|WU01|BR08|"));
+    QCOMPARE(realPackText(maker, QStringLiteral("Real"), fellBack), QString("GC02|GC04|WU01|BR08|"));
     QCOMPARE(fellBack, false);
     QCOMPARE(random.drawn, 7);
 }
@@ -217,7 +218,7 @@ void TestPackMaker::realPackStepsPastEntriesAlreadyTaken()
     ScriptedRandom random({pick(0, 21), step(1), r(1), step(1), step(1), step(1)});
     PackMaker maker(random, dir_->path());
     bool fellBack = true;
-    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), QString("GElkhorn|GC04|"));
+    QCOMPARE(realPackText(maker, QStringLiteral("Real"), fellBack), QString("GElkhorn|GC04|"));
     QCOMPARE(fellBack, false);
 }
 
@@ -259,13 +260,13 @@ void TestPackMaker::realPackFallsBackToRandomPack()
     ScriptedRandom random(draws);
     PackMaker maker(random, dir_->path());
     bool fellBack = false;
-    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), QString("ACrown|WWard|GWolf|"));
+    QCOMPARE(realPackText(maker, QStringLiteral("Real"), fellBack), QString("ACrown|WWard|GWolf|"));
     QVERIFY(fellBack);
 
     // The fallback inherits MakePack's failure.
     QVERIFY(QFile::remove(dir_->filePath("Real.nd")));
     fellBack = false;
-    QCOMPARE(maker.MakeRealPack(QStringLiteral("Real"), fellBack), std::nullopt);
+    QCOMPARE(realPackText(maker, QStringLiteral("Real"), fellBack), std::nullopt);
     QVERIFY(fellBack);
 }
 
@@ -311,7 +312,7 @@ void TestPackMaker::loadedSetIsMadeFromMemory()
         QVERIFY(pack);
         QCOMPARE(entriesOf(*pack).size(), 2);
         bool fellBack = real;
-        const std::optional<QString> cut = maker.MakeRealPack(QStringLiteral("Kept"), fellBack);
+        const std::optional<QString> cut = realPackText(maker, QStringLiteral("Kept"), fellBack);
         QVERIFY(cut);
         QCOMPARE(fellBack, !real);
         QVERIFY2(cut->startsWith(real ? QLatin1String("GC") : QLatin1String("GWolf")), qPrintable(*cut));

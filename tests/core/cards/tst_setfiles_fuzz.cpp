@@ -1,3 +1,4 @@
+#include "RealPackText.h"
 #include "ScriptedRandom.h"
 
 #include "core/cards/CardLookup.h"
@@ -103,7 +104,7 @@ private slots:
                     const qsizetype cards = Wire::packEntries(*made).size();
                     QVERIFY(cards >= 1 && cards <= SetData::kMaxPackSize);
                     bool fellBack = false;
-                    const std::optional<QString> real = maker.MakeRealPack(QStringLiteral("Mutant"), fellBack);
+                    const std::optional<QString> real = realPackText(maker, QStringLiteral("Mutant"), fellBack);
                     QVERIFY(real);
                     QVERIFY(Wire::packEntries(*real).size() <= SetData::kMaxPackSize);
                 }

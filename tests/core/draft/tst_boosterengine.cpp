@@ -1,6 +1,7 @@
 #include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/BoosterEngine.h"
+#include "core/server/EngineWire.h"
 
 #include "core/protocol/Wire.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // The server side of the engine: records every send and broadcast in order, and makes packs
 // whose entries name the pack they were made as ("#<pack>.<card>").
-struct Table {
+struct Table : EngineWire, PackSource {
     QStringList log;                  // "*:text" for a broadcast, "<slot>:text" for a send
     std::array<QStringList, 9> sent;  // by slot 1..8
     QStringList broadcasts;
@@ -30,61 +31,64 @@ struct Table {
     QString state = QStringLiteral("D");
     std::unique_ptr<BoosterEngine> engine;
     std::function<void(int slot)> onSend;  // runs inside the engine, after each send
+    Seating wireSeating;  // who sits where, for the packs dealt to one seat
 
-    QString makePackText(const QString& set)
+    QStringList makePackText(const QString& set)
     {
-        return numberedPack(set, ++made, packSize);
+        return Wire::packEntries(numberedPack(set, ++made, packSize));
     }
 
-    BoosterEngine::Hooks hooks()
+    void wireSend(int slot, const QString& text) override
     {
-        BoosterEngine::Hooks h;
-        h.send = [this](int slot, const QString& text) {
-            sent[slot].append(text);
-            log.append(QString::number(slot) + QLatin1Char(':') + text);
-            if (onSend)
-                onSend(slot);
-        };
-        h.broadcast = [this](const QString& text) {
-            broadcasts.append(text);
-            log.append(QStringLiteral("*:") + text);
-        };
-        h.realPacks = [this] { return real; };
-        h.realPacksFellBack = [this] {
-            real = false;
-            ++fellBack;
-        };
-        h.makePack = [this](const QString& set) -> std::optional<QString> {
-            if (made + 1 == brokenAt)
-                return std::nullopt;
+        sent[slot].append(text);
+        log.append(QString::number(slot) + QLatin1Char(':') + text);
+        if (onSend)
+            onSend(slot);
+    }
+    void wireBroadcast(const QString& text) override
+    {
+        broadcasts.append(text);
+        log.append(QStringLiteral("*:") + text);
+    }
+    int wireSlotOfSeat(int seat) const override { return wireSeating.slotOfSeat[seat]; }
+    bool realPacks() const override { return real; }
+    void realPacksFellBack() override
+    {
+        real = false;
+        ++fellBack;
+    }
+    void packFailed() override { ++failed; }
+    void draftStateChanged(DraftPhase phase) override { state = phaseLetter(phase); }
+
+    std::optional<QStringList> randomPack(const QString& set) override
+    {
+        if (made + 1 == brokenAt)
+            return std::nullopt;
+        kinds.append(QStringLiteral("M"));
+        return makePackText(set);
+    }
+    RealPack realPack(const QString& set) override
+    {
+        ++realMade;
+        if (sheetMissing || (sheetStuckAt > 0 && realMade >= sheetStuckAt)) {
             kinds.append(QStringLiteral("M"));
-            return makePackText(set);
-        };
-        h.makeRealPack = [this](const QString& set, bool& fellBackNow) -> std::optional<QString> {
-            ++realMade;
-            if (sheetMissing || (sheetStuckAt > 0 && realMade >= sheetStuckAt)) {
-                fellBackNow = true;
-                kinds.append(QStringLiteral("M"));
-                return makePackText(set);
-            }
-            kinds.append(QStringLiteral("R"));
-            const int randomSize = packSize;
-            if (realPackSize > 0)
-                packSize = realPackSize;
-            const QString pack = makePackText(set);
-            packSize = randomSize;
-            return pack;
-        };
-        h.packFailed = [this] { ++failed; };
-        h.setDraftState = [this](DraftPhase phase) { state = phaseLetter(phase); };
-        h.bringsSnow = &SetData::bringsSnow;
-        return h;
+            return {makePackText(set), true};
+        }
+        kinds.append(QStringLiteral("R"));
+        const int randomSize = packSize;
+        if (realPackSize > 0)
+            packSize = realPackSize;
+        const QStringList pack = makePackText(set);
+        packSize = randomSize;
+        return {pack, false};
     }
+    bool bringsSnow(const QString& set) const override { return SetData::bringsSnow(set); }
 
     void start(const QList<int>& order, int packCount = 3,
                const QStringList& sets = {"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mirage"})
     {
-        engine = std::make_unique<BoosterEngine>(hooks(), Seating::fromOrder(order), packCount, sets);
+        wireSeating = Seating::fromOrder(order);
+        engine = std::make_unique<BoosterEngine>(*this, *this, wireSeating, packCount, sets);
         engine->StartBoosterPack();
     }
 
@@ -155,7 +159,7 @@ private slots:
                                      "1:BOOSBMirage #2.0|UMirage #2.1|~"}));
         t.pick(3, 1);
         QCOMPARE(t.broadcasts.last(), QStringLiteral("BSTA0~"));
-        QCOMPARE(t.engine->seatPack(1), QStringLiteral("BMirage #1.0|"));
+        QCOMPARE(Wire::packText(t.engine->seatPack(1)), QStringLiteral("BMirage #1.0|"));
         QCOMPARE(t.engine->picksThisRound(), 1);
     }
 
@@ -396,7 +400,7 @@ private slots:
             payload = Wire::packText(rest);
         }
         const QStringList logBefore = t.log;
-        const QString neighbourBefore = t.engine->seatPack(1);
+        const QString neighbourBefore = Wire::packText(t.engine->seatPack(1));
         const int picksBefore = t.engine->picksThisRound();
 
         if (kind == QLatin1String("card"))
@@ -404,7 +408,7 @@ private slots:
         else
             t.bpck(slot, payload);
         QCOMPARE(t.log, logBefore);
-        QCOMPARE(t.engine->seatPack(1), neighbourBefore);
+        QCOMPARE(Wire::packText(t.engine->seatPack(1)), neighbourBefore);
         QCOMPARE(t.engine->picksThisRound(), picksBefore);
 
         if (kind != QLatin1String("second")) {
@@ -439,8 +443,8 @@ private slots:
         t.engine->setAway(1, true);
         QCOMPARE(t.log, QStringList{"*:BSTA1~"});
         QCOMPARE(t.engine->record().taken(1), QStringList{"BMirage #2.0"});
-        QCOMPARE(t.engine->seatPack(2), QStringLiteral("UMirage #2.1|GMirage #2.2|"));
-        QVERIFY(t.engine->resumeMessages(1).isEmpty());  // it has passed: nothing to hand back
+        QCOMPARE(Wire::packText(t.engine->seatPack(2)), QStringLiteral("UMirage #2.1|GMirage #2.2|"));
+        QVERIFY(EngineWire::resumeMessages(*t.engine, 1).isEmpty());  // it has passed: nothing to hand back
 
         t.log.clear();
         t.pick(1);
@@ -459,7 +463,7 @@ private slots:
         QCOMPARE(t.log.size(), 5);
         QCOMPARE(t.log.first(), QStringLiteral("*:BSTA2~"));
         QCOMPARE(t.log.last(), QStringLiteral("*:BSTA0~"));
-        QCOMPARE(t.engine->resumeMessages(1), QStringList{"BOOS" + Wire::packText(t.lastPack(2)) + "~"});
+        QCOMPARE(EngineWire::resumeMessages(*t.engine, 1), QStringList{"BOOS" + Wire::packText(t.lastPack(2)) + "~"});
         t.log.clear();
         t.pick(2);
         QCOMPARE(t.log, QStringList{"*:BSTA1~"});

@@ -1,6 +1,7 @@
 #include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/RochesterEngine.h"
+#include "core/server/EngineWire.h"
 
 #include "core/protocol/Wire.h"
 
@@ -14,7 +15,7 @@ const QStringList kMirage{"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mir
 
 // The server side of the engine with honest clients around it: records every broadcast in
 // order and makes packs whose entries name the pack they were made as ("#<pack>.<card>").
-struct Table {
+struct Table : EngineWire, PackSource {
     QStringList broadcasts;
     int sends = 0;  // a Rochester draft sends nothing to one slot alone
     bool real = false;
@@ -30,54 +31,54 @@ struct Table {
     std::unique_ptr<RochesterEngine> engine;
     QStringList openPack;  // every client's copy of the open pack
 
-    std::optional<QString> makePackText(const QString& set)
+    std::optional<QStringList> makePackText(const QString& set)
     {
         if (made + 1 == brokenAt)
             return std::nullopt;
-        return numberedPack(set, ++made, packSize);
+        return Wire::packEntries(numberedPack(set, ++made, packSize));
     }
 
-    RochesterEngine::Hooks hooks()
+    void wireSend(int, const QString&) override { ++sends; }
+    int wireSlotOfSeat(int seat) const override { return seating.slotOfSeat[seat]; }
+    void wireBroadcast(const QString& text) override
     {
-        RochesterEngine::Hooks h;
-        h.send = [this](int, const QString&) { ++sends; };
-        h.broadcast = [this](const QString& text) {
-            broadcasts.append(text);
-            // What every client does with the open pack.
-            if (text.startsWith(QLatin1String("BOOS")))
-                openPack = Wire::packEntries(text.mid(4, text.size() - 5));
-            if (text.startsWith(QLatin1String("RPCK"))) {
-                const auto pick = Wire::parseRpck(text.mid(4, text.size() - 5));
-                QVERIFY(pick && pick->index < openPack.size());
-                openPack.removeAt(pick->index);
-            }
-        };
-        h.realPacks = [this] { return real; };
-        h.realPacksFellBack = [this] {
-            real = false;
-            ++fellBack;
-        };
-        h.makePack = [this](const QString& set) {
-            kinds.append(QStringLiteral("M"));
-            return makePackText(set);
-        };
-        h.makeRealPack = [this](const QString& set, bool& fellBackNow) {
-            fellBackNow = sheetMissing;
-            kinds.append(sheetMissing ? QStringLiteral("M") : QStringLiteral("R"));
-            return makePackText(set);
-        };
-        h.packFailed = [this] { ++failed; };
-        h.setDraftState = [this](DraftPhase phase) { state = phaseLetter(phase); };
-        h.bringsSnow = &SetData::bringsSnow;
-        return h;
+        broadcasts.append(text);
+        // What every client does with the open pack.
+        if (text.startsWith(QLatin1String("BOOS")))
+            openPack = Wire::packEntries(text.mid(4, text.size() - 5));
+        if (text.startsWith(QLatin1String("RPCK"))) {
+            const auto pick = Wire::parseRpck(text.mid(4, text.size() - 5));
+            QVERIFY(pick && pick->index < openPack.size());
+            openPack.removeAt(pick->index);
+        }
     }
+    bool realPacks() const override { return real; }
+    void realPacksFellBack() override
+    {
+        real = false;
+        ++fellBack;
+    }
+    void packFailed() override { ++failed; }
+    void draftStateChanged(DraftPhase phase) override { state = phaseLetter(phase); }
+
+    std::optional<QStringList> randomPack(const QString& set) override
+    {
+        kinds.append(QStringLiteral("M"));
+        return makePackText(set);
+    }
+    RealPack realPack(const QString& set) override
+    {
+        kinds.append(sheetMissing ? QStringLiteral("M") : QStringLiteral("R"));
+        return {makePackText(set), sheetMissing};
+    }
+    bool bringsSnow(const QString& set) const override { return SetData::bringsSnow(set); }
 
     // order(k): the slot index at seat k. The default seats the slots out of their order, so
     // a seat taken for a slot shows.
     void start(const QList<int>& order = {2, 0, 1}, int packCount = 3, const QStringList& sets = kMirage)
     {
         seating = Seating::fromOrder(order);
-        engine = std::make_unique<RochesterEngine>(hooks(), seating, packCount, sets);
+        engine = std::make_unique<RochesterEngine>(*this, *this, seating, packCount, sets);
         engine->start();
     }
 
@@ -526,10 +527,10 @@ void TestRochesterEngine::awaySeatAnswersAndPicksAtOnce()
     t.takeAll();
     t.engine->setAway(1, true);
     QCOMPARE(t.takeAll(), QStringList{"RSTA1~"});
-    QCOMPARE(t.engine->resumeMessages(1), QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~"});
+    QCOMPARE(EngineWire::resumeMessages(*t.engine, 1), QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~"});
     t.send(1, Command::Rrok);
     QCOMPARE(t.takeAll(), (QStringList{"RSTA0~", "TURN1~"}));
-    QCOMPARE(t.engine->resumeMessages(1), (QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~", "TURN1~"}));
+    QCOMPARE(EngineWire::resumeMessages(*t.engine, 1), (QStringList{"BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~", "TURN1~"}));
     t.send(2, Command::Rpck, QStringLiteral("0"));  // not its turn: nothing
     t.send(1, Command::Card, QStringLiteral("BMirage #1.0"));
     t.send(1, Command::Rpck, QStringLiteral("0"));

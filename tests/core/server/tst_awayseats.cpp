@@ -66,7 +66,7 @@ struct Table : ServerTable {
     explicit Table(DraftType type = DraftType::Booster)
     {
         sets.addSet(kMirage);
-        server.setLogFolder(logs.path());
+        server.logs().setLogFolder(logs.path());
         ann = join(QStringLiteral("Ann"));
         bob = join(QStringLiteral("Bob"));
         cid = join(QStringLiteral("Cid"));
@@ -113,10 +113,10 @@ void TestAwaySeats::lostPlayerLeavesItsSeatDrafting()
     const QString heard = QStringLiteral("MESGAnn disconnected~MESGAnn's seat drafts on its own until they return.~BSTA0~");
     QCOMPARE(t.bob->take(), heard);
     QCOMPARE(t.cid->take(), heard);
-    QCOMPARE(t.server.shownNames().mid(0, 3), (QStringList{"Ann", "Bob", "Cid"}));
-    QCOMPARE(t.server.playerName(0), QStringLiteral("Ann"));
-    QVERIFY(t.server.isAway(0));
-    QVERIFY(!t.server.lightVisible(0));
+    QCOMPARE(t.server.players().shownNames().mid(0, 3), (QStringList{"Ann", "Bob", "Cid"}));
+    QCOMPARE(t.server.players().playerName(0), QStringLiteral("Ann"));
+    QVERIFY(t.server.players().at(0).away);
+    QVERIFY(!t.server.players().at(0).lampShown);
     QCOMPARE(away.count(), 1);
     QCOMPARE(t.server.engine()->record().taken(0).size(), 1);
 
@@ -157,9 +157,9 @@ void TestAwaySeats::newcomersAreTurnedAway()
         QCOMPARE(c->take(), QString());
         QCOMPARE(c->closes, 0);
     }
-    QCOMPARE(t.server.shownNames().mid(0, 4), (QStringList{"Ann", "Bob", "Cid", " "}));
-    QVERIFY(!t.server.isAway(0));
-    QCOMPARE(t.server.slotState(4), Connection::State::Closed);
+    QCOMPARE(t.server.players().shownNames().mid(0, 4), (QStringList{"Ann", "Bob", "Cid", " "}));
+    QVERIFY(!t.server.players().at(0).away);
+    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Closed);
 }
 
 void TestAwaySeats::returningPlayerTakesItsSeatBack()
@@ -187,10 +187,10 @@ void TestAwaySeats::returningPlayerTakesItsSeatBack()
     QCOMPARE(back->take(), expected);
     QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
     QCOMPARE(t.cid->take(), QStringLiteral("MESGAnn is back.~"));
-    QVERIFY(!t.server.isAway(0));
-    QVERIFY(t.server.lightVisible(0));
-    QCOMPARE(t.server.slotState(1), Connection::State::Connected);
-    QCOMPARE(t.server.slotState(4), Connection::State::Closed);
+    QVERIFY(!t.server.players().at(0).away);
+    QVERIFY(t.server.players().at(0).lampShown);
+    QCOMPARE(t.server.slotTable().slotState(1), Connection::State::Connected);
+    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Closed);
 
     // From the next round on she picks herself: the pack waits for her.
     pickFirst(t.bob, t.packOf(t.bob));
@@ -216,7 +216,7 @@ void TestAwaySeats::sameAddressTakesOverALiveSeat()
     QCOMPARE(t.ann->closes, 1);
     QVERIFY(again->take().startsWith(QStringLiteral("HELO1~NAME0Ann~")));
     QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
-    QCOMPARE(t.server.slotState(1), Connection::State::Connected);
+    QCOMPARE(t.server.slotTable().slotState(1), Connection::State::Connected);
 
     // Her pack of this round was never passed: it is handed to the new connection.
     const QString pack = t.packOf(t.ann);
@@ -231,7 +231,7 @@ void TestAwaySeats::overflowHoldsAReturningPlayer()
     sets.addSet(kMirage);
     ServerTable t;
     QTemporaryDir logs;
-    t.server.setLogFolder(logs.path());
+    t.server.logs().setLogFolder(logs.path());
     for (int i = 0; i < 8; ++i)
         t.join(QStringLiteral("P%1").arg(i));
     t.random.script({0.0});
@@ -259,22 +259,22 @@ void TestAwaySeats::overflowHoldsAReturningPlayer()
     back->deliver(QStringLiteral("BACKP3~"));
     QVERIFY(back->take().startsWith(QStringLiteral("HELO4~NAME0P0~")));
     QCOMPARE(t.players.at(0)->take(), QStringLiteral("MESGP3 is back.~"));
-    QVERIFY(!t.server.isAway(3));
-    QCOMPARE(t.server.slotState(4), Connection::State::Connected);
-    QCOMPARE(t.server.slotState(DraftServer::kOverflow), Connection::State::Closed);
+    QVERIFY(!t.server.players().at(3).away);
+    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Connected);
+    QCOMPARE(t.server.slotTable().slotState(DraftServer::kOverflow), Connection::State::Closed);
 }
 
 void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
 {
     Table t;
-    QSignalSpy written(&t.server, &DraftServer::draftLogsWritten);
+    QSignalSpy written(&t.server.logs(), &DraftLogWriter::written);
     FakeConnection* newcomer = t.connect(QStringLiteral("10.0.0.9"));
     t.ann->closeFromPeer();
     t.bob->closeFromPeer();
     t.cid->closeFromPeer();
 
     QCOMPARE(t.server.draftState(), DraftPhase::Over);
-    QVERIFY(!t.server.isListening());
+    QVERIFY(!t.server.slotTable().isListening());
     QCOMPARE(newcomer->closes, 1);  // it has no seat to come back to now
     QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
     QStringList all;
@@ -326,7 +326,7 @@ void TestAwaySeats::nobodyDropsNothingNewOnTheWire()
     sets.addSet(kMirage);
     ServerTable t;
     QTemporaryDir logs;
-    t.server.setLogFolder(logs.path());
+    t.server.logs().setLogFolder(logs.path());
     FakeConnection* ann = t.join(QStringLiteral("Ann"));
     FakeConnection* bob = t.join(QStringLiteral("Bob"));
     t.random.script({0.0});

@@ -2,6 +2,7 @@
 #include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
+#include "core/server/EngineWire.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
@@ -21,10 +22,27 @@ QString eightNames(const QStringList& names)
     return text;
 }
 
+// A table and pack source nobody hears: the recording engine deals nothing.
+struct Unheard : EngineWire, PackSource {
+    bool realPacks() const override { return false; }
+    void realPacksFellBack() override {}
+    void packFailed() override {}
+    void draftStateChanged(DraftPhase) override {}
+    std::optional<QStringList> randomPack(const QString&) override { return std::nullopt; }
+    RealPack realPack(const QString&) override { return {}; }
+    bool bringsSnow(const QString&) const override { return false; }
+
+protected:
+    void wireSend(int, const QString&) override {}
+    void wireBroadcast(const QString&) override {}
+    int wireSlotOfSeat(int) const override { return 0; }
+};
+Unheard unheard;
+
 class RecordingEngine : public DraftEngine {
 public:
-    explicit RecordingEngine(QStringList& log) : log_(log) {}
-    QStringList resumeMessages(int) const override { return {}; }
+    explicit RecordingEngine(QStringList& log) : DraftEngine(unheard, unheard), log_(log) {}
+    std::optional<QStringList> packInHand(int) const override { return std::nullopt; }
 
 protected:
     void begin() override {}
@@ -92,7 +110,7 @@ void TestDraftServer::admissionTakesTheLowestFreeSlot()
     QCOMPARE(c->written(), QStringLiteral("HELO3~"));
 
     b->closeFromPeer();
-    QCOMPARE(t.server.slotState(2), Connection::State::Closed);
+    QCOMPARE(t.server.slotTable().slotState(2), Connection::State::Closed);
     FakeConnection* d = t.connect(QStringLiteral("10.0.0.4"));
     QCOMPARE(d->written(), QStringLiteral("HELO2~"));
     FakeConnection* e = t.connect(QStringLiteral("10.0.0.5"));
@@ -113,8 +131,8 @@ void TestDraftServer::ninthConnectionIsTurnedAway()
         QCOMPARE(c->closes, 0);
     }
     QVERIFY(t.listener->isListening());
-    QCOMPARE(t.server.anyConnectionOpen(), true);
-    QCOMPARE(t.server.slotState(DraftServer::kOverflow), Connection::State::Closed);
+    QCOMPARE(t.server.slotTable().anyConnectionOpen(), true);
+    QCOMPARE(t.server.slotTable().slotState(DraftServer::kOverflow), Connection::State::Closed);
 }
 
 void TestDraftServer::duplicateAddressIsToldToClose()
@@ -128,7 +146,7 @@ void TestDraftServer::duplicateAddressIsToldToClose()
 
     again->closeFromPeer();
     QCOMPARE(first->take(), QStringLiteral("MESG disconnected~DROP1~"));
-    QCOMPARE(t.server.slotState(2), Connection::State::Closed);
+    QCOMPARE(t.server.slotTable().slotState(2), Connection::State::Closed);
     FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
     QCOMPARE(next->written(), QStringLiteral("HELO2~"));
 }
@@ -175,9 +193,9 @@ void TestDraftServer::departure()
     QCOMPARE(ann->written(), QString());
     QCOMPARE(t.info.row(DraftInfo::Names, 0), infoName);
     QCOMPARE(t.info.row(DraftInfo::Addresses, 0), infoAddress);
-    QCOMPARE(t.server.shownNames(), QStringList({" ", "Bob", " ", " ", " ", " ", " ", " "}));
-    QCOMPARE(t.server.playerName(0), QString());
-    QVERIFY(!t.server.lightVisible(0));
+    QCOMPARE(t.server.players().shownNames(), QStringList({" ", "Bob", " ", " ", " ", " ", " ", " "}));
+    QCOMPARE(t.server.players().playerName(0), QString());
+    QVERIFY(!t.server.players().at(0).lampShown);
 }
 
 void TestDraftServer::dropInsideBroadcast()
@@ -202,11 +220,11 @@ void TestDraftServer::failedSocketIsDroppedByThePoke()
     FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
     ann->fail();
     QCOMPARE(bob->written(), QString());  // no error event is handled
-    QCOMPARE(t.server.shownName(0), QStringLiteral("Ann"));
+    QCOMPARE(t.server.players().shownName(0), QStringLiteral("Ann"));
 
     t.server.pokeTick();
     QCOMPARE(bob->take(), QStringLiteral("MESGAnn disconnected~DROP0~~"));
-    QCOMPARE(t.server.shownName(0), QStringLiteral(" "));
+    QCOMPARE(t.server.players().shownName(0), QStringLiteral(" "));
     QCOMPARE(ann->closes, 1);
 }
 
@@ -253,15 +271,15 @@ void TestDraftServer::silentConnections()
         if (tick == closedAt) {
             QCOMPARE(bob->closes, 1);
             QCOMPARE(seen, notices);
-            QCOMPARE(t.server.slotState(2), Connection::State::Closed);
-            QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+            QCOMPARE(t.server.slotTable().slotState(2), Connection::State::Closed);
+            QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
         } else {
             QCOMPARE(bob->closes, closedAt && tick > closedAt ? 1 : 0);
             QCOMPARE(seen, QStringLiteral("~"));
         }
     }
     QCOMPARE(ann->closes, 0);
-    QCOMPARE(t.server.shownName(0), QStringLiteral("Ann"));
+    QCOMPARE(t.server.players().shownName(0), QStringLiteral("Ann"));
 }
 
 void TestDraftServer::silentPlayerDuringTheDraftGoesAway()
@@ -288,8 +306,8 @@ void TestDraftServer::silentPlayerDuringTheDraftGoesAway()
     // What follows is whatever a player's close during the draft brings: the seat drafts on.
     QVERIFY(ann->take().startsWith(
         QLatin1String("~MESGBob disconnected~MESGBob's seat drafts on its own until they return.~")));
-    QCOMPARE(t.server.shownName(1), QStringLiteral("Bob"));
-    QVERIFY(t.server.isAway(1));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral("Bob"));
+    QVERIFY(t.server.players().at(1).away);
 }
 
 void TestDraftServer::intakeCutsMessagesPerSlot()
@@ -308,7 +326,7 @@ void TestDraftServer::intakeCutsMessagesPerSlot()
     QCOMPARE(bob->take(), QStringLiteral("PONG~"));
 
     ann->deliver(QByteArray("PIN"));
-    QCOMPARE(t.server.pendingMessage(0), QStringLiteral("PIN"));
+    QCOMPARE(t.server.slotTable().pendingMessage(0), QStringLiteral("PIN"));
     QCOMPARE(ann->written(), QString());
 }
 
@@ -318,7 +336,7 @@ void TestDraftServer::droppedSlotLeavesNothingPending()
     FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
     ann->deliver(QByteArray("MESG<Ann> half a li"));
     ann->closeFromPeer();
-    QCOMPARE(t.server.pendingMessage(0), QString());
+    QCOMPARE(t.server.slotTable().pendingMessage(0), QString());
 
     FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
     next->take();
@@ -335,7 +353,7 @@ void TestDraftServer::overlongPendingTextDropsTheSlot()
     QCOMPARE(ann->written(), QStringLiteral("PONG~"));  // what came before still counts
     QCOMPARE(ann->closes, 1);
     QCOMPARE(bob->take(), QStringLiteral("MESG disconnected~DROP0~"));
-    QCOMPARE(t.server.pendingMessage(0), QString());
+    QCOMPARE(t.server.slotTable().pendingMessage(0), QString());
 }
 
 void TestDraftServer::joining_data()
@@ -373,9 +391,9 @@ void TestDraftServer::joining()
     QCOMPARE(bob->take(), toNewcomer);
     QCOMPARE(zed->take(), toOthers);
     QCOMPARE(bob->closes, 0);
-    QCOMPARE(t.server.shownName(1), QStringLiteral("Bob"));
-    QVERIFY(t.server.lightVisible(1));
-    QVERIFY(t.server.versionSeen(1) == hello.startsWith(QLatin1String("VERS")));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral("Bob"));
+    QVERIFY(t.server.players().at(1).lampShown);
+    QVERIFY(t.server.players().at(1).versionSeen == hello.startsWith(QLatin1String("VERS")));
     QCOMPARE(t.info.row(DraftInfo::Names, 1), QStringLiteral("Bob"));
     QCOMPARE(t.info.row(DraftInfo::Addresses, 1), QStringLiteral("10.0.0.2"));
 }
@@ -399,7 +417,7 @@ void TestDraftServer::takenName()
     QCOMPARE(ann->take(), QStringLiteral("MESG disconnected~DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
     QCOMPARE(twin->written(), QString());
     QCOMPARE(twin->closes, 1);
-    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
 }
 
 void TestDraftServer::blankNameIsIgnored_data()
@@ -422,12 +440,12 @@ void TestDraftServer::blankNameIsIgnored()
     QCOMPARE(bob->take(), QString());
     QCOMPARE(ann->take(), QString());
     QCOMPARE(bob->closes, 0);
-    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
-    QVERIFY(!t.server.lightVisible(1));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
+    QVERIFY(!t.server.players().at(1).lampShown);
 
     // The connection may still give a real name.
     bob->deliver(QStringLiteral("NAMEBob~"));
-    QCOMPARE(t.server.shownName(1), QStringLiteral("Bob"));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral("Bob"));
     QVERIFY(ann->take().startsWith(QLatin1String("MESGBob has joined~")));
 }
 
@@ -437,7 +455,7 @@ void TestDraftServer::namesDifferingInCaseAreBothAdmitted()
     t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* lower = t.join(QStringLiteral("ann"), QStringLiteral("10.0.0.2"));
     QCOMPARE(lower->closes, 0);
-    QCOMPARE(t.server.shownNames().mid(0, 2), QStringList({"Ann", "ann"}));
+    QCOMPARE(t.server.players().shownNames().mid(0, 2), QStringList({"Ann", "ann"}));
 
     // A renamed player's own name counts as taken too.
     lower->deliver(QByteArray("NAMEann~"));
@@ -506,8 +524,8 @@ void TestDraftServer::silence()
     QCOMPARE(bob->take(), QString());
 
     // Server notices still reach everyone.
-    t.server.selectRow(0);
-    t.server.kick();
+    t.server.console().selectRow(0);
+    t.server.console().kick();
     QCOMPARE(bob->take(), QStringLiteral("MESGAnn disconnected~DROP0~MESGKicked Ann~"));
 
     t.server.setSilence(false);
@@ -533,40 +551,40 @@ void TestDraftServer::ping()
     Table t;
     t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
-    t.server.selectRow(1);
-    QVERIFY(t.server.pingEnabled());
+    t.server.console().selectRow(1);
+    QVERIFY(t.server.console().pingEnabled());
 
-    t.server.ping();
+    t.server.console().ping();
     QCOMPARE(bob->take(), QStringLiteral("PING~"));
-    QVERIFY(!t.server.pingEnabled());
-    QVERIFY(t.server.tmrPing().isActive());
-    QCOMPARE(t.server.pingText(), QString());
+    QVERIFY(!t.server.console().pingEnabled());
+    QVERIFY(t.server.console().tmrPing().isActive());
+    QCOMPARE(t.server.console().pingText(), QString());
     for (int i = 0; i < ticks; ++i)
-        t.server.pingTick();
+        t.server.console().pingTick();
 
     bob->deliver(QByteArray("PONG~"));
-    QCOMPARE(t.server.pingText(), QString::number(ticks));
+    QCOMPARE(t.server.console().pingText(), QString::number(ticks));
     QCOMPARE(bob->take(), poorLine);
-    QVERIFY(!t.server.tmrPing().isActive());
-    QVERIFY(t.server.pingEnabled());
+    QVERIFY(!t.server.console().tmrPing().isActive());
+    QVERIFY(t.server.console().pingEnabled());
 }
 
 void TestDraftServer::pingStopsCountingAt99()
 {
     Table t;
     FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
-    t.server.selectRow(0);
-    t.server.ping();
+    t.server.console().selectRow(0);
+    t.server.console().ping();
     for (int i = 0; i < 120; ++i)
-        t.server.pingTick();
-    QCOMPARE(t.server.pingTicks(), 99);
-    QVERIFY(!t.server.tmrPing().isActive());
-    QCOMPARE(t.server.pingText(), QString());  // unanswered: stays empty
-    QVERIFY(!t.server.pingEnabled());
+        t.server.console().pingTick();
+    QCOMPARE(t.server.console().pingTicks(), 99);
+    QVERIFY(!t.server.console().tmrPing().isActive());
+    QCOMPARE(t.server.console().pingText(), QString());  // unanswered: stays empty
+    QVERIFY(!t.server.console().pingEnabled());
     QCOMPARE(ann->closes, 0);  // nobody is dropped for it
 
-    t.server.selectRow(0);  // clicking the row again gives the button back
-    QVERIFY(t.server.pingEnabled());
+    t.server.console().selectRow(0);  // clicking the row again gives the button back
+    QVERIFY(t.server.console().pingEnabled());
 }
 
 void TestDraftServer::pingNeedsAConnectedNamedRow()
@@ -574,19 +592,19 @@ void TestDraftServer::pingNeedsAConnectedNamedRow()
     Table t;
     FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
 
-    t.server.ping();  // no row selected
-    t.server.selectRow(3);
-    QVERIFY(!t.server.pingEnabled());
-    t.server.ping();  // a free row
+    t.server.console().ping();  // no row selected
+    t.server.console().selectRow(3);
+    QVERIFY(!t.server.console().pingEnabled());
+    t.server.console().ping();  // a free row
     QCOMPARE(ann->written(), QString());
-    QVERIFY(!t.server.tmrPing().isActive());
+    QVERIFY(!t.server.console().tmrPing().isActive());
 
-    t.server.selectRow(0);
-    QVERIFY(t.server.pingEnabled());
+    t.server.console().selectRow(0);
+    QVERIFY(t.server.console().pingEnabled());
     ann->setState(Connection::State::Other);
-    t.server.ping();  // not connected: nothing happens
+    t.server.console().ping();  // not connected: nothing happens
     QCOMPARE(ann->written(), QString());
-    QVERIFY(!t.server.tmrPing().isActive());
+    QVERIFY(!t.server.console().tmrPing().isActive());
 }
 
 void TestDraftServer::kick()
@@ -595,16 +613,16 @@ void TestDraftServer::kick()
     FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
 
-    t.server.selectRow(2);  // a free row: nothing
-    t.server.kick();
+    t.server.console().selectRow(2);  // a free row: nothing
+    t.server.console().kick();
     QCOMPARE(ann->written(), QString());
 
-    t.server.selectRow(1);
-    t.server.kick();
+    t.server.console().selectRow(1);
+    t.server.console().kick();
     QCOMPARE(ann->take(), QStringLiteral("MESGBob disconnected~DROP1~MESGKicked Bob~"));
     QCOMPARE(bob->written(), QString());
     QCOMPARE(bob->closes, 1);
-    QCOMPARE(t.server.shownName(1), QStringLiteral(" "));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
 }
 
 void TestDraftServer::codeIsRelayedWithTheSlotIndex()
@@ -638,15 +656,15 @@ void TestDraftServer::lightTogglesOnEveryMessage()
 {
     Table t;
     FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
-    QSignalSpy lights(&t.server, &DraftServer::lightChanged);
+    QSignalSpy lights(&t.server.players(), &PlayerTable::lightChanged);
     ann->deliver(QByteArray("XYZW~"));  // unknown, hidden light: toggled all the same
-    QVERIFY(t.server.lightBright(0));
-    QVERIFY(!t.server.lightVisible(0));
+    QVERIFY(t.server.players().at(0).lampBright);
+    QVERIFY(!t.server.players().at(0).lampShown);
     ann->deliver(joinAs(QStringLiteral("Ann")));
-    QVERIFY(t.server.lightBright(0));  // two more toggles
-    QVERIFY(t.server.lightVisible(0));
+    QVERIFY(t.server.players().at(0).lampBright);  // two more toggles
+    QVERIFY(t.server.players().at(0).lampShown);
     ann->deliver(QByteArray("PING~"));
-    QVERIFY(!t.server.lightBright(0));
+    QVERIFY(!t.server.players().at(0).lampBright);
     QVERIFY(lights.count() >= 4);
     QCOMPARE(lights.last().at(0).toInt(), 0);
     QCOMPARE(lights.last().at(2).toBool(), false);
@@ -678,16 +696,16 @@ void TestDraftServer::hostQuitAndProgramEnd()
     FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* bob = t.join(QStringLiteral("Bob"), QStringLiteral("10.0.0.2"));
     bob->setState(Connection::State::Other);
-    QVERIFY(t.server.anyConnectionOpen());
+    QVERIFY(t.server.slotTable().anyConnectionOpen());
 
-    t.server.sendClosToConnected();
+    t.server.slotTable().sendClosToConnected();
     QCOMPARE(ann->take(), QStringLiteral("CLOS~"));
     QCOMPARE(bob->take(), QString());
     QCOMPARE(bob->closes, 0);
 
     t.server.closeAll();
     QVERIFY(!t.listener->isListening());
-    QVERIFY(!t.server.anyConnectionOpen());
+    QVERIFY(!t.server.slotTable().anyConnectionOpen());
     QCOMPARE(ann->closes, 1);
     QCOMPARE(bob->closes, 1);
     QCOMPARE(ann->written() + bob->written(), QString());  // the end says nothing more

@@ -177,7 +177,7 @@ private slots:
         auto* listener = new WatchedListener;
         DraftServer server(settings, info, std::unique_ptr<Listener>(listener), random);
         server.tmrPoke().stop();
-        QVERIFY(server.listen(5252));
+        QVERIFY(server.slotTable().listen(5252));
 
         QList<WatchedConnection*> connections;
         QList<DraftPhase> phases{server.draftState()};
@@ -241,24 +241,24 @@ private slots:
                 setup.packCount = 3;
                 setup.packSets = {"Fuzz", "Fuzz", "Fuzz", "", "", ""};
                 if (server.startDraft(setup) == DraftServer::StartResult::FixingSeats) {
-                    QStringList rows = server.shownNames();
+                    QStringList rows = server.players().shownNames();
                     QList<int> order;
                     for (int r = 0; r < rows.size(); ++r) {
-                        if (rows.at(r) != DraftServer::kBlankRow)
+                        if (rows.at(r) != PlayerTable::kFreeRow)
                             order.append(r);
                     }
                     std::shuffle(order.begin(), order.end(), rng);
                     server.StartUp2(Seating::fromOrder(order));
                 }
             } else if (action < 250) {
-                server.selectRow(below(9) - 1);
+                server.console().selectRow(below(9) - 1);
                 if (chance(50))
-                    server.kick();
+                    server.console().kick();
                 else
-                    server.ping();
+                    server.console().ping();
             } else if (action < 270) {
                 server.pokeTick();
-                server.pingTick();
+                server.console().pingTick();
             } else if (c && drafting && chance(70)) {
                 // The move the draft waits for, from somebody, mostly well formed.
                 QString message;

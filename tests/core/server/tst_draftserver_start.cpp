@@ -64,6 +64,7 @@ private slots:
     void packSetsAreAnnounced();
     void rochesterDealsTheFirstOpenPack();
     void boosterDraftRunsToTheEnd();
+    void theHostIsToldWhatHappened();
     void realPacks_data();
     void realPacks();
     void unusableSetsRefuseTheStart_data();
@@ -82,7 +83,7 @@ void TestDraftServerStart::withoutPlayersNothingStarts()
 
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::NoPlayers);
     QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
-    QVERIFY(t.server.isListening());
+    QVERIFY(t.server.slotTable().isListening());
     QCOMPARE(nameless->take(), QString());
     QCOMPARE(locked.count(), 0);
     QCOMPARE(t.settings.readAll(QStringLiteral("Server")).size(), 0);
@@ -111,7 +112,7 @@ void TestDraftServerStart::randomSeating()
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
     QCOMPARE(t.server.draftState(), DraftPhase::Drafting);
     // The listener stays open for a player who comes back.
-    QVERIFY(t.server.isListening());
+    QVERIFY(t.server.slotTable().isListening());
     QCOMPARE(t.server.playerCount(), int(rows.size()));
 
     const QString opening = kDraftInProgress + seats + kMirageAnnouncements + QStringLiteral("ROUN1~");
@@ -274,6 +275,44 @@ void TestDraftServerStart::boosterDraftRunsToTheEnd()
         QCOMPARE(picked.count(card), dealt.count(card));
 }
 
+void TestDraftServerStart::theHostIsToldWhatHappened()
+{
+    Table t;
+    QStringList told;
+    DraftServer& s = t.server;
+    QObject::connect(&s, &DraftServer::playerJoined, &s, [&](int index, const QString& name, const QString& address) {
+        told.append(QStringLiteral("joined %1 %2 %3").arg(index).arg(name, address));
+    });
+    QObject::connect(&s, &DraftServer::playerLeft, &s, [&](int index) { told.append(QStringLiteral("left %1").arg(index)); });
+    QObject::connect(&s, &DraftServer::playerSeated, &s,
+                     [&](int index, int seat) { told.append(QStringLiteral("seat %1 %2").arg(index).arg(seat)); });
+    QObject::connect(&s, &DraftServer::roundStarted, &s, [&](int pack, int opener) {
+        told.append(QStringLiteral("round %1 %2").arg(pack).arg(opener));
+    });
+    QObject::connect(&s, &DraftServer::draftEnded, &s, [&] { told.append(QStringLiteral("end")); });
+    QObject::connect(&s, &DraftServer::codeRelayed, &s,
+                     [&](int index, const QString& code) { told.append(QStringLiteral("code %1 %2").arg(index).arg(code)); });
+
+    t.join(QStringLiteral("Ann"));
+    t.join(QStringLiteral("Bob"));
+    t.join(QStringLiteral("Cy"))->closeFromPeer();
+    t.random.script({0.75});  // r = 1: row 1 at seat 0, row 0 at seat 1
+    s.startDraft(booster());
+    while (s.draftState() == DraftPhase::Drafting) {
+        for (int row = 0; row < 2; ++row) {
+            const std::optional<QString> pack = lastPack(messagesIn(t.players.at(row)->take()));
+            QVERIFY(pack);
+            QStringList entries = Wire::packEntries(*pack);
+            entries.removeFirst();
+            t.players.at(row)->deliver(Wire::bpck(Wire::packText(entries)));
+        }
+    }
+    t.players.at(0)->deliver(Wire::code(-123));
+
+    QCOMPARE(told, (QStringList{"joined 0 Ann 10.0.0.1", "joined 1 Bob 10.0.0.2", "joined 2 Cy 10.0.0.3", "left 2",
+                                "seat 1 0", "seat 0 1", "round 1 0", "round 2 0", "round 3 0", "end", "code 0 -123"}));
+}
+
 void TestDraftServerStart::realPacks_data()
 {
     QTest::addColumn<bool>("sheets");
@@ -379,7 +418,7 @@ void TestDraftServerStart::unusableSetsRefuseTheStart()
     QCOMPARE(t.server.startDraft(booster(sets)), DraftServer::StartResult::UnusableSets);
     QCOMPARE(t.server.startRefusal(), refusal);
     QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
-    QVERIFY(t.server.isListening());
+    QVERIFY(t.server.slotTable().isListening());
     for (FakeConnection* c : t.players)
         QCOMPARE(c->take(), QString());
     QCOMPARE(locked.count(), 0);

@@ -75,8 +75,8 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     ScriptedRandom random;
     DraftServer server(settings, info, std::unique_ptr<Listener>(listener), random);
     server.tmrPoke().stop();  // the keep-alive would interleave "~" with what the test reads
-    QVERIFY(server.listen(0));
-    const quint16 port = server.port();
+    QVERIFY(server.slotTable().listen(0));
+    const quint16 port = server.slotTable().port();
     QVERIFY(port != 0);
 
     Client ann(loopback(1), port);
@@ -88,7 +88,7 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     QVERIFY(bob.hears("HELO2~"));
     // Split at an awkward place and with a line break inside: still one message each.
     bob.say("VERS1.4~NA");
-    QVERIFY(QTest::qWaitFor([&] { return server.pendingMessage(1) == QLatin1String("NA"); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return server.slotTable().pendingMessage(1) == QLatin1String("NA"); }, 5000));
     bob.say("ME\r\nBob~");
     const QByteArray bobJoined = "MESGBob has joined~NAME1Bob~ADDR1127.0.0.2~";
     QVERIFY(bob.hears(bobJoined + eightNames({"Ann", "Bob"})));
@@ -114,11 +114,11 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     Client ninth(loopback(9), port);
     QVERIFY(ninth.hears("STATServer is full~"));
     QVERIFY(QTest::qWaitFor([&] { return ninth.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
-    QVERIFY(server.isListening());
+    QVERIFY(server.slotTable().isListening());
 
     bob.socket.disconnectFromHost();
     QVERIFY(ann.hears("MESGBob disconnected~DROP1~"));
-    QCOMPARE(server.shownName(1), QStringLiteral(" "));
+    QCOMPARE(server.players().shownName(1), QStringLiteral(" "));
 }
 
 QTEST_GUILESS_MAIN(TestDraftServerTcp)

@@ -134,7 +134,7 @@ void TestDesktop::endClosesEveryWindowAndSocket()
     QFETCH(bool, save);
     Fixture f;
     DraftServer& server = f.session->server();
-    QVERIFY(server.listen(5252));
+    QVERIFY(server.slotTable().listen(5252));
     FakeConnection* player = f.listener->knock(QStringLiteral("10.0.0.7"));
     QCOMPARE(player->state(), Connection::State::Connected);
     f.desktop->get<ServerWindow>().show();

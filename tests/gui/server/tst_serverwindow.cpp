@@ -425,12 +425,12 @@ void TestServerWindow::playersShowInTheList()
     QVERIFY(cmdPing->isEnabled());
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(&w, "cmdPing"));
 
-    QCOMPARE(w.server().selectedRow(), 1);
+    QCOMPARE(w.server().console().selectedRow(), 1);
     cmdPing->click();
     QVERIFY(!cmdPing->isEnabled());
     QCOMPARE(child<QLineEdit>(&w, "txtPing")->text(), QString());
-    w.server().pingTick();
-    w.server().pingTick();
+    w.server().console().pingTick();
+    w.server().console().pingTick();
     bob->deliver(QByteArray("PONG~"));
     QCOMPARE(child<QLineEdit>(&w, "txtPing")->text(), QStringLiteral("2"));
     QVERIFY(cmdPing->isEnabled());

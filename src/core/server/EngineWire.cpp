@@ -1,0 +1,42 @@
+#include "core/server/EngineWire.h"
+
+#include "core/draft/DraftEngine.h"
+#include "core/protocol/Wire.h"
+
+QString EngineWire::roundMessage(int packNumber, int openerNumber)
+{
+    return openerNumber == 0 ? Wire::rounBooster(packNumber) : Wire::rounRochester(packNumber, openerNumber);
+}
+
+QStringList EngineWire::resumeMessages(const DraftEngine& engine, int seat)
+{
+    QStringList messages;
+    if (const std::optional<QStringList> pack = engine.packInHand(seat))
+        messages.append(Wire::boos(Wire::packText(*pack)));
+    if (const std::optional<int> turn = engine.turnNow())
+        messages.append(Wire::turn(*turn));
+    return messages;
+}
+
+void EngineWire::roundStarted(int packNumber, int openerNumber) { wireBroadcast(roundMessage(packNumber, openerNumber)); }
+void EngineWire::snowOffered() { wireBroadcast(Wire::snow()); }
+
+void EngineWire::packDealt(int seat, const QStringList& pack)
+{
+    wireSend(wireSlotOfSeat(seat), Wire::boos(Wire::packText(pack)));
+}
+
+void EngineWire::seatPassed(int seat) { wireBroadcast(Wire::bsta(seat)); }
+void EngineWire::packOpened(const QStringList& pack) { wireBroadcast(Wire::boos(Wire::packText(pack))); }
+void EngineWire::reviewStarted() { wireBroadcast(Wire::revw()); }
+void EngineWire::seatReady(int seat) { wireBroadcast(Wire::rsta(seat)); }
+void EngineWire::turnStarted(int seat) { wireBroadcast(Wire::turn(seat)); }
+
+void EngineWire::cardTaken(int seat, int index, bool automatic)
+{
+    // The relayed pick travels as one write, so no other message can come between its pieces.
+    wireBroadcast(Wire::rpckPieces(seat, index, automatic).join(QString()));
+}
+
+void EngineWire::pauseStarted() { wireBroadcast(Wire::rpau()); }
+void EngineWire::draftOver() { wireBroadcast(Wire::over()); }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/protocol/Message.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class DraftEngine;
+class PlayerTable;
+class SlotTable;
+struct DraftSetup;
+struct Seating;
+
+// Players coming back while the draft runs. A connection that is nobody's seat yet may only
+// say who it is: "BACK" with the name of an away player (or of one whose old connection
+// nobody has noticed is dead, from the same address) takes that seat again and hears the
+// table as it stands; anything else that names a player is refused.
+class Rejoin : public QObject {
+    Q_OBJECT
+public:
+    // The seating and the options are the lobby's own records, read as they stand.
+    Rejoin(SlotTable& table, PlayerTable& players, const Seating& seating, const DraftSetup& setup,
+           QObject* parent = nullptr);
+
+    void setEngine(const DraftEngine* engine) { engine_ = engine; }
+    // What the table has heard that a returning player must hear again.
+    void noteRound(const QString& roun) { lastRound_ = roun; }
+    void noteSnow() { snowAnnounced_ = true; }
+    void noteCode(int index, const QString& code) { codes_.append({index, code}); }
+
+    // A message on socket 1..9 from a connection that is nobody's seat while the draft runs.
+    void onNewcomer(int slot, const Message& m);
+    // The draft is over: nobody comes back any more.
+    void close();
+
+signals:
+    // The away player of slot index `index` has its seat again, just before it hears the table.
+    void returned(int index);
+
+private:
+    void onBack(int slot, const QString& name);
+    // The slot index whose seat a BACK with this name on `slot` takes, or -1; takeOver: the
+    // seat's old connection is still open and must be closed first.
+    int seatFor(int slot, const QString& name, bool& takeOver) const;
+    void refuse(int slot);
+    void resume(int slot);
+    QStringList resumeMessages(int index) const;
+
+    SlotTable& slots_;
+    PlayerTable& players_;
+    const Seating& seating_;
+    const DraftSetup& setup_;
+    const DraftEngine* engine_ = nullptr;
+    // The codes relayed so far, in order, by slot index.
+    QList<QPair<int, QString>> codes_;
+    QString lastRound_;
+    bool snowAnnounced_ = false;
+};
