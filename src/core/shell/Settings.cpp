@@ -80,6 +80,8 @@ Parsed parseIni(const QByteArray& bytes)
     }
     file.close();
     const QSettings ini(file.fileName(), QSettings::IniFormat);
+    // The file is parsed at the first look inside; only then does the status tell.
+    const QStringList keys = ini.allKeys();
     if (ini.status() == QSettings::FormatError) {
         parsed.badFormat = true;
         return parsed;
@@ -89,7 +91,6 @@ Parsed parseIni(const QByteArray& bytes)
         return parsed;
     }
     Entries entries;
-    const QStringList keys = ini.allKeys();
     for (const QString& key : keys)
         entries.insert(key, ini.value(key));
     parsed.entries = entries;
