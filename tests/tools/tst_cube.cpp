@@ -211,6 +211,12 @@ void TestCube::cubeFromListAndCardData()
     QCOMPARE(labels[CardLookup::Label::Cost], QString("1R"));
     QCOMPARE(labels[CardLookup::Label::Rarity], QString());
 
+    // A card-data file that is not JSON is refused with the place it breaks.
+    const QString broken = write("broken.json", "{\"data\": {\"Sol Ring\": [{\"name\": \"Sol Ring\",]}}");
+    run = runTool({"cube", list, "--cards", broken}, env_);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("quillmoor-sets: " + broken + ": not readable JSON: "), qPrintable(run.err));
+
     // --strict refuses the name outside Latin-1 and leaves the cube as it was.
     const QByteArray before = [&] {
         QFile f(nd);
@@ -238,8 +244,12 @@ void TestCube::missingDetails_data()
 
     const QString rowWarning = "quillmoor-sets: warning: $:%1: card \"%2\" is in none of the card-data files; it takes "
                                "the type, colour and CMC of its row\n";
-    QTest::newRow("found") << "cube.txt" << QByteArray("Azorius Signet\n") << QStringList() << 0 << QString()
-                           << QStringList{".A Azorius Signet | 2 | Artifact | {1}, {T}: Add {W}{U}. | "} << 0;
+    QTest::newRow("found") << "cube.txt" << QByteArray("Azorius Signet\nLIM-D\xC3\x9BL'S VAULT\n") << QStringList()
+                           << 0 << QString()
+                           << QStringList{".A Azorius Signet | 2 | Artifact | {1}, {T}: Add {W}{U}. | ",
+                                          ".M Lim-D\u00fbl's Vault | UB | Instant | Look at the top five cards of "
+                                          "your library. | "}
+                           << 0;
     QTest::newRow("from the CSV row, with a warning")
         << "cube.csv"
         << QByteArray("name,CMC,Type,Color\nAzorius Signet,2,Artifact,\nMystery Elf,3,Creature - Elf,G\n"
