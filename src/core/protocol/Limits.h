@@ -12,4 +12,13 @@ constexpr int kPackEntries = 16; // rows of a pack on display
 // What a connection may cost the side that holds it, whatever its peer does.
 constexpr long long kMaxUnsentBytes = 1024 * 1024; // output a peer has not taken yet; over it, dropped
 constexpr long long kReadChunkBytes = 64 * 1024;   // read from one connection per turn of the event loop
+
+// What one peer may make the server keep, relay or answer. Each is far above an honest
+// client's use and far below what would hurt the others.
+constexpr int kNameChars = 12;      // a player name: both name boxes hold this many
+constexpr int kChatChars = 400;     // a relayed chat line after its "<name> " or "*name " head
+constexpr int kChatLines = 10;      // chat lines relayed per sender within kChatTicks
+constexpr int kChatTicks = 10;      // the chat window, in the server's one-second ticks
+constexpr int kPingsPerTick = 4;    // PINGs answered per connection per second
+constexpr int kCodeChars = 11;      // a security code: "-2147483648" is the longest
 } // namespace Limits
