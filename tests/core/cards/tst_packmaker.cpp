@@ -341,6 +341,7 @@ void TestPackMaker::unchangedSetIsNotReadAgain()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.write(QByteArray(size, '\x7f')) == size);
+        QVERIFY(file.flush());  // the write itself would set the time again
         QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
     QCOMPARE(maker.load(QStringLiteral("Kept")), std::nullopt);
