@@ -491,6 +491,10 @@ private slots:
                                        << "--start-at takes 1 to 8 players, got 9";
         QTest::newRow("listen on a name") << QStringList{"--port", "5999", "--packs", packs, "--listen", "localhost"}
                                           << "--listen: \"localhost\" is not an IPv4 address";
+        QTest::newRow("pack size out of range") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "8"}
+                                                << "--pack-size takes 9 to 15, got 8";
+        QTest::newRow("pack size without a cube") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "12"}
+                                                  << "--pack-size is for a cube's packs, and none of --packs is a cube";
         QTest::newRow("unknown option") << QStringList{"--port", "5999", "--packs", packs, "--colour"} << "Unknown option 'colour'";
     }
     void refusesBadArguments()

@@ -128,7 +128,7 @@ void Bot::pick()
     PackOnDisplay& pack = client.pack();
     if (!pack.pickOpen() || pack.rowCount() == 0)
         return;
-    pack.setSelectedRow(PickChoice::chooseByGroups(pack.entries(), client.picked().pickedGroups()));
+    pack.setSelectedRow(PickChoice::chooseByGroups(pack.entries(), client.picked().pickedGroups(), ratings_));
     client.MakePick(false);
     ++picks_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/draft/PickChoice.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,7 +18,7 @@ class DraftClient;
 
 // One headless player: a session of its own whose client connects like any other and takes a
 // card whenever a pick is expected. Its choice is the one the server makes for a seat whose
-// player is away (PickChoice): the rare, then the colours it holds most. In a Rochester draft
+// player is away (PickChoice): the card rated best, else the rare, then the colours it holds most. In a Rochester draft
 // it picks on its own turn, answers each review at once (or, at a human pace, when the review
 // countdown runs out, as a player's would) and confirms each finished pack.
 class Bot : public QObject {
@@ -31,6 +33,8 @@ public:
     // A bot that rejoins takes its seat back when it is offered (its connection was lost during
     // the draft, or it was started afresh while the draft runs), a few times in a row at most.
     void setRejoins(bool rejoins) { rejoins_ = rejoins; }
+    // The table's ratings, which its choice weighs before rarity (none: rarity and colours).
+    void setPickRatings(PickChoice::Ratings ratings) { ratings_ = std::move(ratings); }
     static constexpr int kRejoinAttempts = 3;
 
     void start();
@@ -80,6 +84,7 @@ private:
     bool rejoins_ = false;
     int rejoinAttempts_ = 0;
     QList<void (Bot::*)()> due_;  // steps asked for by the read being handled, in order
+    PickChoice::Ratings ratings_;
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };

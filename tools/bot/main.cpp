@@ -2,6 +2,8 @@
 // can fill a table, and tests and benchmarks can run whole drafts.
 #include "Bot.h"
 
+#include "core/cards/RatingLookup.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,6 +30,7 @@ struct BotRun {
     bool record = false;
     bool stats = false;
     QList<Player> players;
+    PickChoice::Ratings ratings;
 };
 
 void describeOptions(QCommandLineParser& parser)
@@ -50,6 +53,10 @@ void describeOptions(QCommandLineParser& parser)
          QStringLiteral("dir"), QStringLiteral(".")},
         {QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")},
         {QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")},
+        {QStringLiteral("ratings"),
+         QStringLiteral("A ratings file (ratings.txt, as quillmoor-sets ratings writes it) whose cards the bots "
+                        "take by how early the table took them."),
+         QStringLiteral("file")},
         {QStringLiteral("pace"),
          QStringLiteral("fast (default): answer each Rochester review at once; human: wait out its "
                         "countdown, 20 seconds timed, 5 untimed."),
@@ -116,6 +123,14 @@ std::optional<BotRun> readCommandLine(const QCommandLineParser& parser, QTextStr
     if (!players)
         return std::nullopt;
     run.players = std::move(*players);
+    if (parser.isSet(QStringLiteral("ratings"))) {
+        QString problem;
+        run.ratings = RatingLookup::load(parser.value(QStringLiteral("ratings")), &problem);
+        if (!run.ratings) {
+            err << "quillmoor-bot: --ratings " << problem << "\n";
+            return std::nullopt;
+        }
+    }
     run.record = parser.isSet(QStringLiteral("record"));
     run.stats = parser.isSet(QStringLiteral("stats"));
     return run;
@@ -133,6 +148,7 @@ int runBots(const BotRun& run, QCoreApplication& app)
         bot->setRejoins(true);
         bot->setDeckFolder(run.decks);
         bot->setRecording(run.record);
+        bot->setPickRatings(run.ratings);
         ++running;
         QObject::connect(bot, &Bot::deckSaved, &app, [bot](const QString& path, qint32 code) {
             QTextStream out(stdout);

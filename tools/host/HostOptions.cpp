@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -45,6 +46,11 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("n")},
         {QStringLiteral("untimed"), QStringLiteral("Rochester: no time limit on a pick.")},
         {QStringLiteral("real"), QStringLiteral("Try real packs from the sets' print sheets.")},
+        {QStringLiteral("pack-size"),
+         QStringLiteral("Cards in each pack a cube deals, %1 to %2 (default %2).")
+             .arg(DraftSetup::kMinCubePackSize)
+             .arg(DraftSetup::kMaxCubePackSize),
+         QStringLiteral("n")},
         {QStringLiteral("fix-seats"),
          QStringLiteral("Seat the players in the order they took their slots instead of at random.")},
         {QStringLiteral("start-at"), QStringLiteral("Start the draft as soon as this many players (1 to 8) are in."),
@@ -148,6 +154,29 @@ QString readDraftRules(const QCommandLineParser& parser, HostOptions& o)
     return QString();
 }
 
+// Only a cube's packs have a size to choose: a set's packs are as its file makes them.
+QString readPackSize(const QCommandLineParser& parser, HostOptions& o)
+{
+    if (!isSet(parser, "pack-size"))
+        return QString();
+    bool ok = false;
+    const int n = value(parser, "pack-size").toInt(&ok);
+    if (!ok || n < DraftSetup::kMinCubePackSize || n > DraftSetup::kMaxCubePackSize)
+        return QStringLiteral("--pack-size takes %1 to %2, got %3")
+            .arg(DraftSetup::kMinCubePackSize)
+            .arg(DraftSetup::kMaxCubePackSize)
+            .arg(value(parser, "pack-size"));
+    const QString folder = o.setsDir.isEmpty() ? QDir::currentPath() : o.setsDir;
+    const bool anyCube = std::any_of(o.setup.packSets.cbegin(), o.setup.packSets.cend(), [&](const QString& set) {
+        const std::optional<QByteArray> bytes = set.isEmpty() ? std::nullopt : SetData::readFile(set, folder);
+        return bytes && SetData::isCube(*bytes);
+    });
+    if (!anyCube)
+        return QStringLiteral("--pack-size is for a cube's packs, and none of --packs is a cube");
+    o.setup.cubePackSize = n;
+    return QString();
+}
+
 QString readStartAt(const QCommandLineParser& parser, HostOptions& o)
 {
     if (!isSet(parser, "start-at"))
@@ -194,9 +223,9 @@ QString readLogsAndStats(const QCommandLineParser& parser, HostOptions& o)
 }
 
 // In this order: the packs are looked for in the sets folder.
-const std::array<Step, 8> kSteps = {
-    readPort, readSetsFolder, readPacks, readDraftRules, readStartAt, readSettingsPath, readListenAddresses,
-    readLogsAndStats,
+const std::array<Step, 9> kSteps = {
+    readPort, readSetsFolder, readPacks, readPackSize, readDraftRules, readStartAt, readSettingsPath,
+    readListenAddresses, readLogsAndStats,
 };
 
 } // namespace

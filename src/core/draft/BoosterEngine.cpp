@@ -158,7 +158,7 @@ bool BoosterEngine::actForAway()
         if (!isAway(seat) || passed_[seat] || holding_[seat].isEmpty())
             continue;
         QStringList rest = holding_[seat];
-        rest.removeAt(PickChoice::choose(rest, record_.taken(seat)));
+        rest.removeAt(choiceFor(seat, rest));
         // The same check a player's BPCK passes, so the pass is recorded the same way.
         const std::optional<int> taken = takenRow(seat, rest);
         if (!taken)

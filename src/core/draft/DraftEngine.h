@@ -4,6 +4,7 @@
 #include "core/draft/DraftRecord.h"
 #include "core/draft/DraftTable.h"
 #include "core/draft/PackSource.h"
+#include "core/draft/PickChoice.h"
 #include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
@@ -48,6 +49,8 @@ public:
     virtual std::optional<int> turnNow() const { return std::nullopt; }
     // Every seat's packs and picks so far.
     const DraftRecord& record() const { return record_; }
+    // The ratings the choice for an away seat weighs; none: rarity and colours alone.
+    void setPickRatings(PickChoice::Ratings ratings) { ratings_ = std::move(ratings); }
 
 protected:
     virtual void begin() = 0;
@@ -67,9 +70,16 @@ protected:
         return made;
     }
 
+    // The row an away seat takes from the pack: the bot's choice, with the table's ratings.
+    int choiceFor(int seat, const QStringList& pack) const
+    {
+        return PickChoice::choose(pack, record_.taken(seat), ratings_);
+    }
+
     DraftTable& table_;
     PackSource& packs_;
     DraftRecord record_;
+    PickChoice::Ratings ratings_;
 
 private:
     template <class F>

@@ -15,6 +15,8 @@ struct DraftSetup {
     static constexpr int kPackChoosers = Limits::kPacks;
     static constexpr int kMinPacks = 3;
     static constexpr int kMaxTimeValue = 29;
+    static constexpr int kMinCubePackSize = 9;
+    static constexpr int kMaxCubePackSize = 15;
 
     DraftType type = DraftType::Booster;  // optBooster or optRochester
     bool timed = true;     // chkTimed
@@ -22,6 +24,7 @@ struct DraftSetup {
     bool fixSeats = false; // chkFixSeats
     int packCount = 3;     // 3..6, from the selected optPack
     QStringList packSets;  // the texts of the six cboPack choosers, pack 1 first
+    int cubePackSize = kMaxCubePackSize;  // the cards of each pack a cube deals, 9..15
 
     // The set of pack number 1..6, empty for a chooser that is missing.
     QString packSet(int packNumber) const;

@@ -147,7 +147,7 @@ bool RochesterEngine::actForAway()
             return false;
         // Relayed as an automatic pick, as a player's own ran-out clock would be.
         randomPickFlag_ = true;
-        take(seat, PickChoice::choose(openPack_, record_.taken(seat)));
+        take(seat, choiceFor(seat, openPack_));
         return true;
     }
     case Phase::Waiting:

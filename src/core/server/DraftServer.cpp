@@ -1,5 +1,6 @@
 #include "core/server/DraftServer.h"
 
+#include "core/cards/RatingLookup.h"
 #include "core/cards/SetData.h"
 #include "core/chat/ChatLog.h"
 #include "core/draft/DraftEngine.h"
@@ -12,6 +13,8 @@
 #include "core/shell/Settings.h"
 #include "core/table/DraftInfo.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <utility>
@@ -77,6 +80,7 @@ private:
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          Random& random, QObject* parent)
     : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
+      packs_(packMaker_, random_),
       table_(std::move(listener)), console_(table_, players_), logs_(settings_),
       rejoin_(table_, players_, seating_, draftSetup_), events_(std::make_unique<EngineEvents>(*this)),
       silence_(settings_.readFlag(Keys::kSilence)), realPacks_(settings_.readFlag(Keys::kReality))
@@ -179,14 +183,18 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 {
     if (draftState_ != DraftPhase::NotStarted)
         return StartResult::AlreadyStarted;
-    if (DraftStart::countPlayers(players_.shownNames()) == 0)
+    const int players = DraftStart::countPlayers(players_.shownNames());
+    if (players == 0)
         return StartResult::NoPlayers;
-    const QStringList problems = SetCheck::problems(setup, packMaker_);
+    const QStringList problems = SetCheck::problems(setup, players, packMaker_, packs_);
     if (!problems.isEmpty()) {
         startRefusal_ = problems.join(QLatin1Char('\n'));
         return StartResult::UnusableSets;
     }
     startRefusal_.clear();
+    // Read afresh at each start: the group may have learned from last night's logs meanwhile.
+    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
+    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
@@ -231,7 +239,7 @@ void DraftServer::StartUp2(const Seating& seating)
 
 void DraftServer::startEngine()
 {
-    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packMaker_));
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packs_));
     const auto saveOptions = qScopeGuard([this] {
         if (optionsToSave_.isEmpty())
             return;
@@ -240,6 +248,7 @@ void DraftServer::startEngine()
     });
     if (!engine_)
         return;
+    engine_->setPickRatings(pickRatings_);
     // Players lost while the host fixed the seats start away.
     for (int index = 0; index < kSlots; ++index) {
         if (players_.at(index).away && seating_.isSeated(index))
@@ -459,6 +468,17 @@ void DraftServer::setRealPacks(bool on)
     realPacks_ = on;
     settings_.writeFlag(Keys::kReality, on);
     emit realPacksChanged(on);
+}
+
+QDir DraftServer::setsFolder() const
+{
+    return QDir(packMaker_.folder().isEmpty() ? QDir::currentPath() : packMaker_.folder());
+}
+
+bool DraftServer::isCube(const QString& set) const
+{
+    const std::optional<QByteArray> bytes = SetData::readFile(set, packMaker_.folder());
+    return bytes && SetData::isCube(*bytes);
 }
 
 void DraftServer::reportFatal(const QString& text) { emit fatal(text); }

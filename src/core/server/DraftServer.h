@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/cards/DraftPacks.h"
 #include "core/cards/PackMaker.h"
 #include "core/chat/ChatRate.h"
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
+#include "core/draft/PickChoice.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
 #include "core/server/DraftLogWriter.h"
@@ -12,6 +14,7 @@
 #include "core/server/Rejoin.h"
 #include "core/server/SlotTable.h"
 
+#include <QDir>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,6 +103,11 @@ public:
     void StartUp2(const Seating& seating);
     // The options the draft started with (Fix Seats cleared when a hole overruled it).
     const DraftSetup& draftSetup() const { return draftSetup_; }
+    // Whether the set's data file is a cube's, whose packs are dealt from the whole cube.
+    bool isCube(const QString& set) const;
+    // The ratings the choices for away seats weigh: read at the start from the sets folder's
+    // ratings file, when there is one.
+    const PickChoice::Ratings& pickRatings() const { return pickRatings_; }
 
     // The draft rules; without one, the draft commands are ignored.
     void setEngine(std::unique_ptr<DraftEngine> engine);
@@ -167,12 +175,15 @@ private:
     void onCode(int slot, const QString& code);
 
     void startEngine();
+    QDir setsFolder() const;
     void dropSilent();
 
     Settings& settings_;
     DraftInfo& draftInfo_;
     Random& random_;
     PackMaker packMaker_;
+    DraftPacks packs_;
+    PickChoice::Ratings pickRatings_;
     SlotTable table_;
     PlayerTable players_;
     HostConsole console_;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 
 
 const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
@@ -189,6 +190,13 @@ void ServerWindow::buildDraftOptions()
 
     chkReal = Twips::place<QCheckBox>(fraDraft, "chkReal", 120, 1725, 1515, 255, QStringLiteral("Try &real packs"));
 
+    // In the row beside the timer's bar that the options leave free.
+    lblPackSize = Twips::place<QLabel>(fraDraft, "lblPackSize", 120, 1125, 750, 255, QStringLiteral("C&ube pack"));
+    spnPackSize = Twips::place<QSpinBox>(fraDraft, "spnPackSize", 885, 1095, 465, 300);
+    spnPackSize->setRange(DraftSetup::kMinCubePackSize, DraftSetup::kMaxCubePackSize);
+    spnPackSize->setValue(DraftSetup().cubePackSize);
+    lblPackSize->setBuddy(spnPackSize);
+
     connect(optBooster, &QRadioButton::toggled, this, &ServerWindow::draftTypeChosen);
     optBooster->setChecked(true);
     draftTypeChosen();
@@ -206,6 +214,7 @@ void ServerWindow::buildDraftOptions()
                     packOptionChosen(i);
             });
         }
+        connect(cboPack[i], &QComboBox::currentTextChanged, this, &ServerWindow::showCubeChoice);
     }
     optPack[kFirstPackOption]->setChecked(true);
 
@@ -308,6 +317,19 @@ void ServerWindow::packOptionChosen(int k)
 {
     for (int i = kFirstPackOption; i < kPackLists; ++i)
         cboPack[i]->setEnabled(i <= k);
+    showCubeChoice();
+}
+
+void ServerWindow::showCubeChoice()
+{
+    // The lists are locked once the draft starts, and this with them: nothing changes after.
+    if (!spnPackSize)
+        return;
+    bool cube = false;
+    for (int pack = 1; pack <= selectedPackCount() && !cube; ++pack)
+        cube = server_.isCube(cboPack[pack - 1]->currentText());
+    lblPackSize->setEnabled(cube);
+    spnPackSize->setEnabled(cube);
 }
 
 int ServerWindow::selectedPackCount() const
@@ -329,6 +351,7 @@ DraftSetup ServerWindow::draftSetup() const
     setup.packCount = selectedPackCount();
     for (const QComboBox* list : cboPack)
         setup.packSets.append(list->currentText());
+    setup.cubePackSize = spnPackSize->value();
     return setup;
 }
 
@@ -355,7 +378,8 @@ void ServerWindow::lockSetup()
     for (QWidget* w : {static_cast<QWidget*>(cmdKick), static_cast<QWidget*>(cmdStart),
                        static_cast<QWidget*>(optBooster), static_cast<QWidget*>(optRochester),
                        static_cast<QWidget*>(chkTimed), static_cast<QWidget*>(lblSecs),
-                       static_cast<QWidget*>(vsbSecs), static_cast<QWidget*>(chkFixSeats)})
+                       static_cast<QWidget*>(vsbSecs), static_cast<QWidget*>(chkFixSeats),
+                       static_cast<QWidget*>(lblPackSize), static_cast<QWidget*>(spnPackSize)})
         w->setEnabled(false);
     for (QComboBox* list : cboPack)
         list->setEnabled(false);

@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
 class Settings;
 
 // frmServer: the host's console. The left side opens the listener and shows the players by
@@ -82,6 +83,9 @@ private:
     QLabel* lblSecs;
     QCheckBox* chkFixSeats;
     QCheckBox* chkReal;
+    // The cards of each pack a cube deals; enabled while a pack in use is a cube.
+    QLabel* lblPackSize = nullptr;
+    QSpinBox* spnPackSize = nullptr;
     QGroupBox* fraPacks;
     // Indexed like the pack-count options they stand for: [2] to [5]; [0] and [1] are null.
     std::array<QRadioButton*, kPackLists> optPack{};
@@ -107,6 +111,7 @@ private:
     void namesClicked();
     void draftTypeChosen();
     void packOptionChosen(int k);
+    void showCubeChoice();
     void showSecs(int value);
     void startDraft();
     void lockSetup();

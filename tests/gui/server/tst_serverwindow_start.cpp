@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -93,6 +94,7 @@ private slots:
     void unusableSetsAreReported_data();
     void unusableSetsAreReported();
     void awaySeatsAreMarkedAndTheLogsAnnounced();
+    void cubePackSizeIsChosenForACube();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -391,6 +393,44 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     QTRY_COMPARE(h.prompter.texts(), QStringList{ServerWindow::kLogsWritten + folder});
     QCOMPARE(h.prompter.shown.at(0).kind, Kind::Inform);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+// The pack size control is open while a pack in use is a cube, and its packs are dealt that size.
+void TestServerWindowStart::cubePackSizeIsChosenForACube()
+{
+    Host h;
+    h.settings().write("Sets", "2", "My Cube");
+    h.sets.addCube(QStringLiteral("MyCube"), 150);
+    h.seatRows({0, 1});
+    ServerWindow& w = h.window();
+    auto* size = child<QSpinBox>(&w, "spnPackSize");
+    const auto choose = [&](int list, const char* set) {
+        QComboBox* pack = child<QComboBox>(&w, "cboPack", list);
+        pack->setCurrentIndex(pack->findText(QLatin1String(set)));
+    };
+    QCOMPARE(size->value(), 15);
+    QCOMPARE(size->minimum(), 9);
+    QCOMPARE(size->maximum(), 15);
+    QVERIFY(!size->isEnabled());
+    choose(5, "My Cube");  // beyond the three packs of the draft
+    QVERIFY(!size->isEnabled());
+    child<QRadioButton>(&w, "optPack", 5)->click();
+    QVERIFY(size->isEnabled());
+    child<QRadioButton>(&w, "optPack", 2)->click();
+    QVERIFY(!size->isEnabled());
+    choose(0, "My Cube");
+    QVERIFY(size->isEnabled() && child<QLabel>(&w, "lblPackSize")->isEnabled());
+
+    size->setValue(9);
+    child<QPushButton>(&w, "cmdStart")->click();
+    QVERIFY(h.prompter.shown.isEmpty());
+    QVERIFY(!size->isEnabled());
+    const QString heard = h.players.at(0)->take();
+    const qsizetype boos = heard.indexOf(QLatin1String("BOOS"));
+    QVERIFY2(boos >= 0, qPrintable(heard));
+    const QString pack = heard.mid(boos + 4, heard.indexOf(QLatin1Char('~'), boos) - boos - 4);
+    QCOMPARE(pack.count(QLatin1Char('|')), 9);
+    QVERIFY2(pack.mid(1).startsWith(QLatin1String("MyCube ")), qPrintable(pack));
 }
 
 QTEST_MAIN(TestServerWindowStart)
