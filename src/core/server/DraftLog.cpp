@@ -130,8 +130,11 @@ Written write(const QString& folder, const DraftRecord& record, const QStringLis
     // The note goes first and leaves last: the renames of the batch are the one moment a
     // killed host could leave some of the logs without the rest.
     const QString marker = dir.filePath(markerName(when, run));
-    if (written.outcome = FileWriter::write(marker, markerText(when, run).toLatin1()); !written.ok())
+    if (const FileWriter::Outcome noted = FileWriter::write(marker, markerText(when, run).toLatin1()); !noted) {
+        // The note is ours, not the player's: the folder is what could not take the logs.
+        written.outcome = {written.folder, noted.reason};
         return written;
+    }
     written.outcome = FileWriter::writeBatch(logs);
     bool anyPublished = written.ok();
     for (const auto& log : std::as_const(logs))
