@@ -65,7 +65,7 @@ private slots:
         QVERIFY(host.waitForStarted());
         while (!host.canReadLine() && host.waitForReadyRead(kDeadlineMs)) {
         }
-        QVERIFY2(host.readLine().startsWith("listening on port"), host.readAllStandardError().constData());
+        QVERIFY2(host.readLine().startsWith("listening on port"), "the host did not listen");
 
         QProcess bot;
         bot.start(binary("tools/bot/quillmoor-bot"),

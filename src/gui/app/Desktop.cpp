@@ -6,6 +6,7 @@
 #include "gui/app/AboutBox.h"
 #include "gui/app/LauncherWindow.h"
 #include "gui/base/CaptionFit.h"
+#include "gui/base/Prompter.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
