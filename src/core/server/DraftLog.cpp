@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -136,10 +137,10 @@ Written write(const QString& folder, const DraftRecord& record, const QStringLis
         return written;
     }
     written.outcome = FileWriter::writeBatch(logs);
-    bool anyPublished = written.ok();
-    for (const auto& log : std::as_const(logs))
-        anyPublished = anyPublished || QFileInfo::exists(log.first);
-    if (!anyPublished || written.ok())
+    // A batch refused before its first rename left nothing of this draft, so the note goes as
+    // well; one refused part way through the renames keeps it.
+    const bool nonePublished = std::none_of(logs.cbegin(), logs.cend(), [](const auto& log) { return QFileInfo::exists(log.first); });
+    if (written.ok() || nonePublished)
         QFile::remove(marker);
     if (written.ok()) {
         for (const auto& log : std::as_const(logs))
