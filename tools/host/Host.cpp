@@ -104,11 +104,17 @@ bool Host::start()
         say(QStringLiteral("logs ") + folder);
         finishIfDone();
     });
-    connect(&server.logs(), &DraftLogWriter::failed, this, [this](const QString& where) {
+    connect(&server.logs(), &DraftLogWriter::failed, this, [this](const QString& path, const QString& reason) {
         logsSettled_ = true;
-        err_ << "quillmoor-host: the draft logs could not be written: " << where << "\n";
+        notSaved_ = true;
+        err_ << "quillmoor-host: the draft logs could not be written: " << path << ": " << reason << "\n";
         err_.flush();
         finishIfDone();
+    });
+    connect(&session_->settings(), &Settings::writeFailed, this, [this](const QString& path, const QString& reason) {
+        notSaved_ = true;
+        err_ << "quillmoor-host: the settings could not be saved: " << path << ": " << reason << "\n";
+        err_.flush();
     });
     server.logs().setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
@@ -267,6 +273,9 @@ void Host::end(int status, const QString& why)
     if (ended_)
         return;
     ended_ = true;
+    // A draft that went well but whose logs or settings are not on disk is no success.
+    if (status == 0 && notSaved_)
+        status = kNotSaved;
     if (!why.isEmpty()) {
         err_ << "quillmoor-host: " << why << "\n";
         err_.flush();
@@ -276,7 +285,7 @@ void Host::end(int status, const QString& why)
              << usage().peakKb << " kB\n";
         err_.flush();
     }
-    say(status == 0 ? QStringLiteral("done") : QStringLiteral("stopped"));
+    say(status == 0 || status == kNotSaved ? QStringLiteral("done") : QStringLiteral("stopped"));
     DraftServer& server = session_->server();
     server.slotTable().sendClosToConnected();
     server.closeAll();

@@ -19,6 +19,9 @@ class QSocketNotifier;
 class Host : public QObject {
     Q_OBJECT
 public:
+    // The exit status of a draft that ended but whose logs or settings could not be written.
+    static constexpr int kNotSaved = 3;
+
     explicit Host(HostOptions options, QObject* parent = nullptr);
     ~Host() override;
 
@@ -57,6 +60,7 @@ private:
     std::array<bool, 8> gone_{};
     std::array<bool, 8> away_{};
     bool logsSettled_ = false;
+    bool notSaved_ = false;  // the logs or the settings failed to reach the disk
     bool started_ = false;
     QElapsedTimer wall_;
     qint64 wallNs_ = 0;

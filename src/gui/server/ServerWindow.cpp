@@ -231,8 +231,8 @@ void ServerWindow::wireServer()
     connect(&server_.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {
         desktop_.prompter().inform(this, Titles::kProgram, kLogsWritten + QDir::toNativeSeparators(folder));
     }, Qt::QueuedConnection);
-    connect(&server_.logs(), &DraftLogWriter::failed, this, [this](const QString& where) {
-        desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(where));
+    connect(&server_.logs(), &DraftLogWriter::failed, this, [this](const QString& path, const QString& reason) {
+        desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason);
     }, Qt::QueuedConnection);
     connect(&server_.players(), &PlayerTable::lightChanged, this, [this](int i, bool visible, bool bright) {
         if (i < 0 || i >= DraftServer::kSlots)
