@@ -38,7 +38,7 @@ class DraftServer : public QObject {
 public:
     static constexpr int kSlots = Limits::kSlots;
     static constexpr int kOverflow = SlotTable::kOverflow;
-    // Every client pings each second: this long without a byte is a machine asleep or gone.
+    // Every client pings each second: this long without a message is a machine asleep or gone.
     static constexpr int kSilentTicks = 10;
     static constexpr int kNameTicks = 30;
 
