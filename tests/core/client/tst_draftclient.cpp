@@ -237,7 +237,8 @@ private slots:
         QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
         s.deliver(QStringLiteral("HELO2~NAME0Bob~NAME1Ann~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOB~ROUN1~"
                                  "PICKBBlack Knight~PICKGGiant Growth~PICKUTidings~BOOSRShock|WPlains Guard|~"));
-        QCOMPARE(s.connection->take(), QString());
+        // Back on its seat's slot, the client says what it understands.
+        QCOMPARE(s.connection->take(), QStringLiteral("CAPSBTIM|~"));
         QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connected as 2"));
         QCOMPARE(s.table().mySlot(), 2);
         QCOMPARE(s.table().mySeat(), 1);
