@@ -199,6 +199,43 @@ class TestFullSizeDrafts : public QObject {
     }
 
 private slots:
+    // The host at its console, with Booster picks timed: "waiting" names the seats awaited,
+    // "kick N" closes slot N's connection and its seat drafts on until its player is back.
+    void kickOnTheConsoleMovesTheSeatOn()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        QVERIFY(QDir().mkpath(decks));
+        QProcess host;
+        QStringList hostOutput;
+        const quint16 port = startHost(host, work, {QStringLiteral("--pick-seconds"), QStringLiteral("30")}, hostOutput);
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+        // Slow enough that the draft is still running when the host types.
+        QVERIFY(startBots(bots, names, port, decks, 40));
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 1: "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        host.write("waiting\n");
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^Waiting for "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        host.write("kick 3\n");
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away 3 "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        QVERIFY(ended(host));
+        hostOutput += lines(host);
+        const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(host.exitCode() == 0, qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
+        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        // The bot whose connection was closed comes back with its seat.
+        QVERIFY2(hostOutput.filter(QRegularExpression(QStringLiteral("^back 3 "))).size() == 1, qPrintable(hostText));
+        for (auto& bot : bots)
+            QVERIFY(ended(*bot));
+    }
+
     void eightSeatDraftToTheLastCode_data()
     {
         QTest::addColumn<QStringList>("draftOptions");

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@
 namespace {
 const QString kStart = QStringLiteral("start");
 const QString kQuit = QStringLiteral("quit");
+const QString kKick = QStringLiteral("kick");
+const QString kWaiting = QStringLiteral("waiting");
 
 // The process's own peak resident size. getrusage's ru_maxrss would carry the launching
 // parent's peak across fork and exec.
@@ -76,6 +79,10 @@ bool Host::start()
     });
     connect(&server, &DraftServer::roundStarted, this, &Host::roundStarted);
     connect(&server, &DraftServer::draftEnded, this, &Host::draftEnded);
+    connect(&server, &DraftServer::waitingChanged, this, [this] {
+        for (const DraftEngine::Wait& w : session_->server().waiting())
+            longestWait_ = std::max(longestWait_, w.waited);
+    });
     connect(&server, &DraftServer::codeRelayed, this, &Host::codeRelayed);
     connect(&server, &DraftServer::fatal, this, [this](const QString& text) { end(1, text); });
     connect(&server, &DraftServer::connectionHoleFound, this,
@@ -160,10 +167,29 @@ void Host::command(const QString& line)
             end(0);
         else
             end(1, QStringLiteral("quit before the draft was over"));
+    } else if (line == kWaiting) {
+        say(session_->server().waitingText());
+    } else if (line.startsWith(kKick + QLatin1Char(' '))) {
+        kick(line.mid(kKick.size() + 1).trimmed());
     } else {
-        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start or quit)\n";
+        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, kick N, waiting or quit)\n";
         err_.flush();
     }
+}
+
+void Host::kick(const QString& slotText)
+{
+    bool ok = false;
+    const int slot = slotText.toInt(&ok);
+    HostConsole& console = session_->server().console();
+    if (!ok || slot < 1 || slot > Limits::kSlots) {
+        err_ << "quillmoor-host: kick takes a slot number 1 to 8\n";
+        err_.flush();
+        return;
+    }
+    console.selectRow(slot - 1);
+    console.kick();
+    console.selectRow(-1);
 }
 
 void Host::startDraft()
@@ -181,6 +207,11 @@ void Host::startDraft()
             .arg(setup.type == DraftType::Booster ? QStringLiteral("booster") : QStringLiteral("rochester"))
             .arg(players)
             .arg(setup.packSets.mid(0, setup.packCount).join(QStringLiteral(" - "))));
+    // The host started the timer as told; the players who will not see it are named.
+    if (setup.type == DraftType::Booster && setup.boosterTimed) {
+        for (const QString& name : server.olderClients())
+            say(QStringLiteral("warning: ") + DraftServer::olderClientWarning(name));
+    }
     started_ = true;
     wall_.start();
     cpuAtStartUs_ = usage().cpuUs;
@@ -282,7 +313,7 @@ void Host::end(int status, const QString& why)
     }
     if (options_.stats) {
         err_ << "stats: start to over " << wallNs_ / 1000 << " us wall, " << cpuUs_ << " us cpu; peak memory "
-             << usage().peakKb << " kB\n";
+             << usage().peakKb << " kB; longest wait for a seat " << longestWait_ << " s\n";
         err_.flush();
     }
     say(status == 0 || status == kNotSaved ? QStringLiteral("done") : QStringLiteral("stopped"));

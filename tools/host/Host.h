@@ -27,7 +27,7 @@ public:
 
     // Listens; false (with the reason on the error output) when the port cannot be taken.
     bool start();
-    // A line typed on standard input: "start" or "quit".
+    // A line typed on standard input: "start", "kick N", "waiting" or "quit".
     void command(const QString& line);
 
 signals:
@@ -41,6 +41,7 @@ private:
     void draftEnded();
     void codeRelayed(int index, const QString& code);
     void startDraft();
+    void kick(const QString& slotText);
     void finishIfDone();
     void end(int status, const QString& why = QString());
     void say(const QString& line);
@@ -66,6 +67,7 @@ private:
     qint64 wallNs_ = 0;
     qint64 cpuAtStartUs_ = 0;
     qint64 cpuUs_ = 0;
+    int longestWait_ = 0;  // seconds, the most any seat was waited for
     bool over_ = false;
     bool ended_ = false;
 };

@@ -17,7 +17,9 @@ const QString kHelp = QStringLiteral(
     "Hosts a Quillmoor draft with no window: listens for players, starts the draft when enough\n"
     "have joined (or when \"start\" is typed), and prints one line per event. It ends with status 0\n"
     "once the draft is over and every player has sent its deck's code or left.\n"
-    "Standard input takes \"start\" (start now with the players in) and \"quit\" (close the table).");
+    "Standard input takes \"start\" (start now with the players in), \"kick N\" (close slot N's\n"
+    "connection; during the draft its seat drafts on by itself), \"waiting\" (which seats the draft\n"
+    "waits for, and how long) and \"quit\" (close the table).");
 
 HostOptions::Parsed refuse(const QString& why)
 {
@@ -45,6 +47,10 @@ QList<QCommandLineOption> optionTable()
         {QStringLiteral("seconds"), QStringLiteral("Rochester: seconds per pick, 1 to 30 (default 5)."),
          QStringLiteral("n")},
         {QStringLiteral("untimed"), QStringLiteral("Rochester: no time limit on a pick.")},
+        {QStringLiteral("pick-seconds"),
+         QStringLiteral("Booster: a pick timer of n seconds for a full pack, 20 to 120; fewer as the pack shrinks "
+                        "(default: no timer)."),
+         QStringLiteral("n")},
         {QStringLiteral("real"), QStringLiteral("Try real packs from the sets' print sheets.")},
         {QStringLiteral("pack-size"),
          QStringLiteral("Cards in each pack a cube deals, %1 to %2 (default %2).")
@@ -148,6 +154,19 @@ QString readDraftRules(const QCommandLineParser& parser, HostOptions& o)
         if (!ok || n < 1 || n > 30)
             return QStringLiteral("--seconds takes 1 to 30, got %1").arg(value(parser, "seconds"));
         o.setup.timeValue = 30 - n;
+    }
+    if (isSet(parser, "pick-seconds")) {
+        if (rochester)
+            return QStringLiteral("--pick-seconds is for a Booster draft (use --seconds with --rochester)");
+        bool ok = false;
+        const int n = value(parser, "pick-seconds").toInt(&ok);
+        if (!ok || n < DraftSetup::kMinBoosterSeconds || n > DraftSetup::kMaxBoosterSeconds)
+            return QStringLiteral("--pick-seconds takes %1 to %2, got %3")
+                .arg(DraftSetup::kMinBoosterSeconds)
+                .arg(DraftSetup::kMaxBoosterSeconds)
+                .arg(value(parser, "pick-seconds"));
+        o.setup.boosterTimed = true;
+        o.setup.boosterSeconds = n;
     }
     o.setup.fixSeats = isSet(parser, "fix-seats");
     o.realPacks = isSet(parser, "real");

@@ -55,6 +55,7 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Info:
         table_.onInfo(p);
         inDraft_ = inDraft_ || table_.draftType().has_value();
+        booster_.setTimed(table_.boosterSeconds() > 0);
         break;
     case Command::Paks: table_.onPaks(p); break;
     case Command::Roun: table_.onRoun(p); break;
@@ -71,10 +72,17 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Snow: table_.onSnow(); break;
     case Command::Code: table_.onCode(p); break;
     case Command::Pick: onPick(p); break;
+    case Command::Btim: booster_.onClock(p); break;
+    case Command::Btak:
+        if (draftType() == DraftType::Booster)
+            booster_.onTaken(p);
+        break;
     // What only a client sends, or no peer of ours: ignored.
     case Command::Unknown:
     case Command::Back:
     case Command::Bpck:
+    case Command::Bsel:
+    case Command::Caps:
     case Command::Card:
     case Command::Pong:
     case Command::Rand:
@@ -114,11 +122,15 @@ void DraftClient::onHelo(const QString& payload)
     table_.setMySlot(*slot);
     if (return_ == Return::AwaitSeat) {
         return_ = Return::None;
+        // Now the connection holds its seat's slot: what it understands is the seat's.
+        Send(Wire::caps());
         emit seatRegained();
         return;
     }
     Send(Wire::vers());
     Send(Wire::name(clientName()));
+    // What this client shows beyond the old wire; a server that does not know CAPS ignores it.
+    Send(Wire::caps());
 }
 
 void DraftClient::onPick(const QString& entry)

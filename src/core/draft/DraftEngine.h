@@ -8,6 +8,7 @@
 #include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,19 @@
 // picks made for it must not start a deal inside that deal.
 class DraftEngine {
 public:
+    // What a connected seat is given on top of a deadline for the network's delay, so that an
+    // honest client's own countdown always runs out first.
+    static constexpr int kGraceSeconds = 2;
+
+    // A seat the table waits for: for how many ticks already, and how many it has left
+    // before the table acts for it (-1: no deadline).
+    struct Wait {
+        int seat = 0;
+        int waited = 0;
+        int left = -1;
+        bool operator==(const Wait&) const = default;
+    };
+
     DraftEngine(DraftTable& table, PackSource& packs) : table_(table), packs_(packs) {}
     virtual ~DraftEngine() = default;
     // Deals the first pack; called once, right after the engine is in place.
@@ -42,6 +56,12 @@ public:
         });
     }
     bool isAway(int seat) const { return seat >= 0 && seat < Limits::kSeats && away_[seat]; }
+    // One second of the server's clock: the deadlines of a timed table are counted in these.
+    void tick() { enter([this] { onTick(); }); }
+    // The seats the table waits for now, in seat order (an away seat is never waited for).
+    virtual QList<Wait> waiting() const { return {}; }
+    // Booster, timed: the seconds the seat has left for the pack it holds, when it holds one.
+    virtual std::optional<int> secondsLeft(int /*seat*/) const { return std::nullopt; }
     // What a returning seat needs now to draft on: its pack in a Booster draft, the open pack
     // in a Rochester draft; nothing between packs or after the end.
     virtual std::optional<QStringList> packInHand(int seat) const = 0;
@@ -57,6 +77,8 @@ protected:
     virtual void onCommand(int slot, Command command, const QString& payload) = 0;
     // Makes one pick or answer that an away seat owes now; false when none is owed.
     virtual bool actForAway() = 0;
+    // One tick of the clock: whatever has run out is done now.
+    virtual void onTick() {}
 
     // One pack of the set, real or random as the host's option stands now; a real pack that
     // falls back switches the option off.

@@ -8,7 +8,9 @@ using Entry = std::pair<Command, QLatin1String>;
 constexpr std::array kCommands{
     Entry{Command::Addr, QLatin1String("ADDR")}, Entry{Command::Back, QLatin1String("BACK")},
     Entry{Command::Boos, QLatin1String("BOOS")},
-    Entry{Command::Bpck, QLatin1String("BPCK")}, Entry{Command::Bsta, QLatin1String("BSTA")},
+    Entry{Command::Bpck, QLatin1String("BPCK")}, Entry{Command::Bsel, QLatin1String("BSEL")},
+    Entry{Command::Bsta, QLatin1String("BSTA")}, Entry{Command::Btak, QLatin1String("BTAK")},
+    Entry{Command::Btim, QLatin1String("BTIM")}, Entry{Command::Caps, QLatin1String("CAPS")},
     Entry{Command::Card, QLatin1String("CARD")}, Entry{Command::Clos, QLatin1String("CLOS")},
     Entry{Command::Code, QLatin1String("CODE")}, Entry{Command::Drop, QLatin1String("DROP")},
     Entry{Command::Helo, QLatin1String("HELO")}, Entry{Command::Info, QLatin1String("INFO")},

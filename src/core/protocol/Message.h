@@ -6,10 +6,11 @@
 
 // Every command of the wire, both directions. Unknown stands for four letters no peer of
 // ours sends; both sides ignore it. BACK and PICK go beyond the old wire: only a returning
-// client sends BACK, and only it is ever sent PICK.
+// client sends BACK, and only it is ever sent PICK. CAPS, BSEL, BTIM and BTAK belong to the
+// Booster pick timer: only a client that sent CAPS is sent BTIM or BTAK.
 enum class Command {
     Unknown,
-    Addr, Back, Boos, Bpck, Bsta, Card, Clos, Code, Drop, Helo, Info, Mesg, Name, Over, Paks, Pick,
+    Addr, Back, Boos, Bpck, Bsel, Bsta, Btak, Btim, Caps, Card, Clos, Code, Drop, Helo, Info, Mesg, Name, Over, Paks, Pick,
     Ping, Pong, Rand, Revw, Roun, Rpau, Rpck, Rpok, Rrok, Rsta, Seat, Snow, Stat, Test, Turn, Vers,
 };
 

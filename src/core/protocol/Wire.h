@@ -32,6 +32,8 @@ QString test();
 QString seat(int slotIndex, int seat);                // "SEAT21~"
 QStringList paksPieces(const QStringList& sets);      // "PAKS", six "name|" fields, "~"
 QString infoBooster();                                // "INFOB~"
+// A timed Booster table: "INFOB160~" (old clients read the type letter only).
+QString infoBooster(bool timed, int seconds);
 QString infoRochester(bool timed, const QString& seconds);  // "INFOR15~"
 QString rounBooster(int pack);                        // "ROUN2~"
 QString rounRochester(int pack, int round);           // "ROUN2:3~"
@@ -50,6 +52,10 @@ QString codeRelay(int slotIndex, const QString& code);  // "CODE3-12345~"
 QString poke();                                       // the lone "~"
 // To a returning player only: one card its seat already holds, in pick order.
 QString pick(const QString& entry);                   // "PICKGGiant Growth~"
+// Booster pick timer, to a client that sent CAPS only: the seconds of the pick the next BOOS
+// opens, and the card taken for the seat when its time ran out.
+QString btim(int seconds);                            // "BTIM45~"
+QString btak(const QString& entry);                   // "BTAKGGiant Growth~"
 
 // --- builders, client to server ---
 QString vers();                                       // "VERS1.4~"
@@ -64,6 +70,13 @@ QString rpok();
 QString code(std::int32_t code);
 // A returning player's answer to HELO, instead of VERS and NAME.
 QString back(const QString& name);                    // "BACKAnn~"
+// What this client understands beyond the old wire, after VERS (and after BACK).
+QString caps();                                       // "CAPSBTIM|~"
+// Booster pick timer: the card the player has selected now.
+QString bsel(const QString& entry);                   // "BSELGGiant Growth~"
+inline const QString kCapBoosterTimer = QStringLiteral("BTIM");
+// CAPS: the words, each followed by a bar; nothing when the payload has another form.
+std::optional<QStringList> parseCaps(const QString& payload);
 
 // --- both directions ---
 QString ping();
@@ -86,7 +99,7 @@ struct SeatOf {
 std::optional<SeatOf> parseSeat(const QString& payload);
 // PAKS: exactly six fields, each ended by a bar.
 std::optional<QStringList> parsePaks(const QString& payload);
-// INFO: "B", or "R" + timed flag + seconds (a whole number).
+// INFO: "B", or "R" + timed flag + seconds (a whole number); "B" may carry the same two.
 struct Info {
     bool rochester = false;
     bool timed = false;

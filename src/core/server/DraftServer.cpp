@@ -33,6 +33,9 @@ const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
 const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until they return.");
+const QString kOlderProgram = QStringLiteral("'s program is older and cannot show the pick timer");
+const QString kWaitingFor = QStringLiteral("Waiting for ");
+const QString kNobody = QStringLiteral("nobody");
 const QString kSlowDown = QStringLiteral("*Slow down: your lines are not relayed for a while.*");
 
 constexpr int kTickMs = 1000;
@@ -72,6 +75,7 @@ protected:
     void wireSend(int slot, const QString& text) override { s_.table_.Send(slot, text); }
     void wireBroadcast(const QString& text) override { s_.Broadcast(text); }
     int wireSlotOfSeat(int seat) const override { return s_.slotOfSeat(seat); }
+    bool wireKnowsTimer(int slot) const override { return slot >= 1 && slot <= kSlots && s_.knowsTimer_[slot - 1]; }
 
 private:
     DraftServer& s_;
@@ -118,6 +122,8 @@ void DraftServer::Broadcast(const QString& text)
 void DraftServer::slotFreed(int slot)
 {
     const int index = slot - 1;
+    // Whoever comes into the slot next says anew what it understands.
+    knowsTimer_[index] = false;
     chatRate_.reset(index);
     if (draftState_ == DraftPhase::Drafting) {
         // A seated player's seat drafts on; a connection that never was a player's leaves
@@ -305,12 +311,20 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     case Command::Code:
         onCode(slot, m.payload);
         break;
+    case Command::Caps:
+        onCaps(slot, m.payload);
+        break;
+    case Command::Bsel:
+        if (engine_)
+            engine_->handle(slot, m.command, m.payload);
+        break;
     case Command::Card:
         // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
         break;
     // BACK is only a newcomer's answer, while the draft runs; the rest only a server sends, or
     // no peer of ours: ignored.
     case Command::Back: case Command::Unknown: case Command::Pick: case Command::Addr: case Command::Boos: case Command::Bsta:
+    case Command::Btak: case Command::Btim:
     case Command::Clos: case Command::Helo: case Command::Info: case Command::Over: case Command::Paks:
     case Command::Revw: case Command::Roun: case Command::Rpau: case Command::Rsta: case Command::Seat:
     case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
@@ -431,6 +445,12 @@ void DraftServer::onCode(int slot, const QString& code)
     emit codeRelayed(slot - 1, code);
 }
 
+void DraftServer::onCaps(int slot, const QString& payload)
+{
+    if (const std::optional<QStringList> words = Wire::parseCaps(payload))
+        knowsTimer_[slot - 1] = words->contains(Wire::kCapBoosterTimer);
+}
+
 // Every connection is poked, a newcomer's too, so a dead one is noticed.
 void DraftServer::pokeTick()
 {
@@ -439,6 +459,43 @@ void DraftServer::pokeTick()
     chatRate_.tick();
     pingsThisTick_.fill(0);
     dropSilent();
+    // The deadlines come after the silent are dropped: an away seat is drafted at once.
+    if (engine_ && draftState_ == DraftPhase::Drafting) {
+        engine_->tick();
+        emit waitingChanged();
+    }
+}
+
+QList<DraftEngine::Wait> DraftServer::waiting() const
+{
+    if (!engine_ || draftState_ != DraftPhase::Drafting)
+        return {};
+    return engine_->waiting();
+}
+
+QStringList DraftServer::olderClients() const
+{
+    QStringList names;
+    for (int index = 0; index < kSlots; ++index) {
+        if (players_.admitted(index) && !knowsTimer_[index])
+            names.append(players_.playerName(index));
+    }
+    return names;
+}
+
+QString DraftServer::olderClientWarning(const QString& name) { return name + kOlderProgram; }
+
+QString DraftServer::waitingText() const
+{
+    QStringList seats;
+    for (const DraftEngine::Wait& w : waiting()) {
+        const int slot = slotOfSeat(w.seat);
+        QString text = players_.playerName(slot - 1) + QStringLiteral(" (%1 s").arg(w.waited);
+        if (w.left >= 0)
+            text += QStringLiteral(", %1 s left").arg(w.left);
+        seats.append(text + QLatin1Char(')'));
+    }
+    return kWaitingFor + (seats.isEmpty() ? kNobody : seats.join(QStringLiteral(", ")));
 }
 
 void DraftServer::dropSilent()

@@ -3,6 +3,7 @@
 #include "core/cards/DraftPacks.h"
 #include "core/cards/PackMaker.h"
 #include "core/chat/ChatRate.h"
+#include "core/draft/DraftEngine.h"
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
 #include "core/draft/PickChoice.h"
@@ -24,7 +25,6 @@
 #include <memory>
 #include <optional>
 
-class DraftEngine;
 class DraftInfo;
 class Listener;
 class Random;
@@ -44,7 +44,7 @@ class DraftServer : public QObject {
 public:
     static constexpr int kSlots = Limits::kSlots;
     static constexpr int kOverflow = SlotTable::kOverflow;
-    // Every client pings each second: this long without a byte is a machine asleep or gone.
+    // Every client pings each second: this long without a message is a machine asleep or gone.
     static constexpr int kSilentTicks = 10;
     static constexpr int kNameTicks = 30;
 
@@ -123,10 +123,22 @@ public:
 
     QTimer& tmrPoke() { return tmrPoke_; }
 
+    // --- pick deadlines and the pick timer ---
+    // The seats the draft waits for now, with how long (empty outside the draft).
+    QList<DraftEngine::Wait> waiting() const;
+    // The named players whose program did not say it shows the Booster pick timer.
+    QStringList olderClients() const;
+    // "Bob's program is older and cannot show the pick timer"
+    static QString olderClientWarning(const QString& name);
+    // The waiting seats as one line for the host: "Waiting for Ann (12 s, 50 s left), Bob (12 s)";
+    // "Waiting for nobody" when none.
+    QString waitingText() const;
+
 public slots:
-    // The one-second tick: the keep-alive poke, then the count of silent connections. A named
-    // player from whom nothing has arrived for kSilentTicks is dropped as if it had closed;
-    // a connection without an accepted name kNameTicks after its HELO is closed.
+    // The one-second tick: the keep-alive poke, then the count of silent connections, then the
+    // draft's deadlines. A named player from whom no message has arrived for kSilentTicks is
+    // dropped as if it had closed; a connection without an accepted name kNameTicks after its
+    // HELO is closed.
     void pokeTick();
 
 signals:
@@ -157,6 +169,8 @@ signals:
     void codeRelayed(int index, const QString& code);
     // A seated player left during the draft (away) or came back.
     void awayChanged(int index, bool away);
+    // Once a second while the draft runs: waiting() may read differently.
+    void waitingChanged();
 
 private:
     class EngineEvents;
@@ -173,6 +187,7 @@ private:
     bool announceJoin(int slot, const QString& name);
     void onMesg(int slot, const QString& line);
     void onCode(int slot, const QString& code);
+    void onCaps(int slot, const QString& payload);
 
     void startEngine();
     QDir setsFolder() const;
@@ -206,6 +221,8 @@ private:
     bool awaitingSeating_ = false;
     bool silence_ = false;
     bool realPacks_ = false;
+    // Per slot index: the client said it shows the Booster pick timer.
+    std::array<bool, kSlots> knowsTimer_{};
 
     QTimer tmrPoke_;
 };

@@ -210,8 +210,10 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
     if (!still(slot, generation) || (slot == kOverflow && !draftRunning_))
         return;
     const Connection* connection = sockets_[slot].connection.get();
-    sockets_[slot].silentTicks = 0;
     const Framer::Result result = sockets_[slot].framer.feed(bytes);
+    // Only a whole message is a sign of life: a trickle of bytes without "~" is not.
+    if (!result.messages.isEmpty())
+        sockets_[slot].silentTicks = 0;
     for (const QString& message : result.messages) {
         if (!still(slot, generation)) {
             // A returning player's connection moves to its seat's slot on its first message;

@@ -78,7 +78,7 @@ public:
 
     // One more second on every occupied slot's two counts below.
     void tick();
-    // Ticks since anything at all arrived on socket 1..9 (or since it was taken); 0 when free.
+    // Ticks since a whole message arrived on socket 1..9 (or since it was taken); 0 when free.
     int silentTicks(int slot) const;
     // Ticks since socket 1..9 was taken (its HELO); 0 when free.
     int occupiedTicks(int slot) const;

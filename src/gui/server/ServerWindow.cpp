@@ -33,6 +33,8 @@ const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections a
 const QString ServerWindow::kAwayMarker = QStringLiteral(" (away)");
 const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in ");
 const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
+const QString ServerWindow::kWaitingMarker = QStringLiteral(" (waiting %1 s)");
+const QString ServerWindow::kStartTimedAnyway = QStringLiteral("Start with the pick timer anyway? (No: start untimed)");
 
 namespace {
 
@@ -82,6 +84,7 @@ ServerWindow::ServerWindow(Desk& desktop)
     setObjectName(QStringLiteral("frmServer"));
     setWindowTitle(kCaption);
     setFixedSize(Twips::size(7230, 2895));
+    waited_.fill(-1);
 
     buildConnectionSide();
     buildDraftOptions();
@@ -174,6 +177,7 @@ void ServerWindow::buildDraftOptions()
 
     chkTimed = Twips::place<QCheckBox>(fraDraft, "chkTimed", 120, 840, 900, 255, QStringLiteral("&Timed"));
     chkTimed->setChecked(true);
+    connect(chkTimed, &QCheckBox::toggled, this, &ServerWindow::timedClicked);
 
     lblSecs = Twips::place<QLabel>(fraDraft, "lblSecs", 1020, 840, 330, 255);
     lblSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -248,6 +252,8 @@ void ServerWindow::wireServer()
     connect(&server_, &DraftServer::setupLocked, this, &ServerWindow::lockSetup);
     connect(&server_, &DraftServer::connectionHoleFound, this, &ServerWindow::connectionHoleFound);
     connect(&server_, &DraftServer::seatFixingRequested, this, &ServerWindow::fixSeats);
+    connect(&server_, &DraftServer::waitingChanged, this, &ServerWindow::showWaiting);
+    connect(&server_, &DraftServer::draftEnded, this, &ServerWindow::showWaiting);
 
     // The server may already hold state when this window is made.
     for (int i = 0; i < DraftServer::kSlots; ++i) {
@@ -267,9 +273,12 @@ void ServerWindow::load()
     txtPort->setText(typed.portText);
 
     const DraftSetup stored = DraftStart::storedSetup(settings);
+    timers_.timed = stored.timed;
+    timers_.timeValue = stored.timeValue;
+    timers_.boosterTimed = stored.boosterTimed;
+    timers_.boosterSeconds = stored.boosterSeconds;
     (stored.type == DraftType::Booster ? optBooster : optRochester)->setChecked(true);
-    chkTimed->setChecked(stored.timed);
-    vsbSecs->setValue(stored.timeValue);
+    draftTypeChosen();
     chkFixSeats->setChecked(stored.fixSeats);
     // Silence and real packs live in the server, which read the same keys when it was made.
     chkSilence->setChecked(server_.silence());
@@ -307,10 +316,28 @@ void ServerWindow::loadPackGroup(const DraftSetup& stored)
 
 void ServerWindow::draftTypeChosen()
 {
+    // Both types may be timed; the bar and the box switch to the chosen type's own values.
     const bool rochester = optRochester->isChecked();
-    chkTimed->setEnabled(rochester);
-    lblSecs->setEnabled(rochester);
-    vsbSecs->setEnabled(rochester);
+    switchingType_ = true;
+    if (rochester) {
+        vsbSecs->setRange(0, kSecsMax);
+        vsbSecs->setValue(timers_.timeValue);
+        chkTimed->setChecked(timers_.timed);
+    } else {
+        // The top of the bar is the longest time, as for Rochester.
+        vsbSecs->setRange(0, DraftSetup::kMaxBoosterSeconds - DraftSetup::kMinBoosterSeconds);
+        vsbSecs->setValue(DraftSetup::kMaxBoosterSeconds - timers_.boosterSeconds);
+        chkTimed->setChecked(timers_.boosterTimed);
+    }
+    switchingType_ = false;
+    showSecs(vsbSecs->value());
+}
+
+void ServerWindow::timedClicked(bool on)
+{
+    if (switchingType_)
+        return;
+    (optRochester->isChecked() ? timers_.timed : timers_.boosterTimed) = on;
 }
 
 void ServerWindow::packOptionChosen(int k)
@@ -345,8 +372,10 @@ DraftSetup ServerWindow::draftSetup() const
 {
     DraftSetup setup;
     setup.type = optBooster->isChecked() ? DraftType::Booster : DraftType::Rochester;
-    setup.timed = chkTimed->isChecked();
-    setup.timeValue = vsbSecs->value();
+    setup.timed = timers_.timed;
+    setup.timeValue = timers_.timeValue;
+    setup.boosterTimed = timers_.boosterTimed;
+    setup.boosterSeconds = timers_.boosterSeconds;
     setup.fixSeats = chkFixSeats->isChecked();
     setup.packCount = selectedPackCount();
     for (const QComboBox* list : cboPack)
@@ -357,7 +386,22 @@ DraftSetup ServerWindow::draftSetup() const
 
 void ServerWindow::startDraft()
 {
-    switch (server_.startDraft(draftSetup())) {
+    DraftSetup setup = draftSetup();
+    // A player whose program cannot show the timer would only find cards missing: the host
+    // decides whether the table is timed all the same.
+    if (setup.type == DraftType::Booster && setup.boosterTimed && server_.draftState() == DraftPhase::NotStarted
+        && DraftStart::countPlayers(server_.players().shownNames()) > 0) {
+        QStringList lines;
+        for (const QString& name : server_.olderClients())
+            lines.append(DraftServer::olderClientWarning(name));
+        if (!lines.isEmpty()) {
+            lines.append(QString());
+            lines.append(kStartTimedAnyway);
+            if (!desktop_.prompter().ask(this, DraftStart::kTitle, lines.join(QLatin1Char('\n'))))
+                setup.boosterTimed = false;
+        }
+    }
+    switch (server_.startDraft(setup)) {
     case DraftServer::StartResult::NoPlayers:
         desktop_.prompter().warn(this, DraftStart::kTitle, DraftStart::kNoPlayers);
         break;
@@ -375,7 +419,8 @@ void ServerWindow::startDraft()
 void ServerWindow::lockSetup()
 {
     // Real packs stay open: each pack follows the box as it stands when the pack is made.
-    for (QWidget* w : {static_cast<QWidget*>(cmdKick), static_cast<QWidget*>(cmdStart),
+    // Kick stays: during the draft it moves a seat on, which then drafts on its own.
+    for (QWidget* w : {static_cast<QWidget*>(cmdStart),
                        static_cast<QWidget*>(optBooster), static_cast<QWidget*>(optRochester),
                        static_cast<QWidget*>(chkTimed), static_cast<QWidget*>(lblSecs),
                        static_cast<QWidget*>(vsbSecs), static_cast<QWidget*>(chkFixSeats),
@@ -412,7 +457,18 @@ void ServerWindow::seatsFixed(const Seating& seating)
     server_.StartUp2(seating);
 }
 
-void ServerWindow::showSecs(int value) { lblSecs->setText(DraftStart::secondsText(value)); }
+void ServerWindow::showSecs(int value)
+{
+    if (optRochester->isChecked()) {
+        if (!switchingType_)
+            timers_.timeValue = value;
+        lblSecs->setText(DraftStart::secondsText(value));
+    } else {
+        if (!switchingType_)
+            timers_.boosterSeconds = DraftSetup::kMaxBoosterSeconds - value;
+        lblSecs->setText(QString::number(DraftSetup::kMaxBoosterSeconds - value));
+    }
+}
 
 void ServerWindow::namesClicked()
 {
@@ -497,7 +553,27 @@ void ServerWindow::fatal(const QString& text)
 
 QString ServerWindow::rowText(int index) const
 {
-    return server_.players().shownName(index) + (server_.players().at(index).away ? kAwayMarker : QString());
+    QString text = server_.players().shownName(index) + (server_.players().at(index).away ? kAwayMarker : QString());
+    if (index >= 0 && index < Limits::kSlots && waited_[index] >= 0)
+        text += kWaitingMarker.arg(waited_[index]);
+    return text;
+}
+
+void ServerWindow::showWaiting()
+{
+    std::array<int, Limits::kSlots> waited;
+    waited.fill(-1);
+    for (const DraftEngine::Wait& w : server_.waiting()) {
+        const int index = server_.slotOfSeat(w.seat) - 1;
+        if (index >= 0 && index < Limits::kSlots)
+            waited[index] = w.waited;
+    }
+    for (int index = 0; index < Limits::kSlots; ++index) {
+        if (waited[index] == waited_[index])
+            continue;
+        waited_[index] = waited[index];
+        showRow(index);
+    }
 }
 
 void ServerWindow::showRow(int index)

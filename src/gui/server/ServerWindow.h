@@ -37,6 +37,9 @@ public:
     static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
     static const QString kLogsWritten;  // "The draft logs are in ", then the folder
     static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
+    static const QString kWaitingMarker;  // " (waiting %1 s)", after a seat the draft waits for
+    // After the older programs' names, before a timed Booster start: Yes starts timed.
+    static const QString kStartTimedAnyway;
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -120,7 +123,15 @@ private:
     void seatsFixed(const Seating& seating);
     void fatal(const QString& text);
     void showRow(int index);
+    void showWaiting();
+    void timedClicked(bool on);
 
     Desk& desktop_;
     DraftServer& server_;
+    // chkTimed and vsbSecs show the options of the draft type chosen; each type keeps its own.
+    DraftSetup timers_;
+    // Until the first type is chosen the controls are being built: nothing is taken from them.
+    bool switchingType_ = true;
+    // Per row: the seconds the draft has waited for its seat, -1 when it does not wait.
+    std::array<int, Limits::kSlots> waited_{};
 };

@@ -171,6 +171,66 @@ private slots:
         QCOMPARE(pauses.count(), 1);
     }
 
+    // A timed Booster table: the countdown shows the server's clock, the selection goes to the
+    // server as it changes, and the card taken when time ran out is filed as a pick of our own.
+    void boosterCountdownSelectionAndTakenCard()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        s.deliver(QStringLiteral("SEAT00~SEAT11~INFOB160~ROUN1~BTIM20~BOOSBAsh|UBog|GCap|~"));
+        BoosterPicking& booster = s.client().booster();
+        QCOMPARE(booster.tickText(), QStringLiteral(":20"));
+        QVERIFY(booster.tickEnabled());
+        QVERIFY(booster.tmrBooster().isActive());
+        for (int i = 0; i < 3; ++i)
+            booster.pickTick();
+        QCOMPARE(booster.tickText(), QStringLiteral(":17"));
+
+        s.pack().setSelectedRow(1);
+        s.pack().setSelectedRow(1);
+        s.pack().setSelectedRow(2);
+        QCOMPARE(s.connection->take(), QStringLiteral("BSELUBog~BSELGCap~"));
+
+        for (int i = 0; i < 30; ++i)
+            booster.pickTick();
+        // At ":00" the countdown waits for the server; it picks nothing itself.
+        QCOMPARE(booster.tickText(), QStringLiteral(":00"));
+        QCOMPARE(s.connection->take(), QString());
+        QVERIFY(s.pack().pickOpen());
+
+        s.deliver(QStringLiteral("BTAKGCap~"));
+        QCOMPARE(s.pack().entries(), (QStringList{"BAsh", "UBog"}));
+        QVERIFY(!s.pack().pickOpen());
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Cap"});
+        QVERIFY(!booster.tickEnabled());
+        QCOMPARE(s.connection->take(), QString());
+        // A second word of the same card finds no open pick: nothing is filed twice.
+        s.deliver(QStringLiteral("BTAKUBog~"));
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Cap"});
+
+        // The next pack's clock, and a pick of our own stops it.
+        s.deliver(QStringLiteral("BTIM13~BOOSWDawn|~"));
+        QCOMPARE(booster.tickText(), QStringLiteral(":13"));
+        s.pack().setSelectedRow(0);
+        s.connection->take();
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDWDawn~BPCK~"));
+        QVERIFY(!booster.tmrBooster().isActive());
+        QCOMPARE(s.client().picked().pickOrderLines(), (QStringList{"Dawn", "Cap"}));  // newest first
+    }
+
+    // An untimed table hears the old bytes and sends them: no clock, no selection.
+    void untimedBoosterSendsNoSelection()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        s.deliver(QStringLiteral("SEAT00~INFOB~ROUN1~BOOSBAsh|UBog|~"));
+        QVERIFY(!s.client().booster().tickEnabled());
+        s.pack().setSelectedRow(1);
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDUBog~BPCKBAsh|~"));
+    }
+
     void malformedPayloadsChangeNothing_data()
     {
         QTest::addColumn<QString>("message");
@@ -237,7 +297,8 @@ private slots:
         QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
         s.deliver(QStringLiteral("HELO2~NAME0Bob~NAME1Ann~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOB~ROUN1~"
                                  "PICKBBlack Knight~PICKGGiant Growth~PICKUTidings~BOOSRShock|WPlains Guard|~"));
-        QCOMPARE(s.connection->take(), QString());
+        // Back on its seat's slot, the client says what it understands.
+        QCOMPARE(s.connection->take(), QStringLiteral("CAPSBTIM|~"));
         QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connected as 2"));
         QCOMPARE(s.table().mySlot(), 2);
         QCOMPARE(s.table().mySeat(), 1);
@@ -273,6 +334,7 @@ private slots:
         QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Ash"});
         QCOMPARE(s.pack().entries(), (QStringList{"UBog", "GCap"}));
         QVERIFY(s.pack().pickOpen());
+        QCOMPARE(s.connection->take(), QStringLiteral("CAPSBTIM|~"));
         s.pack().setSelectedRow(1);
         s.client().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDGCap~RPCK1~"));
@@ -300,7 +362,7 @@ private slots:
         s.client().rejoin();
         s.connection->open();
         s.deliver(QStringLiteral("HELO5~HELO2~"));
-        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~CAPSBTIM|~"));
         QVERIFY(s.session->chatLog().inputEnabled());
     }
 

@@ -235,8 +235,9 @@ void TestDraftServer::silentConnections_data()
     QTest::newRow("named, then silent") << named << QString() << 10
                                         << QStringLiteral("~MESGBob disconnected~DROP1~");
     QTest::newRow("named and pinging") << named << QStringLiteral("PING~") << 0 << QString();
-    // Any byte counts, a complete message or not.
-    QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 0 << QString();
+    // Only a whole message counts: a byte a second without "~" is silence.
+    QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 10
+                                                          << QStringLiteral("~MESGBob disconnected~DROP1~");
     QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~MESG disconnected~DROP1~");
     QTest::newRow("no name, pinging") << QString() << QStringLiteral("PING~") << 30
                                       << QStringLiteral("~MESG disconnected~DROP1~");

@@ -95,6 +95,9 @@ private slots:
     void unusableSetsAreReported();
     void awaySeatsAreMarkedAndTheLogsAnnounced();
     void cubePackSizeIsChosenForACube();
+    void olderProgramsAreNamedBeforeATimedStart_data();
+    void olderProgramsAreNamedBeforeATimedStart();
+    void kickDuringTheDraftMovesTheSeatOn();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -126,7 +129,9 @@ void TestServerWindowStart::startLocksTheOptions()
     child<QPushButton>(&w, "cmdStart")->click();
 
     QVERIFY(h.prompter.shown.isEmpty());
-    for (QWidget* c : {child<QWidget>(&w, "cmdKick"), child<QWidget>(&w, "cmdStart"),
+    // Kick stays: during the draft it moves a seat on.
+    QVERIFY(child<QWidget>(&w, "cmdKick")->isEnabled());
+    for (QWidget* c : {child<QWidget>(&w, "cmdStart"),
                        child<QWidget>(&w, "optBooster"), child<QWidget>(&w, "optRochester"),
                        child<QWidget>(&w, "chkTimed"), child<QWidget>(&w, "lblSecs"),
                        child<QWidget>(&w, "vsbSecs"), child<QWidget>(&w, "chkFixSeats")})
@@ -149,7 +154,9 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored_data()
     QTest::addColumn<int>("scroll");
     QTest::addColumn<QString>("secs");
     QTest::addColumn<QStringList>("stored");  // DraftType, Timed, Time
-    QTest::newRow("Booster, whatever Timed shows") << false << true << 25 << "5" << QStringList{"B", "1", "25"};
+    // Booster: its own timer, 120 seconds at the top of the bar.
+    QTest::newRow("Booster with the pick timer") << false << true << 75 << "45" << QStringList{"B", "1", "45"};
+    QTest::newRow("Booster untimed") << false << false << 60 << "60" << QStringList{"B", "0", "60"};
     QTest::newRow("timed Rochester") << true << true << 25 << "5" << QStringList{"R", "1", "25"};
     QTest::newRow("untimed Rochester") << true << false << 25 << "5" << QStringList{"R", "0", "25"};
     QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "30" << QStringList{"R", "1", "0"};
@@ -175,13 +182,16 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored()
     // announcements each setup makes.
     const DraftSetup& setup = w.server().draftSetup();
     QCOMPARE(setup.type, rochester ? DraftType::Rochester : DraftType::Booster);
-    QCOMPARE(setup.timed, timed);
-    QCOMPARE(setup.timeValue, scroll);
+    QCOMPARE(rochester ? setup.timed : setup.boosterTimed, timed);
+    if (rochester)
+        QCOMPARE(setup.timeValue, scroll);
+    else
+        QCOMPARE(setup.boosterSeconds, secs.toInt());
     QCOMPARE(setup.packCount, 3);
     QCOMPARE(setup.packSets, QStringList(6, QStringLiteral("Mirage")));
     QCOMPARE(h.settings().read("Server", "DraftType"), stored.at(0));
-    QCOMPARE(h.settings().read("Server", "Timed"), stored.at(1));
-    QCOMPARE(h.settings().read("Server", "Time"), stored.at(2));
+    QCOMPARE(h.settings().read("Server", rochester ? "Timed" : "BoosterTimed"), stored.at(1));
+    QCOMPARE(h.settings().read("Server", rochester ? "Time" : "BoosterTime"), stored.at(2));
     QCOMPARE(h.settings().read("Server", "PackCount"), QStringLiteral("3"));
     QCOMPARE(h.settings().read("Server", "FixSeats"), QStringLiteral("0"));
 }
@@ -431,6 +441,70 @@ void TestServerWindowStart::cubePackSizeIsChosenForACube()
     const QString pack = heard.mid(boos + 4, heard.indexOf(QLatin1Char('~'), boos) - boos - 4);
     QCOMPARE(pack.count(QLatin1Char('|')), 9);
     QVERIFY2(pack.mid(1).startsWith(QLatin1String("MyCube ")), qPrintable(pack));
+}
+
+void TestServerWindowStart::olderProgramsAreNamedBeforeATimedStart_data()
+{
+    QTest::addColumn<bool>("anyway");
+    QTest::addColumn<QString>("info");  // what the players are told
+    QTest::newRow("timed anyway") << true << "INFOB160~";
+    QTest::newRow("untimed") << false << "INFOB~";
+}
+
+void TestServerWindowStart::olderProgramsAreNamedBeforeATimedStart()
+{
+    QFETCH(bool, anyway);
+    QFETCH(QString, info);
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    // P0's program says it shows the timer; P1's says nothing.
+    h.players.at(0)->deliver(QStringLiteral("CAPSBTIM|~"));
+    child<QCheckBox>(&w, "chkTimed")->setChecked(true);
+    h.prompter.answers = {anyway};
+    child<QPushButton>(&w, "cmdStart")->click();
+
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Ask);
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("P1's program is older and cannot show the pick timer\n\n")
+                                           + ServerWindow::kStartTimedAnyway);
+    QCOMPARE(w.server().draftSetup().boosterTimed, anyway);
+    const QString heard = h.players.at(1)->take();
+    QVERIFY2(heard.contains(info), qPrintable(heard));
+    // Only the client that asked for it is told its clock.
+    QCOMPARE(h.players.at(0)->take().contains(QLatin1String("BTIM60~BOOS")), anyway);
+    QVERIFY(!heard.contains(QLatin1String("BTIM")));
+}
+
+void TestServerWindowStart::kickDuringTheDraftMovesTheSeatOn()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    child<QPushButton>(&w, "cmdStart")->click();
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    w.server().pokeTick();
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0 (waiting 1 s)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1 (waiting 1 s)"));
+    h.players.at(1)->take();
+
+    lstNames->setCurrentRow(0);
+    child<QPushButton>(&w, "cmdKick")->click();
+    QCOMPARE(h.players.at(0)->closes, 1);
+    // Its seat passed on its own at once, so the table waits for P1 alone.
+    const QString heard = h.players.at(1)->take();
+    QVERIFY2(heard.contains(QLatin1String("MESGP0's seat drafts on its own until they return.~")), qPrintable(heard));
+    QVERIFY2(heard.contains(QStringLiteral("BSTA%1~").arg(w.server().seatOfSlot(0))), qPrintable(heard));
+    QVERIFY2(heard.contains(QLatin1String("MESGKicked P0~")), qPrintable(heard));
+    w.server().pokeTick();
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0 (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1 (waiting 2 s)"));
+
+    // An away seat has no connection to close: a second kick tells nobody anything.
+    h.players.at(1)->take();
+    child<QPushButton>(&w, "cmdKick")->click();
+    QCOMPARE(h.players.at(1)->take(), QString());
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
 }
 
 QTEST_MAIN(TestServerWindowStart)
