@@ -16,7 +16,8 @@ const QString kHelp = QStringLiteral(
     "Hosts a Quillmoor draft with no window: listens for players, starts the draft when enough\n"
     "have joined (or when \"start\" is typed), and prints one line per event. It ends with status 0\n"
     "once the draft is over and every player has sent its deck's code or left.\n"
-    "Standard input takes \"start\" (start now with the players in) and \"quit\" (close the table).");
+    "Standard input takes \"start\" (start now with the players in), \"allow NAME\" (give NAME's\n"
+    "seat back to a player who asks without its seat key) and \"quit\" (close the table).");
 
 HostOptions::Parsed refuse(const QString& why)
 {

@@ -36,6 +36,10 @@ public:
     static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
     static const QString kLogsWritten;  // "The draft logs are in ", then the folder
     static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
+    // The host's question for a player who asks for its seat without the key.
+    static QString consentQuestion(const QString& name, int seatNumber);
+    // The chat notice of a refused return: the name and the address, never the key.
+    static QString refusalNotice(const QString& name, const QString& address);
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -115,6 +119,7 @@ private:
     void seatsFixed(const Seating& seating);
     void fatal(const QString& text);
     void showRow(int index);
+    void askConsent(int index, const QString& name, const QString& address);
 
     Desk& desktop_;
     DraftServer& server_;
