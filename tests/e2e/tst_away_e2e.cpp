@@ -9,6 +9,7 @@
 #include "core/draft/DraftStart.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
+#include "core/protocol/Wire.h"
 #include "core/server/TcpListener.h"
 
 #include <QDir>
@@ -48,13 +49,13 @@ class TestAwayEndToEnd : public QObject {
 
         DraftServer& server() { return host->server(); }
 
-        bool seatEight(DraftType type)
+        bool seatEight(DraftType type, int delayMs = 0)
         {
             if (!server().slotTable().listen(0))
                 return false;
             for (int i = 0; i < 8; ++i) {
                 bots.push_back(std::make_unique<Bot>(QStringLiteral("B%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2),
-                                                     server().slotTable().port(), 0));
+                                                     server().slotTable().port(), delayMs));
                 DraftClient& c = bots.back()->client();
                 QObject::connect(&c.link(), &ClientLink::closedOnCommand, [this, i] { ++closedOnCommand[i]; });
                 QObject::connect(&c, &DraftClient::draftOver, [this, i] { ++over[i]; });
@@ -198,7 +199,8 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
 
     Table t;
-    QVERIFY(t.seatEight(DraftType::Booster));
+    // At a pace that leaves the draft running while this test's own connection speaks.
+    QVERIFY(t.seatEight(DraftType::Booster, 20));
     bool oldClosed = false;
     // The server closes it at once, so it may read as a reset rather than an orderly close.
     QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::serverClosed, [&] { oldClosed = true; });
@@ -212,10 +214,15 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     again.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.server().slotTable().port());
     QTRY_VERIFY(heard.startsWith("HELO") && heard.endsWith("~"));
     heard.clear();
-    again.write("BACKB1~");
+    // Only with the key its first run kept.
+    const ClientLink& link = t.bots.at(0)->client().link();
+    const QString key = t.bots.at(0)->client().seatKeys().keyFor(link.host(), link.port(), QStringLiteral("B1"));
+    QVERIFY(!key.isEmpty());
+    again.write(Wire::back(QStringLiteral("B1"), key).toLatin1());
     QTRY_VERIFY(heard.contains("INFOB~"));
     QVERIFY(heard.startsWith("HELO1~NAME0B1~NAME1B2~"));
     QTRY_VERIFY(oldClosed);
+    QCOMPARE(link.statusText(), Rejoin::kSeatTakenBack);
     QVERIFY(!t.server().players().at(0).away);
 
     // This connection picks nothing; once it goes too, the seat drafts on to the end.

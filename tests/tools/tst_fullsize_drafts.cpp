@@ -2,6 +2,7 @@
 #include "SetFixtures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QProcess>
@@ -119,9 +120,11 @@ class TestFullSizeDrafts : public QObject {
     static std::unique_ptr<QProcess> startBot(const QString& name, int seat, quint16 port, const QString& decks, int delayMs)
     {
         auto bot = std::make_unique<QProcess>();
+        // Each keeps its seat key beside the decks, as the program keeps it in the user's settings.
+        const QString settings = QFileInfo(decks).dir().filePath(name + QStringLiteral(".ini"));
         bot->start(botProgram(), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
                                   QString::number(delayMs), QStringLiteral("--decks"), decks, QStringLiteral("--record"),
-                                  name + QStringLiteral("@127.0.0.%1").arg(seat + 2)});
+                                  QStringLiteral("--settings"), settings, name + QStringLiteral("@127.0.0.%1").arg(seat + 2)});
         return bot;
     }
 
