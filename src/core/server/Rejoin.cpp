@@ -260,8 +260,10 @@ QStringList Rejoin::resumeMessages(int index, const QString& key) const
         for (const QString& entry : engine_->record().taken(seat))
             messages.append(Wire::pick(entry));
     }
-    for (const auto& [codeIndex, code] : codes_)
-        messages.append(Wire::codeRelay(codeIndex, code));
+    for (int i = 0; i < PlayerTable::kSlots; ++i) {
+        if (codes_[i])
+            messages.append(Wire::codeRelay(i, *codes_[i]));
+    }
     if (engine_)
         messages.append(EngineWire::resumeMessages(*engine_, seat));
     return messages;

@@ -8,10 +8,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 class DraftEngine;
 class PlayerTable;
@@ -43,7 +44,12 @@ public:
     // What the table has heard that a returning player must hear again.
     void noteRound(const QString& roun) { lastRound_ = roun; }
     void noteSnow() { snowAnnounced_ = true; }
-    void noteCode(int index, const QString& code) { codes_.append({index, code}); }
+    // Each seat's last code only: a returning player hears each seat's code once.
+    void noteCode(int index, const QString& code)
+    {
+        if (index >= 0 && index < Limits::kSlots)
+            codes_[index] = code;
+    }
 
     // A message from a slot's connection that had no name yet when the draft started.
     void onNewcomer(int slot, const Message& m);
@@ -92,8 +98,8 @@ private:
     const DraftEngine* engine_ = nullptr;
     std::array<QByteArray, Limits::kSlots> keys_;
     QList<Consent> consents_;
-    // The codes relayed so far, in order, by slot index.
-    QList<QPair<int, QString>> codes_;
+    // The last code relayed for each slot index.
+    std::array<std::optional<QString>, Limits::kSlots> codes_{};
     QString lastRound_;
     bool snowAnnounced_ = false;
 };
