@@ -1,11 +1,16 @@
 #include "FreePort.h"
 #include "SetFixtures.h"
 
+#include "core/protocol/Wire.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QHostAddress>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,9 +124,11 @@ class TestFullSizeDrafts : public QObject {
     static std::unique_ptr<QProcess> startBot(const QString& name, int seat, quint16 port, const QString& decks, int delayMs)
     {
         auto bot = std::make_unique<QProcess>();
+        // Each keeps its seat key beside the decks, as the program keeps it in the user's settings.
+        const QString settings = QFileInfo(decks).dir().filePath(name + QStringLiteral(".ini"));
         bot->start(botProgram(), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
                                   QString::number(delayMs), QStringLiteral("--decks"), decks, QStringLiteral("--record"),
-                                  name + QStringLiteral("@127.0.0.%1").arg(seat + 2)});
+                                  QStringLiteral("--settings"), settings, name + QStringLiteral("@127.0.0.%1").arg(seat + 2)});
         return bot;
     }
 
@@ -424,7 +431,31 @@ private slots:
         QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away \\d ") + victimName + QLatin1Char('$'))),
                  qPrintable(hostOutput.join(QLatin1Char('\n'))));
 
-        // Started again with the same name from the same address, it rejoins on its own.
+        // A stranger with a wrong key is refused and the host says so; one without a key waits
+        // for the host, who allows nobody of that name.
+        QTcpSocket thief;
+        thief.bind(QHostAddress(QStringLiteral("127.0.0.50")), 0);
+        thief.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QVERIFY(thief.waitForConnected(kDeadlineMs));
+        thief.write(Wire::back(victimName, QStringLiteral("0123456789abcdef0123456789abcdef")).toLatin1());
+        QVERIFY(thief.waitForBytesWritten(kDeadlineMs));
+        QVERIFY2(readLineUntil(host, hostOutput,
+                               QRegularExpression(QStringLiteral("^refused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.50$"))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        QTcpSocket asker;
+        asker.bind(QHostAddress(QStringLiteral("127.0.0.51")), 0);
+        asker.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QVERIFY(asker.waitForConnected(kDeadlineMs));
+        asker.write(Wire::back(victimName).toLatin1());
+        QVERIFY(asker.waitForBytesWritten(kDeadlineMs));
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^wants \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51 "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        host.write("allow Nobody\n");
+        QVERIFY(host.waitForBytesWritten(kDeadlineMs));
+        QVERIFY(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^nobody waits for Nobody$"))));
+
+        // Started again with the same name from the same address, it rejoins on its own with the
+        // key its first run kept; the one still asking is refused then.
         bots[size_t(victim)] = startBot(victimName, victim, port, decks, delayMs);
         QVERIFY(bots[size_t(victim)]->waitForStarted());
         QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^back \\d ") + victimName + QLatin1Char('$'))),
@@ -433,6 +464,10 @@ private slots:
         QVERIFY(ended(host));
         hostOutput += lines(host);
         const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(hostText.contains(QRegularExpression(QStringLiteral("\\nrefused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51\\n"))),
+                 qPrintable(hostText));
+        // No seat key ever reaches the host's terminal, nor the one a stranger made up.
+        QVERIFY2(!hostText.contains(QRegularExpression(QStringLiteral("[0-9a-f]{32}"))), qPrintable(hostText));
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
                  qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
         QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));

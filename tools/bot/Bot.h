@@ -24,7 +24,10 @@ class DraftClient;
 class Bot : public QObject {
     Q_OBJECT
 public:
-    Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent = nullptr);
+    // Without a settings file the bot's store lives and dies with it, and so does its seat key;
+    // with one, a bot started again finds the key its last run was given.
+    Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent = nullptr,
+        const QString& settingsPath = QString());
     ~Bot() override;
 
     // A human pace lets each Rochester review run its full countdown before answering.

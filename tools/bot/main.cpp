@@ -27,6 +27,7 @@ struct BotRun {
     int delay = 0;
     bool humanPace = false;
     QString decks;
+    QString settings;
     bool record = false;
     bool stats = false;
     QList<Player> players;
@@ -51,6 +52,10 @@ void describeOptions(QCommandLineParser& parser)
         {QStringLiteral("decks"),
          QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
          QStringLiteral("dir"), QStringLiteral(".")},
+        {QStringLiteral("settings"),
+         QStringLiteral("The one bot's settings file, where it keeps its seat key, so that the bot started "
+                        "again after a crash takes its seat back (default: a store that goes with the bot)."),
+         QStringLiteral("file")},
         {QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")},
         {QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")},
         {QStringLiteral("ratings"),
@@ -131,6 +136,12 @@ std::optional<BotRun> readCommandLine(const QCommandLineParser& parser, QTextStr
             return std::nullopt;
         }
     }
+    run.settings = parser.value(QStringLiteral("settings"));
+    if (!run.settings.isEmpty() && run.players.size() != 1) {
+        // One store keeps one seat key.
+        err << "quillmoor-bot: --settings takes one player only\n";
+        return std::nullopt;
+    }
     run.record = parser.isSet(QStringLiteral("record"));
     run.stats = parser.isSet(QStringLiteral("stats"));
     return run;
@@ -142,7 +153,7 @@ int runBots(const BotRun& run, QCoreApplication& app)
     int running = 0;
     int failures = 0;
     for (const Player& player : run.players) {
-        auto* bot = new Bot(player.name, player.address, run.port, run.delay, &app);
+        auto* bot = new Bot(player.name, player.address, run.port, run.delay, &app, run.settings);
         bot->setHumanPace(run.humanPace);
         // A bot lost during the draft, or started again while it runs, takes its seat back.
         bot->setRejoins(true);

@@ -39,6 +39,7 @@ long peakKb()
     std::fclose(status);
     return kb;
 }
+const QString kAllow = QStringLiteral("allow ");
 
 struct Usage {
     qint64 cpuUs;
@@ -106,6 +107,16 @@ bool Host::start()
         say(QStringLiteral("%1 %2 %3").arg(away ? QStringLiteral("away") : QStringLiteral("back")).arg(index + 1).arg(names_[index]));
         finishIfDone();
     });
+    // A return for a seat is the host's business; its key never is, and is never printed.
+    connect(&server.rejoin(), &Rejoin::returnRefused, this, [this](int index, const QString& name, const QString& address) {
+        say(QStringLiteral("refused %1 %2 %3").arg(index + 1).arg(name, address));
+    });
+    connect(&server.rejoin(), &Rejoin::consentRequested, this, [this](int index, const QString& name, const QString& address) {
+        say(QStringLiteral("wants %1 %2 %3 (type \"allow %2\" within %4 seconds to give the seat back)")
+                .arg(index + 1)
+                .arg(name, address)
+                .arg(Rejoin::kConsentTicks));
+    });
     connect(&server.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {
         logsSettled_ = true;
         say(QStringLiteral("logs ") + folder);
@@ -162,6 +173,10 @@ void Host::command(const QString& line)
 {
     if (line == kStart) {
         startDraft();
+    } else if (line.startsWith(kAllow)) {
+        const QString name = line.mid(kAllow.size()).trimmed();
+        if (!session_->server().rejoin().allow(name))
+            say(QStringLiteral("nobody waits for ") + name);
     } else if (line == kQuit) {
         if (over_)
             end(0);
@@ -172,7 +187,7 @@ void Host::command(const QString& line)
     } else if (line.startsWith(kKick + QLatin1Char(' '))) {
         kick(line.mid(kKick.size() + 1).trimmed());
     } else {
-        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, kick N, waiting or quit)\n";
+        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, kick N, waiting, allow NAME or quit)\n";
         err_.flush();
     }
 }

@@ -19,7 +19,8 @@ const QString kHelp = QStringLiteral(
     "once the draft is over and every player has sent its deck's code or left.\n"
     "Standard input takes \"start\" (start now with the players in), \"kick N\" (close slot N's\n"
     "connection; during the draft its seat drafts on by itself), \"waiting\" (which seats the draft\n"
-    "waits for, and how long) and \"quit\" (close the table).");
+    "waits for, and how long), \"allow NAME\" (give NAME's seat back to a player who asks without\n"
+    "its seat key) and \"quit\" (close the table).");
 
 HostOptions::Parsed refuse(const QString& why)
 {

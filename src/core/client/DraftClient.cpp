@@ -5,6 +5,7 @@
 
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
 const QString DraftClient::kDraftInProgress = QStringLiteral("Draft in progress");
+const QString DraftClient::kReturnRefused = QStringLiteral("The server did not give the seat back");
 
 DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent)
     : QObject(parent), link_(std::move(connection)), pack_(random), booster_(pack_, picked_),
@@ -18,6 +19,8 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
         // running ("Draft in progress", then CLOS) may be a player whose seat waits for it.
         const bool refusedReturn = return_ != Return::None;
         return_ = Return::None;
+        if (refusedReturn)
+            link_.setStatus(kReturnRefused);
         if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress))
             setCanRejoin(true);
     });
@@ -77,6 +80,7 @@ void DraftClient::HandleServerMessage(const QString& message)
         if (draftType() == DraftType::Booster)
             booster_.onTaken(p);
         break;
+    case Command::Skey: onSkey(p); break;
     // What only a client sends, or no peer of ours: ignored.
     case Command::Unknown:
     case Command::Back:
@@ -102,7 +106,7 @@ void DraftClient::onHelo(const QString& payload)
             return;
         link_.greeted(payload);
         return_ = Return::AwaitSeat;
-        Send(Wire::back(clientName()));
+        Send(Wire::back(clientName(), seatKeys_.keyFor(link_.host(), link_.port(), clientName())));
         return;
     }
     // A table whose every slot is taken or kept for an away seat greets a newcomer on the
@@ -122,6 +126,10 @@ void DraftClient::onHelo(const QString& payload)
     table_.setMySlot(*slot);
     if (return_ == Return::AwaitSeat) {
         return_ = Return::None;
+        // The seat is ours again. The server's record is the truth: a pick lost on the way may
+        // have been made for us, and its PICKs follow now.
+        picked_.clear();
+        pack_.clear();
         // Now the connection holds its seat's slot: what it understands is the seat's.
         Send(Wire::caps());
         emit seatRegained();
@@ -140,6 +148,13 @@ void DraftClient::onPick(const QString& entry)
     if (entry.isEmpty() || entry.contains(Wire::kBar))
         return;
     picked_.AddPickedCard(entry);
+}
+
+void DraftClient::onSkey(const QString& payload)
+{
+    // Kept at once: the program may be closed any moment after.
+    if (Wire::isSeatKey(payload))
+        seatKeys_.keep(link_.host(), link_.port(), clientName(), payload);
 }
 
 void DraftClient::connectionLost()
@@ -161,9 +176,6 @@ void DraftClient::rejoin()
     if (!canRejoin_ || link_.host().isEmpty())
         return;
     setCanRejoin(false);
-    // The server's record is the truth: a pick lost on the way may have been made for us.
-    picked_.clear();
-    pack_.clear();
     return_ = Return::AwaitGreeting;
     greeted_ = false;
     link_.startConnection(clientName(), link_.host(), link_.port());
@@ -231,6 +243,7 @@ void DraftClient::MakePick(bool automatic)
 void DraftClient::onOver()
 {
     inDraft_ = false;
+    seatKeys_.forget();
     lastStatus_.clear();  // the draft that was in progress is over: a later CLOS offers no return
     setCanRejoin(false);
     // The connection stays open: the deck's security code still goes out through Send.

@@ -22,7 +22,8 @@ constexpr std::array kCommands{
     Entry{Command::Roun, QLatin1String("ROUN")}, Entry{Command::Rpau, QLatin1String("RPAU")},
     Entry{Command::Rpck, QLatin1String("RPCK")}, Entry{Command::Rpok, QLatin1String("RPOK")},
     Entry{Command::Rrok, QLatin1String("RROK")}, Entry{Command::Rsta, QLatin1String("RSTA")},
-    Entry{Command::Seat, QLatin1String("SEAT")}, Entry{Command::Snow, QLatin1String("SNOW")},
+    Entry{Command::Seat, QLatin1String("SEAT")}, Entry{Command::Skey, QLatin1String("SKEY")},
+    Entry{Command::Snow, QLatin1String("SNOW")},
     Entry{Command::Stat, QLatin1String("STAT")}, Entry{Command::Test, QLatin1String("TEST")},
     Entry{Command::Turn, QLatin1String("TURN")}, Entry{Command::Vers, QLatin1String("VERS")},
 };

@@ -66,6 +66,7 @@ QString btim(int seconds) { return msg(Command::Btim, num(seconds)); }
 QString btak(const QString& entry) { return msg(Command::Btak, entry); }
 QString caps() { return msg(Command::Caps, kCapBoosterTimer + kBar); }
 QString bsel(const QString& entry) { return msg(Command::Bsel, entry); }
+QString skey(const QString& key) { return msg(Command::Skey, key); }
 
 QString vers() { return msg(Command::Vers, kVersion); }
 QString name(const QString& n) { return msg(Command::Name, n); }
@@ -77,9 +78,31 @@ QString rand() { return msg(Command::Rand); }
 QString rpck(int index) { return msg(Command::Rpck, num(index)); }
 QString rpok() { return msg(Command::Rpok); }
 QString code(std::int32_t c) { return msg(Command::Code, num(c)); }
-QString back(const QString& n) { return msg(Command::Back, n); }
+QString back(const QString& n, const QString& key)
+{
+    return msg(Command::Back, key.isEmpty() ? n : n + kBar + key);
+}
 QString ping() { return msg(Command::Ping); }
 QString pong() { return msg(Command::Pong); }
+
+BackOf parseBack(const QString& payload)
+{
+    const qsizetype bar = payload.lastIndexOf(kBar);
+    if (bar < 0)
+        return {payload, QString()};
+    return {payload.left(bar), payload.mid(bar + 1)};
+}
+
+bool isSeatKey(const QString& text)
+{
+    if (text.size() != 32)
+        return false;
+    for (const QChar c : text) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
 
 std::optional<int> digit(const QString& text, int low, int high)
 {

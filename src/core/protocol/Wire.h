@@ -56,6 +56,8 @@ QString pick(const QString& entry);                   // "PICKGGiant Growth~"
 // opens, and the card taken for the seat when its time ran out.
 QString btim(int seconds);                            // "BTIM45~"
 QString btak(const QString& entry);                   // "BTAKGGiant Growth~"
+// To one connection alone: the secret that lets its player take the seat back.
+QString skey(const QString& key);                     // "SKEY<32 hex digits>~"
 
 // --- builders, client to server ---
 QString vers();                                       // "VERS1.4~"
@@ -68,8 +70,9 @@ QString rand();
 QString rpck(int index);
 QString rpok();
 QString code(std::int32_t code);
-// A returning player's answer to HELO, instead of VERS and NAME.
-QString back(const QString& name);                    // "BACKAnn~"
+// A returning player's answer to HELO, instead of VERS and NAME; without a key only the
+// host's consent gives the seat.
+QString back(const QString& name, const QString& key = QString());  // "BACKAnn|<key>~"
 // What this client understands beyond the old wire, after VERS (and after BACK).
 QString caps();                                       // "CAPSBTIM|~"
 // Booster pick timer: the card the player has selected now.
@@ -121,6 +124,15 @@ struct CodeOf {
     std::int32_t code;
 };
 std::optional<CodeOf> parseCode(const QString& payload);
+// BACK: the name, then "|" and the seat key when the player has one. A name never holds a
+// bar, so the last bar starts the key.
+struct BackOf {
+    QString name;
+    QString key;  // empty: none given
+};
+BackOf parseBack(const QString& payload);
+// A seat key as SKEY carries it: exactly 32 lowercase hex digits.
+bool isSeatKey(const QString& text);
 // A pack text: the entries without their bars ("" is the empty pack). Text after the last
 // bar, which a well-formed pack never has, is ignored.
 QStringList packEntries(const QString& pack);

@@ -141,6 +141,7 @@ void DraftServer::slotFreed(int slot)
     }
     const bool wasPlayer = players_.admitted(index);
     players_.release(index);
+    rejoin_.forgetKey(index);
     if (wasPlayer)
         emit playerLeft(index);
 }
@@ -273,7 +274,8 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     // A flood of PINGs is answered a few times a second; the rest cost nothing.
     if (m.command == Command::Ping && ++pingsThisTick_[slot] > Limits::kPingsPerTick)
         return;
-    // While the draft runs, a connection that is nobody's seat yet only says who it is.
+    // While the draft runs, a connection that is nobody's seat yet only says who it is. Those
+    // that came after the start wait without a slot, and Rejoin hears them from the SlotTable.
     if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !players_.admitted(slot - 1))) {
         if (draftState_ == DraftPhase::Drafting)
             rejoin_.onNewcomer(slot, m);
@@ -327,7 +329,7 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     case Command::Btak: case Command::Btim:
     case Command::Clos: case Command::Helo: case Command::Info: case Command::Over: case Command::Paks:
     case Command::Revw: case Command::Roun: case Command::Rpau: case Command::Rsta: case Command::Seat:
-    case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
+    case Command::Skey: case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
         break;
     }
 }
@@ -378,6 +380,8 @@ void DraftServer::onName(int slot, const QString& name)
         return;
     for (int i = 0; i < kSlots; ++i)
         table_.Send(slot, Wire::nameOf(i, players_.playerName(i)));
+    // To this connection alone: what lets its player take the seat back if the link is lost.
+    table_.Send(slot, Wire::skey(rejoin_.issueKey(index)));
 }
 
 bool DraftServer::announceJoin(int slot, const QString& name)

@@ -60,6 +60,8 @@ public:
     const PlayerTable& players() const { return players_; }
     HostConsole& console() { return console_; }
     DraftLogWriter& logs() { return logs_; }
+    // Players coming back: the host's consent, and the refusals it is told of.
+    Rejoin& rejoin() { return rejoin_; }
 
     // To every player; while the draft runs, a connection that is nobody's seat yet is left out.
     void Broadcast(const QString& text);

@@ -1,6 +1,7 @@
 #include "gui/server/ServerWindow.h"
 
 #include "core/Session.h"
+#include "core/chat/ChatLog.h"
 #include "core/cards/SetData.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
@@ -35,6 +36,16 @@ const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in
 const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
 const QString ServerWindow::kWaitingMarker = QStringLiteral(" (waiting %1 s)");
 const QString ServerWindow::kStartTimedAnyway = QStringLiteral("Start with the pick timer anyway? (No: start untimed)");
+
+QString ServerWindow::consentQuestion(const QString& name, int seatNumber)
+{
+    return QStringLiteral("%1 wants to take back seat %2 \u2014 allow?").arg(name).arg(seatNumber);
+}
+
+QString ServerWindow::refusalNotice(const QString& name, const QString& address)
+{
+    return QStringLiteral("A return for %1's seat from %2 was refused.").arg(name, address);
+}
 
 namespace {
 
@@ -94,6 +105,7 @@ ServerWindow::ServerWindow(Desk& desktop)
 
 ServerWindow::~ServerWindow()
 {
+    server_.rejoin().disconnect(this);
     server_.disconnect(this);
     server_.players().disconnect(this);
     server_.console().disconnect(this);
@@ -238,6 +250,11 @@ void ServerWindow::wireServer()
     connect(&server_.logs(), &DraftLogWriter::failed, this, [this](const QString& path, const QString& reason) {
         desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason);
     }, Qt::QueuedConnection);
+    // Asked outside the server's own handling of the request: the box runs its own event loop.
+    connect(&server_.rejoin(), &Rejoin::consentRequested, this, &ServerWindow::askConsent, Qt::QueuedConnection);
+    connect(&server_.rejoin(), &Rejoin::returnRefused, this, [this](int, const QString& name, const QString& address) {
+        desktop_.session().chatLog().Receive(refusalNotice(name, address));
+    });
     connect(&server_.players(), &PlayerTable::lightChanged, this, [this](int i, bool visible, bool bright) {
         if (i < 0 || i >= DraftServer::kSlots)
             return;
@@ -588,3 +605,14 @@ void ServerWindow::savePlacement()
 }
 
 void ServerWindow::keepStoredPlacement(Settings& settings) { WindowPlacement::keepPosition(settings, kPlacementKey); }
+
+void ServerWindow::askConsent(int index, const QString& name, const QString& address)
+{
+    // Seats as the players count them, from 1.
+    const bool yes = desktop_.prompter().ask(this, Titles::kProgram, consentQuestion(name, server_.seatOfSlot(index) + 1));
+    // The address pins the answer to the connection the host was asked about.
+    if (yes)
+        server_.rejoin().allow(name, address);
+    else
+        server_.rejoin().deny(name, address);
+}

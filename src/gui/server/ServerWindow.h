@@ -40,6 +40,10 @@ public:
     static const QString kWaitingMarker;  // " (waiting %1 s)", after a seat the draft waits for
     // After the older programs' names, before a timed Booster start: Yes starts timed.
     static const QString kStartTimedAnyway;
+    // The host's question for a player who asks for its seat without the key.
+    static QString consentQuestion(const QString& name, int seatNumber);
+    // The chat notice of a refused return: the name and the address, never the key.
+    static QString refusalNotice(const QString& name, const QString& address);
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -125,6 +129,7 @@ private:
     void showRow(int index);
     void showWaiting();
     void timedClicked(bool on);
+    void askConsent(int index, const QString& name, const QString& address);
 
     Desk& desktop_;
     DraftServer& server_;

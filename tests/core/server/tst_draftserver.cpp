@@ -8,6 +8,7 @@
 #include "core/shell/Settings.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -358,7 +359,8 @@ void TestDraftServer::joining_data()
     QTest::addColumn<QString>("toOthers");
 
     const QString join = QStringLiteral("MESGBob has joined~NAME1Bob~ADDR110.0.0.2~");
-    const QString names = eightNames({"Zed", "Bob"});
+    // The newcomer alone hears its seat key, after the names.
+    const QString names = eightNames({"Zed", "Bob"}) + QStringLiteral("SKEY*~");
     const QString versionLines = QStringLiteral("MESGThis server is version 1.4~");
 
     QTest::newRow("VERS 1.4") << joinAs(QStringLiteral("Bob")) << join + names << join;
@@ -383,7 +385,8 @@ void TestDraftServer::joining()
     QCOMPARE(bob->take(), QStringLiteral("HELO2~"));
 
     bob->deliver(hello);
-    QCOMPARE(bob->take(), toNewcomer);
+    static const QRegularExpression key(QStringLiteral("SKEY[0-9a-f]{32}~"));
+    QCOMPARE(bob->take().replace(key, QStringLiteral("SKEY*~")), toNewcomer);
     QCOMPARE(zed->take(), toOthers);
     QCOMPARE(bob->closes, 0);
     QCOMPARE(t.server.players().shownName(1), QStringLiteral("Bob"));

@@ -419,12 +419,23 @@ private slots:
         d.connection->take();
         cmdRejoin->click();
         QVERIFY(!cmdRejoin->isVisible());
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 0);
+        // Nothing is cleared until the server gives the seat back.
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 3);
         QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connecting..."));
         d.connection->open();
-        d.deliver(QStringLiteral("HELO2~"));
+        d.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
+        d.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), DraftClient::kReturnRefused);
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 3);
+        QVERIFY(cmdRejoin->isVisible());
+
+        cmdRejoin->click();
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO9~"));
         QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
         d.deliver(QStringLiteral("HELO1~PICKGCard03~PICKBCard01~"));
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 0);
         QCOMPARE(lines(child<QListView>(&w, "lstPickedNS")), (QStringList{"Card01", "Card03"}));
         QCOMPARE(lines(child<QListView>(&w, "lstPicked")),
             (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));

@@ -3,6 +3,7 @@
 #include "JoinAs.h"
 #include "SetFolder.h"
 
+#include "core/chat/ChatLog.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "core/server/DraftServer.h"
@@ -15,9 +16,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -98,6 +101,8 @@ private slots:
     void olderProgramsAreNamedBeforeATimedStart_data();
     void olderProgramsAreNamedBeforeATimedStart();
     void kickDuringTheDraftMovesTheSeatOn();
+    void refusedReturnsAreToldToTheHost_data();
+    void refusedReturnsAreToldToTheHost();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -390,10 +395,16 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1"));
     QVERIFY(!child<ActivityLight>(&w, "shaLight", 0)->isVisible());
 
+    // Without its key the player comes back only when the host says yes.
     FakeConnection* back = h.listener->knock(QStringLiteral("10.0.0.9"));
     back->deliver(QStringLiteral("BACKP0~"));
-    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0"));
+    QTRY_COMPARE(lstNames->item(0)->text(), QStringLiteral("P0"));
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown.at(0).kind, Kind::Ask);
+    QCOMPARE(h.prompter.shown.at(0).text,
+             QStringLiteral("P0 wants to take back seat %1 \u2014 allow?").arg(w.server().seatOfSlot(0) + 1));
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->isVisible());
+    h.prompter.shown.clear();
 
     back->closeFromPeer();
     h.players.at(1)->closeFromPeer();
@@ -505,6 +516,40 @@ void TestServerWindowStart::kickDuringTheDraftMovesTheSeatOn()
     child<QPushButton>(&w, "cmdKick")->click();
     QCOMPARE(h.players.at(1)->take(), QString());
     QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
+}
+
+// The host says no, or a stranger tries a key that is not the seat's: the seat drafts on, and
+// the host's chat tells who was refused, by name and address.
+void TestServerWindowStart::refusedReturnsAreToldToTheHost_data()
+{
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("host says no") << QStringLiteral("BACKP0~") << 1;
+    QTest::newRow("wrong key") << QStringLiteral("BACKP0|0123456789abcdef0123456789abcdef~") << 0;
+}
+
+void TestServerWindowStart::refusedReturnsAreToldToTheHost()
+{
+    QFETCH(QString, says);
+    QFETCH(int, questions);
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    child<QPushButton>(&w, "cmdStart")->click();
+    h.players.at(0)->closeFromPeer();
+    h.prompter.answers = {false};
+
+    QSignalSpy refused(&w.server().rejoin(), &Rejoin::returnRefused);
+    // Once turned away the connection is deleted as the events run.
+    QPointer<FakeConnection> stranger = h.listener->knock(QStringLiteral("10.0.0.9"));
+    stranger->deliver(says);
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(h.prompter.shown.size(), questions);
+    QTRY_VERIFY(stranger.isNull());
+    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral("P0 (away)"));
+    // The chat wraps the notice over lines of its own.
+    const QString chat = h.session->chatLog().lines().join(QString());
+    QVERIFY2(chat.endsWith(QStringLiteral("A return for P0's seat from 10.0.0.9 was refused.")), qPrintable(chat));
 }
 
 QTEST_MAIN(TestServerWindowStart)
