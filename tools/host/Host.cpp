@@ -109,12 +109,12 @@ bool Host::start()
     });
     // A return for a seat is the host's business; its key never is, and is never printed.
     connect(&server.rejoin(), &Rejoin::returnRefused, this, [this](int index, const QString& name, const QString& address) {
-        say(QStringLiteral("refused %1 %2 %3").arg(index + 1).arg(name, address));
+        say(QStringLiteral("refused %1 %2 %3").arg(index + 1).arg(Printable::escaped(name), Printable::escaped(address)));
     });
     connect(&server.rejoin(), &Rejoin::consentRequested, this, [this](int index, const QString& name, const QString& address) {
         say(QStringLiteral("wants %1 %2 %3 (type \"allow %2\" within %4 seconds to give the seat back)")
                 .arg(index + 1)
-                .arg(name, address)
+                .arg(Printable::escaped(name), Printable::escaped(address))
                 .arg(Rejoin::kConsentTicks));
     });
     connect(&server.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {

@@ -149,7 +149,7 @@ void BoosterEngine::takeForSeat(int seat)
         return;
     qsizetype row = rest.indexOf(selected_[seat]);
     if (selected_[seat].isEmpty() || row < 0)
-        row = PickChoice::choose(rest, record_.taken(seat));
+        row = choiceFor(seat, rest);
     const QString entry = rest.takeAt(row);
     const std::optional<int> taken = takenRow(seat, rest);
     if (!taken)

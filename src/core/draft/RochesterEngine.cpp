@@ -84,7 +84,7 @@ void RochesterEngine::onTick()
             return;
         // Relayed as an automatic pick, the same choice an away seat gets.
         randomPickFlag_ = true;
-        take(seat, PickChoice::choose(openPack_, record_.taken(seat)));
+        take(seat, choiceFor(seat, openPack_));
         break;
     }
     case Phase::Waiting:
