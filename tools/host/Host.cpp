@@ -18,6 +18,7 @@
 namespace {
 const QString kStart = QStringLiteral("start");
 const QString kQuit = QStringLiteral("quit");
+const QString kAgain = QStringLiteral("again");
 
 struct Usage {
     qint64 cpuUs;
@@ -34,7 +35,7 @@ Usage usage()
 
 Host::Host(HostOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)), seatFixing_(std::make_unique<SeatFixing>()),
-      out_(stdout), err_(stderr)
+      out_(stdout), err_(stderr), draftsWanted_(options_.drafts)
 {
     Session::Options o;
     o.settingsPath = options_.settingsPath;
@@ -95,8 +96,7 @@ bool Host::start()
     server.logs().setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
     if (!server.slotTable().listen(options_.port)) {
-        err_ << "quillmoor-host: " << HostRequest::listenRefused().text << ": port " << options_.port
-             << " cannot be taken (another program may be using it)\n";
+        err_ << "quillmoor-host: " << HostRequest::kBadPort << ": " << HostRequest::portTaken(options_.port) << "\n";
         err_.flush();
         return false;
     }
@@ -131,13 +131,21 @@ void Host::command(const QString& line)
 {
     if (line == kStart) {
         startDraft();
+    } else if (line == kAgain) {
+        ++draftsWanted_;
+        say(QStringLiteral("drafts %1").arg(draftsWanted_));
+        // Over and still waiting for codes: the host has said it need not wait.
+        if (over_ && !ended_ && !nextPending_) {
+            nextPending_ = true;
+            QTimer::singleShot(0, this, &Host::nextDraft);
+        }
     } else if (line == kQuit) {
         if (over_)
             end(0);
         else
             end(1, QStringLiteral("quit before the draft was over"));
     } else {
-        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start or quit)\n";
+        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, again or quit)\n";
         err_.flush();
     }
 }
@@ -240,7 +248,37 @@ void Host::finishIfDone()
         if (seated_[i] && !coded_[i] && !gone_[i] && !away_[i])
             return;
     }
+    if (draftsDone_ + 1 < draftsWanted_) {
+        // Out of the server's own call: the end of the draft is still being told.
+        if (!nextPending_) {
+            nextPending_ = true;
+            QTimer::singleShot(0, this, &Host::nextDraft);
+        }
+        return;
+    }
     end(0);
+}
+
+void Host::nextDraft()
+{
+    nextPending_ = false;
+    if (ended_ || !over_)
+        return;
+    ++draftsDone_;
+    DraftServer& server = session_->server();
+    server.newDraft();
+    seated_ = {};
+    coded_ = {};
+    gone_ = {};
+    away_ = {};
+    for (int i = 0; i < int(joined_.size()); ++i)
+        joined_[i] = server.players().admitted(i);
+    logsSettled_ = false;
+    started_ = false;
+    over_ = false;
+    say(QStringLiteral("new draft %1 of %2").arg(draftsDone_ + 1).arg(draftsWanted_));
+    if (options_.startAt > 0 && DraftStart::countPlayers(server.players().shownNames()) >= options_.startAt)
+        startDraft();
 }
 
 void Host::end(int status, const QString& why)

@@ -24,7 +24,7 @@ public:
 
     // Listens; false (with the reason on the error output) when the port cannot be taken.
     bool start();
-    // A line typed on standard input: "start" or "quit".
+    // A line typed on standard input: "start", "again" (one more draft after this one) or "quit".
     void command(const QString& line);
 
 signals:
@@ -39,6 +39,8 @@ private:
     void codeRelayed(int index, const QString& code);
     void startDraft();
     void finishIfDone();
+    // The draft is done and another is wanted: the same table goes back to the lobby.
+    void nextDraft();
     void end(int status, const QString& why = QString());
     void say(const QString& line);
     void readStdin();
@@ -63,5 +65,8 @@ private:
     qint64 cpuAtStartUs_ = 0;
     qint64 cpuUs_ = 0;
     bool over_ = false;
+    int draftsWanted_ = 1;
+    int draftsDone_ = 0;
+    bool nextPending_ = false;
     bool ended_ = false;
 };

@@ -49,6 +49,10 @@ QList<QCommandLineOption> optionTable()
          QStringLiteral("Seat the players in the order they took their slots instead of at random.")},
         {QStringLiteral("start-at"), QStringLiteral("Start the draft as soon as this many players (1 to 8) are in."),
          QStringLiteral("n")},
+        {QStringLiteral("drafts"),
+         QStringLiteral("Run this many drafts in a row with the same table (default 1); \"again\" on standard "
+                        "input adds one."),
+         QStringLiteral("n")},
         {QStringLiteral("sets"), QStringLiteral("Folder of the set data files (default: the working folder)."),
          QStringLiteral("dir")},
         {QStringLiteral("settings"),
@@ -159,6 +163,17 @@ QString readStartAt(const QCommandLineParser& parser, HostOptions& o)
     return QString();
 }
 
+QString readDrafts(const QCommandLineParser& parser, HostOptions& o)
+{
+    if (!isSet(parser, "drafts"))
+        return QString();
+    bool ok = false;
+    o.drafts = value(parser, "drafts").toInt(&ok);
+    if (!ok || o.drafts < 1 || o.drafts > HostOptions::kMaxDrafts)
+        return QStringLiteral("--drafts takes 1 to %1, got %2").arg(HostOptions::kMaxDrafts).arg(value(parser, "drafts"));
+    return QString();
+}
+
 QString readSettingsPath(const QCommandLineParser& parser, HostOptions& o)
 {
     o.settingsPath = isSet(parser, "settings") ? value(parser, "settings") : HostOptions::defaultSettingsPath();
@@ -194,9 +209,9 @@ QString readLogsAndStats(const QCommandLineParser& parser, HostOptions& o)
 }
 
 // In this order: the packs are looked for in the sets folder.
-const std::array<Step, 8> kSteps = {
-    readPort, readSetsFolder, readPacks, readDraftRules, readStartAt, readSettingsPath, readListenAddresses,
-    readLogsAndStats,
+const std::array<Step, 9> kSteps = {
+    readPort, readSetsFolder, readPacks, readDraftRules, readStartAt, readDrafts, readSettingsPath,
+    readListenAddresses, readLogsAndStats,
 };
 
 } // namespace

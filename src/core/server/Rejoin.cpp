@@ -49,6 +49,20 @@ void Rejoin::close()
     }
 }
 
+void Rejoin::noteAddress(int index, const QString& address)
+{
+    if (index >= 0 && index < Limits::kSlots)
+        addresses_[index] = address;
+}
+
+void Rejoin::reset()
+{
+    engine_ = nullptr;
+    codes_.clear();
+    lastRound_.clear();
+    snowAnnounced_ = false;
+}
+
 void Rejoin::refuse(int slot)
 {
     slots_.Send(slot, Wire::stat(kDraftInProgress));
@@ -92,6 +106,7 @@ void Rejoin::onBack(int slot, const QString& name)
     }
     slots_.setReserved(seatSlot, false);
     players_.setAway(index, false);
+    noteAddress(index, slots_.peerAddress(seatSlot));
     emit returned(index);
 
     const unsigned generation = slots_.generation(seatSlot);
@@ -109,6 +124,10 @@ QStringList Rejoin::resumeMessages(int index) const
     QStringList messages{Wire::helo(index + 1)};
     for (int i = 0; i < PlayerTable::kSlots; ++i)
         messages.append(Wire::nameOf(i, players_.playerName(i)));
+    for (int i = 0; i < PlayerTable::kSlots; ++i) {
+        if (players_.admitted(i) && !addresses_[i].isEmpty())
+            messages.append(Wire::addr(i, addresses_[i]));
+    }
     // The notice of the sets was chat; the rest sets the table up.
     messages.append(DraftStart::tableSetup(seating_, setup_));
     if (!lastRound_.isEmpty())

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
+
+#include <array>
 
 class DraftEngine;
 class PlayerTable;
@@ -29,11 +32,14 @@ public:
     void noteRound(const QString& roun) { lastRound_ = roun; }
     void noteSnow() { snowAnnounced_ = true; }
     void noteCode(int index, const QString& code) { codes_.append({index, code}); }
+    void noteAddress(int index, const QString& address);
 
     // A message on socket 1..9 from a connection that is nobody's seat while the draft runs.
     void onNewcomer(int slot, const Message& m);
     // The draft is over: nobody comes back any more.
     void close();
+    // A new draft: nothing of the last one is told again.
+    void reset();
 
 signals:
     // The away player of slot index `index` has its seat again, just before it hears the table.
@@ -55,6 +61,7 @@ private:
     const DraftEngine* engine_ = nullptr;
     // The codes relayed so far, in order, by slot index.
     QList<QPair<int, QString>> codes_;
+    std::array<QString, Limits::kSlots> addresses_;  // as each player joined, by slot index
     QString lastRound_;
     bool snowAnnounced_ = false;
 };

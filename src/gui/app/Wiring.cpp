@@ -35,6 +35,7 @@ void Desktop::wire(ClientWindow& client)
         get<DraftInfoWindow>().show();
     });
     connect(&client, &ClientWindow::reconnectWanted, this, [this] { get<ConnectDialog>().show(); });
+    connect(&client, &ClientWindow::anotherNameWanted, this, [this] { get<ConnectDialog>().askForAnotherName(); });
     connect(&client, &ClientWindow::cardWindowPlaced, this, [this](QPoint at) { get<CardWindow>().move(at); });
     connect(&client, &ClientWindow::cardWanted, this,
             [this](const QString& name, const QStringList& sets) { get<CardWindow>().Card(name, sets); });

@@ -32,6 +32,11 @@ const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections a
 const QString ServerWindow::kAwayMarker = QStringLiteral(" (away)");
 const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in ");
 const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
+const QString ServerWindow::kStartCaption = QStringLiteral("Start Draft");
+const QString ServerWindow::kNewDraftCaption = QStringLiteral("&New Draft");
+const QString ServerWindow::kAwaitingCodes =
+    QStringLiteral("The draft is over; waiting for the security codes. New Draft starts another.");
+const QString ServerWindow::kDraftIsOver = QStringLiteral("The draft is over. New Draft starts another.");
 
 namespace {
 
@@ -151,12 +156,17 @@ void ServerWindow::buildConnectionSide()
     txtPing->setEnabled(false);
 
     cmdKick = Twips::place<QPushButton>(this, "cmdKick", 2400, 1815, 780, 345, QStringLiteral("&Kick"));
+    // Kick acts on the selected row: with none selected it has nobody to remove.
+    cmdKick->setEnabled(false);
 
     chkSilence = Twips::place<QCheckBox>(this, "chkSilence", 2400, 2280, 960, 285, QStringLiteral("&Silence"));
 
     connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
     connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
-    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) { server_.console().selectRow(r); });
+    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) {
+        server_.console().selectRow(r);
+        showKickEnabled();
+    });
     connect(lstNames, &QListWidget::clicked, this, &ServerWindow::namesClicked);
     connect(cmdPing, &QPushButton::clicked, this, [this] { server_.console().ping(); });
     connect(cmdKick, &QPushButton::clicked, this, [this] { server_.console().kick(); });
@@ -209,9 +219,17 @@ void ServerWindow::buildDraftOptions()
     }
     optPack[kFirstPackOption]->setChecked(true);
 
-    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, QStringLiteral("Start Draft"));
+    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, kStartCaption);
     cmdStart->setEnabled(false);
-    connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
+    connect(cmdStart, &QPushButton::clicked, this, [this] {
+        if (server_.draftState() == DraftPhase::Over)
+            server_.newDraft();
+        else
+            startDraft();
+    });
+
+    lblDraftOver = Twips::place<QLabel>(this, "lblDraftOver", 120, 2595, 3240, 270);
+    lblDraftOver->setTextFormat(Qt::PlainText);
 }
 
 void ServerWindow::wireServer()
@@ -237,6 +255,9 @@ void ServerWindow::wireServer()
     connect(&server_, &DraftServer::realPacksChanged, chkReal, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::fatal, this, &ServerWindow::fatal);
     connect(&server_, &DraftServer::setupLocked, this, &ServerWindow::lockSetup);
+    connect(&server_, &DraftServer::draftEnded, this, &ServerWindow::showDraftOver);
+    connect(&server_, &DraftServer::draftSettledChanged, this, &ServerWindow::showDraftOver);
+    connect(&server_, &DraftServer::lobbyReopened, this, &ServerWindow::unlockSetup);
     connect(&server_, &DraftServer::connectionHoleFound, this, &ServerWindow::connectionHoleFound);
     connect(&server_, &DraftServer::seatFixingRequested, this, &ServerWindow::fixSeats);
 
@@ -349,8 +370,40 @@ void ServerWindow::startDraft()
     }
 }
 
+void ServerWindow::showKickEnabled()
+{
+    cmdKick->setEnabled(!setupLocked_ && lstNames->currentRow() >= 0);
+}
+
+void ServerWindow::showDraftOver()
+{
+    lblDraftOver->setText(server_.draftSettled() ? kDraftIsOver : kAwaitingCodes);
+    cmdStart->setText(kNewDraftCaption);
+    cmdStart->setEnabled(true);
+}
+
+void ServerWindow::unlockSetup()
+{
+    setupLocked_ = false;
+    lblDraftOver->clear();
+    cmdStart->setText(kStartCaption);
+    for (QWidget* w : {static_cast<QWidget*>(cmdStart), static_cast<QWidget*>(optBooster),
+                       static_cast<QWidget*>(optRochester), static_cast<QWidget*>(chkFixSeats)})
+        w->setEnabled(true);
+    for (QRadioButton* option : optPack) {
+        if (option)
+            option->setEnabled(true);
+    }
+    cboPack[0]->setEnabled(true);
+    cboPack[1]->setEnabled(true);
+    packOptionChosen(selectedPackCount() - 1);
+    draftTypeChosen();
+    showKickEnabled();
+}
+
 void ServerWindow::lockSetup()
 {
+    setupLocked_ = true;
     // Real packs stay open: each pack follows the box as it stands when the pack is made.
     for (QWidget* w : {static_cast<QWidget*>(cmdKick), static_cast<QWidget*>(cmdStart),
                        static_cast<QWidget*>(optBooster), static_cast<QWidget*>(optRochester),
@@ -406,7 +459,7 @@ void ServerWindow::openPort()
         return;
     }
     if (!server_.slotTable().listen(*outcome.port)) {
-        refuse(HostRequest::listenRefused());
+        refuse(HostRequest::listenRefused(*outcome.port));
         return;
     }
     const quint16 port = *outcome.port;

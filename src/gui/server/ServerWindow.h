@@ -36,6 +36,10 @@ public:
     static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
     static const QString kLogsWritten;  // "The draft logs are in ", then the folder
     static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
+    static const QString kStartCaption;     // "Start Draft"
+    static const QString kNewDraftCaption;  // "New Draft", once a draft is over
+    static const QString kAwaitingCodes;    // the end, while codes are still to come
+    static const QString kDraftIsOver;      // the end, with nothing more to come
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -87,6 +91,7 @@ private:
     std::array<QRadioButton*, kPackLists> optPack{};
     std::array<QComboBox*, kPackLists> cboPack{};
     QPushButton* cmdStart;
+    QLabel* lblDraftOver;  // what the end of the draft left: codes awaited, or nothing more
 
 signals:
     // After a successful Listen with Run Client: the host's own client is to play as `name`,
@@ -110,12 +115,16 @@ private:
     void showSecs(int value);
     void startDraft();
     void lockSetup();
+    void unlockSetup();
+    void showDraftOver();
+    void showKickEnabled();
     void connectionHoleFound();
     void fixSeats(const QStringList& rows);
     void seatsFixed(const Seating& seating);
     void fatal(const QString& text);
     void showRow(int index);
 
+    bool setupLocked_ = false;
     Desk& desktop_;
     DraftServer& server_;
 };

@@ -178,10 +178,11 @@ void TestAwaySeats::returningPlayerTakesItsSeatBack()
     QCOMPARE(back->take(), QStringLiteral("HELO4~"));
     back->deliver(QStringLiteral("BACKAnn~"));
 
-    // The table as a newcomer at the start would have heard it, then her picks, then nothing
-    // more: her seat has passed the pack of this round already.
+    // The table as a newcomer at the start would have heard it (with the players' addresses,
+    // hers as she came back), then her picks, then nothing more: her seat has passed the pack
+    // of this round already.
     QString expected = QStringLiteral("HELO1~") + eightNames({"Ann", "Bob", "Cid"})
-                       + QStringLiteral("SEAT00~SEAT11~SEAT22~") + kOpening + QStringLiteral("ROUN1~");
+                       + QStringLiteral("ADDR010.0.0.7~ADDR110.0.0.2~ADDR210.0.0.3~SEAT00~SEAT11~SEAT22~") + kOpening + QStringLiteral("ROUN1~");
     for (const QString& entry : held)
         expected += QStringLiteral("PICK") + entry + QLatin1Char('~');
     QCOMPARE(back->take(), expected);

@@ -145,7 +145,8 @@ void TestDraftServer::duplicateAddressIsToldToClose()
     QCOMPARE(first->written(), QString());
 
     again->closeFromPeer();
-    QCOMPARE(first->take(), QStringLiteral("MESG disconnected~DROP1~"));
+    // It never had a name: nobody is told of it but by its row.
+    QCOMPARE(first->take(), QStringLiteral("DROP1~"));
     QCOMPARE(t.server.slotTable().slotState(2), Connection::State::Closed);
     FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
     QCOMPARE(next->written(), QStringLiteral("HELO2~"));
@@ -241,11 +242,11 @@ void TestDraftServer::silentConnections_data()
     QTest::newRow("named and pinging") << named << QStringLiteral("PING~") << 0 << QString();
     // Any byte counts, a complete message or not.
     QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 0 << QString();
-    QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~MESG disconnected~DROP1~");
+    QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~DROP1~");
     QTest::newRow("no name, pinging") << QString() << QStringLiteral("PING~") << 30
-                                      << QStringLiteral("~MESG disconnected~DROP1~");
+                                      << QStringLiteral("~DROP1~");
     QTest::newRow("a blank name is no name") << QStringLiteral("VERS1.4~NAME ~") << QStringLiteral("PING~") << 30
-                                             << QStringLiteral("~MESG disconnected~DROP1~");
+                                             << QStringLiteral("~DROP1~");
 }
 
 void TestDraftServer::silentConnections()
@@ -352,7 +353,7 @@ void TestDraftServer::overlongPendingTextDropsTheSlot()
     ann->deliver(QByteArray("PING~") + QByteArray(Framer::kMaxPending + 1, 'x'));
     QCOMPARE(ann->written(), QStringLiteral("PONG~"));  // what came before still counts
     QCOMPARE(ann->closes, 1);
-    QCOMPARE(bob->take(), QStringLiteral("MESG disconnected~DROP0~"));
+    QCOMPARE(bob->take(), QStringLiteral("DROP0~"));  // it never had a name
     QCOMPARE(t.server.slotTable().pendingMessage(0), QString());
 }
 
@@ -414,8 +415,9 @@ void TestDraftServer::takenName()
 
     // The chat line after the refused name belongs to a connection that is gone.
     twin->deliver(joinAs(name) + QStringLiteral("MESG<") + name + QStringLiteral("> hi~"));
-    QCOMPARE(ann->take(), QStringLiteral("MESG disconnected~DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
-    QCOMPARE(twin->written(), QString());
+    // The newcomer is told why; the table hears of nobody's leaving, only of the refusal.
+    QCOMPARE(ann->take(), QStringLiteral("DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
+    QCOMPARE(twin->written(), QStringLiteral("STATName taken~CLOS~"));
     QCOMPARE(twin->closes, 1);
     QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
 }

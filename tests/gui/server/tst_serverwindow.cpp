@@ -117,7 +117,7 @@ void TestServerWindow::firstRunShowsTheDesignedState()
     QVERIFY(child<QPushButton>(&w, "cmdOpenPort")->isEnabled());
     QVERIFY(!child<QPushButton>(&w, "cmdPing")->isEnabled());
     QVERIFY(!child<QLineEdit>(&w, "txtPing")->isEnabled());
-    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
+    QVERIFY(!child<QPushButton>(&w, "cmdKick")->isEnabled());  // until a row is selected
     QVERIFY(!child<QCheckBox>(&w, "chkSilence")->isChecked());
     QVERIFY(!child<QPushButton>(&w, "cmdStart")->isEnabled());
     QCOMPARE(child<QPushButton>(&w, "cmdStart")->text(), QStringLiteral("Start Draft"));
@@ -300,7 +300,8 @@ void TestServerWindow::listen_data()
                                                 << tooLow;
     QTest::newRow("\" 1001 \": the box keeps \" 100\"") << " 1001 " << host << false << " 100" << 0 << Kind::Warn
                                                          << "Error" << tooLow;
-    QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error" << badPort;
+    QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error"
+                                 << badPort + "\nport 5252 cannot be taken (another program may be using it)";
     QTest::newRow("blank name with Run Client") << "5252" << "" << false << "5252" << 0 << Kind::Inform
                                                 << "Quillmoor 1.4" << "Name is blank.";
     QTest::newRow("a name of spaces with Run Client") << "5252" << "  " << false << "5252" << 0 << Kind::Inform
@@ -419,6 +420,7 @@ void TestServerWindow::playersShowInTheList()
         || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
 
     clickRow(lstNames, 2);
+    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
     auto* cmdPing = child<QPushButton>(&w, "cmdPing");
     QVERIFY(!cmdPing->isEnabled());
     clickRow(lstNames, 1);

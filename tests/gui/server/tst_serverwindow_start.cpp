@@ -93,6 +93,7 @@ private slots:
     void unusableSetsAreReported_data();
     void unusableSetsAreReported();
     void awaySeatsAreMarkedAndTheLogsAnnounced();
+    void aNewDraftAfterTheEnd();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -345,7 +346,6 @@ void TestServerWindowStart::unusableSetsAreReported()
     for (FakeConnection* c : h.players)
         QCOMPARE(c->take(), QString());
     QVERIFY(cmdStart->isEnabled());
-    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
     QVERIFY(child<QRadioButton>(&w, "optRochester")->isEnabled());
     for (int i = 0; i < 3; ++i)
         QVERIFY(child<QComboBox>(&w, "cboPack", i)->isEnabled());
@@ -391,6 +391,48 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     QTRY_COMPARE(h.prompter.texts(), QStringList{ServerWindow::kLogsWritten + folder});
     QCOMPARE(h.prompter.shown.at(0).kind, Kind::Inform);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+// The end is told in the window, and New Draft opens the options again for the next draft.
+void TestServerWindowStart::aNewDraftAfterTheEnd()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    auto* cmdStart = child<QPushButton>(&w, "cmdStart");
+    auto* over = child<QLabel>(&w, "lblDraftOver");
+    QCOMPARE(over->text(), QString());
+    cmdStart->click();
+    QVERIFY(!cmdStart->isEnabled());
+    // Both seats draft on their own to the end; nobody is left to send a code.
+    h.players.at(0)->closeFromPeer();
+    h.players.at(1)->closeFromPeer();
+    QCOMPARE(w.server().draftState(), DraftPhase::Over);
+    QCOMPARE(over->text(), ServerWindow::kDraftIsOver);
+    QVERIFY(cmdStart->isEnabled());
+    QCOMPARE(cmdStart->text(), QStringLiteral("&New Draft"));
+    QVERIFY(!child<QRadioButton>(&w, "optRochester")->isEnabled());
+
+    cmdStart->click();
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
+    QCOMPARE(over->text(), QString());
+    QCOMPARE(cmdStart->text(), QStringLiteral("Start Draft"));
+    QVERIFY(cmdStart->isEnabled());
+    for (const char* name : {"optBooster", "optRochester", "chkFixSeats"})
+        QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(child<QComboBox>(&w, "cboPack", i)->isEnabled());
+    QVERIFY(!child<QComboBox>(&w, "cboPack", 3)->isEnabled());  // three packs stay chosen
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral(" "));
+    QVERIFY(h.listener->isListening());
+
+    FakeConnection* next = h.listener->knock(QStringLiteral("10.0.0.5"));
+    next->deliver(joinAs(QStringLiteral("Next")));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Next"));
+    cmdStart->click();
+    QVERIFY(h.prompter.texts().size() <= 1);  // at most the logs of the first draft
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
 }
 
 QTEST_MAIN(TestServerWindowStart)
