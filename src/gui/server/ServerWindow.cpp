@@ -13,6 +13,8 @@
 #include "gui/base/WindowPlacement.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -310,8 +312,20 @@ void ServerWindow::loadPackGroup(const DraftSetup& stored)
     if (stored.packSets.isEmpty())
         return;
     optPack[stored.packCount - 1]->setChecked(true);
+    // Until a start has stored the packs, every list offers its own first set: the lists'
+    // order is the installer's (key 9 before key 10), not the store's text order.
+    const auto server = desktop_.session().settings().readAll(Sections::kServer);
+    const bool packsStored = std::any_of(server.cbegin(), server.cend(), [](const auto& entry) {
+        for (int pack = 1; pack <= kPackLists; ++pack) {
+            if (entry.first == Keys::pack(pack).key)
+                return true;
+        }
+        return false;
+    });
     for (int i = 0; i < kPackLists; ++i) {
-        const int found = cboPack[i]->findText(stored.packSet(i + 1), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int found = packsStored
+                              ? cboPack[i]->findText(stored.packSet(i + 1), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                              : (sets.isEmpty() ? -1 : 0);
         if (found >= 0)
             cboPack[i]->setCurrentIndex(found);
     }

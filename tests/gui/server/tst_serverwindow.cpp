@@ -218,13 +218,17 @@ void TestServerWindow::setsAreOfferedInTheInstallersOrder()
     s.write("Sets", "Set0011", "Visions");
     s.write("Sets", "Set0003", "Weatherlight");
 
+    s.write("Sets", "9", "Tempest");
+
     ServerWindow& w = h.window();
-    const QStringList expected{"Ice Age", "Alliances", "Mirage", "Weatherlight", "Visions"};
+    const QStringList expected{"Ice Age", "Alliances", "Tempest", "Mirage", "Weatherlight", "Visions"};
     for (QComboBox* list : indexed<QComboBox>(&w, "cboPack")) {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i)
             shown.append(list->itemText(i));
         QCOMPARE(shown, expected);
+        // A first run starts from the lists' own first set.
+        QCOMPARE(list->currentText(), QStringLiteral("Ice Age"));
     }
 }
 
