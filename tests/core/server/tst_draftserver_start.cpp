@@ -1,11 +1,13 @@
 #include "ServerTable.h"
 #include "SetFolder.h"
 
+#include "core/cards/SetData.h"
 #include "core/protocol/Wire.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -385,7 +387,8 @@ void TestDraftServerStart::unusableSetsRefuseTheStart_data()
                                             << "Pack 2: no set chosen";
     QTest::newRow("missing file, named once per pack")
         << QStringList{kMirage, "Ice Age", "Ice Age"} << QByteArray()
-        << "Pack 2: Ice Age" + dash + "IceAge.nd cannot be read\nPack 3: Ice Age" + dash + "IceAge.nd cannot be read";
+        << "Pack 2: Ice Age" + dash + "IceAge.nd cannot be read{looked}\nPack 3: Ice Age" + dash
+               + "IceAge.nd cannot be read{looked}";
     QTest::newRow("empty file") << QStringList{"Broken", kMirage, kMirage} << QByteArray()
                                 << "Pack 1: Broken" + dash + "Broken.nd is empty";
     QTest::newRow("unknown marker")
@@ -432,6 +435,10 @@ void TestDraftServerStart::unusableSetsRefuseTheStart()
     QFETCH(QByteArray, brokenFile);
     QFETCH(QString, refusal);
     Table t;
+    // The folders a missing set was looked for in: the working folder, then the player's own.
+    refusal.replace(QStringLiteral("{looked}"), QStringLiteral(" (looked in %1 and %2)")
+                                                    .arg(QDir::toNativeSeparators(t.sets.path()),
+                                                         QDir::toNativeSeparators(SetData::userSetsFolder())));
     if (sets.contains(QStringLiteral("Broken")))
         QVERIFY(SetFixtures::write(t.sets.path(), QStringLiteral("Broken.nd"), brokenFile));
     t.seatRows({0, 1});

@@ -3,6 +3,7 @@
 #include "JoinAs.h"
 #include "SetFolder.h"
 
+#include "core/cards/SetData.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "core/server/DraftServer.h"
@@ -305,9 +306,10 @@ void TestServerWindowStart::unusableSetsAreReported_data()
     const QString dash = QStringLiteral(" \u2014 ");
     QTest::newRow("no set chosen") << "none chosen"
                                               << "Pack 1: no set chosen\nPack 2: no set chosen\nPack 3: no set chosen";
-    QTest::newRow("missing file") << "missing" << "Pack 1: Mirage" + dash + "Mirage.nd cannot be read\n"
-                                                      "Pack 2: Mirage" + dash + "Mirage.nd cannot be read\n"
-                                                      "Pack 3: Mirage" + dash + "Mirage.nd cannot be read";
+    // {looked}: the folders the set was looked for in, named once the test has its own.
+    QTest::newRow("missing file") << "missing" << "Pack 1: Mirage" + dash + "Mirage.nd cannot be read{looked}\n"
+                                                      "Pack 2: Mirage" + dash + "Mirage.nd cannot be read{looked}\n"
+                                                      "Pack 3: Mirage" + dash + "Mirage.nd cannot be read{looked}";
     QTest::newRow("broken file") << "broken" << "Pack 1: Mirage" + dash + "Mirage.nd is broken: its card list has no END\n"
                                                     "Pack 2: Mirage" + dash + "Mirage.nd is broken: its card list has no END\n"
                                                     "Pack 3: Mirage" + dash + "Mirage.nd is broken: its card list has no END";
@@ -318,6 +320,9 @@ void TestServerWindowStart::unusableSetsAreReported()
     QFETCH(QString, fault);
     QFETCH(QString, text);
     Host h;
+    text.replace(QStringLiteral("{looked}"), QStringLiteral(" (looked in %1 and %2)")
+                                                 .arg(QDir::toNativeSeparators(h.sets.path()),
+                                                      QDir::toNativeSeparators(SetData::userSetsFolder())));
     // An empty choice stored by the host wins over the first run's default set.
     if (fault == QLatin1String("none chosen")) {
         for (int pack = 1; pack <= 6; ++pack)
