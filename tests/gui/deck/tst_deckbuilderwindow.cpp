@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -317,7 +318,11 @@ private slots:
         CardWindow& card = f.desktop->get<CardWindow>();
         QVERIFY(card.isVisible());
         QCOMPARE(child<QLabel>(&card, "lblName")->text(), QStringLiteral("Bog Imp"));
-        QCOMPARE(card.pos(), QPoint(w.pos().x() + Twips::px(6705), w.pos().y()));
+        // Beside the deck builder, kept inside the screen.
+        const QRect room = card.screen()->availableGeometry();
+        QCOMPARE(card.pos(), QPoint(qMin(w.pos().x() + Twips::px(6705), room.right() + 1 - card.frameGeometry().width()),
+                                    w.pos().y()));
+        QVERIFY(room.contains(card.frameGeometry()));
 
         child<QCheckBox>(&w, "chkSnow")->setEnabled(true);
         child<QCheckBox>(&w, "chkSnow")->setChecked(true);
