@@ -1,6 +1,6 @@
 #include "core/Session.h"
 
-#include "core/cards/ColourGroups.h"
+#include "core/protocol/ColourGroups.h"
 #include "core/chat/ChatLog.h"
 #include "core/client/DraftClient.h"
 #include "core/client/FreeRow.h"

@@ -1,6 +1,6 @@
 #include "BotDeck.h"
 
-#include "core/cards/ColourGroups.h"
+#include "core/protocol/ColourGroups.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/deck/DeckFile.h"
 

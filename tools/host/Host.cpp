@@ -1,4 +1,5 @@
 #include "Host.h"
+#include "Printable.h"
 
 #include "core/Session.h"
 #include "core/draft/SeatFixing.h"
@@ -190,8 +191,9 @@ void Host::joined(int index, const QString& name, const QString& address)
     if (index < 0 || index >= int(joined_.size()))
         return;
     joined_[index] = true;
-    names_[index] = name;
-    say(QStringLiteral("joined %1 %2 %3").arg(index + 1).arg(name, address));
+    // Every line that names the player prints it from here, with nothing a terminal acts on.
+    names_[index] = Printable::escaped(name);
+    say(QStringLiteral("joined %1 %2 %3").arg(index + 1).arg(names_[index], Printable::escaped(address)));
     if (options_.startAt > 0 && !started_
         && DraftStart::countPlayers(session_->server().players().shownNames()) >= options_.startAt) {
         // After the newcomer has been told the table: the join's own messages go first.

@@ -1,5 +1,7 @@
 #include "SetsTool.h"
 
+#include "core/cards/install/CubeCompiler.h"
+#include "core/cards/install/LogRatings.h"
 #include "core/cards/install/SetCompiler.h"
 #include "core/cards/install/SetRegistry.h"
 #include "core/cards/install/UserSets.h"
@@ -42,6 +44,19 @@ const char* const kHelp =
     "      Prints the set name of a source file, as build writes it.\n"
     "  install <source.json> [--seed <n>] [--strict]\n"
     "      Builds the set, with its print sheets, into your sets folder and registers it.\n"
+    "  cube <list> [--name <name>] [--cards <file.json>...] [--allow-missing] [--strict]\n"
+    "      Builds a cube (a list of cards, each dealt at most once in a draft) into your\n"
+    "      sets folder and registers it like a set. The list is a plain list, one card a\n"
+    "      line with an optional count (\"2 Lightning Bolt\", \"2x ...\"), \"#\" comments\n"
+    "      and nothing from a \"# maybeboard\" line on; or a cube site's CSV export. The\n"
+    "      cube is named --name, else after the list file. Card details come from the\n"
+    "      card-data JSON files after --cards (a set's file or the file of all cards by\n"
+    "      name); a CSV card found in none of them takes its row's type, colour and CMC, a\n"
+    "      listed card found in none is refused unless --allow-missing takes it with its\n"
+    "      name alone. --strict as for build.\n"
+    "  ratings <folder>...\n"
+    "      Reads every draft log (*.txt) under the folders and writes how early each card\n"
+    "      was taken into ratings.txt in your sets folder, for the bots' picks.\n"
     "  install-demo\n"
     "      Copies the demo sets that come with Quillmoor into your sets folder and\n"
     "      registers them; run it again after an update to replace the copies.\n"
@@ -112,6 +127,9 @@ struct Request {
     bool sheets = false;
     quint64 seed = SetCompiler::kDefaultSeed;
     bool strict = false;
+    QString cubeName;
+    QStringList cardFiles;
+    bool allowMissing = false;
     QString settingsPath;  // empty: the user's store
 };
 
@@ -175,6 +193,35 @@ int install(const Request& request, QTextStream& out, QTextStream& err)
     return reportInstalled(installed, error, sets, out, err);
 }
 
+int installCube(const Request& request, QTextStream& out, QTextStream& err)
+{
+    Settings store(request.settingsPath);
+    UserSets sets(store);
+    CubeCompiler::Options options;
+    options.name = request.cubeName;
+    options.cardFiles = request.cardFiles;
+    options.allowMissing = request.allowMissing;
+    options.strict = request.strict;
+    QString error;
+    const std::optional<UserSets::Installed> installed =
+        sets.installCube(request.operands.first(), options, &error);
+    return reportInstalled(installed, error, sets, out, err);
+}
+
+int learnRatings(const Request& request, QTextStream& out, QTextStream& err)
+{
+    QString error;
+    QStringList warnings;
+    const std::optional<QString> summary =
+        LogRatings::build(request.operands, UserSets::defaultFolder(), &warnings, &error);
+    warn(err, warnings);
+    if (!summary)
+        return refused(err, error);
+    err.flush();
+    out << *summary << "\n";
+    return kOk;
+}
+
 int installDemo(const Request& request, QTextStream& out, QTextStream& err)
 {
     Settings store(request.settingsPath);
@@ -223,22 +270,27 @@ int listSets(const Request& request, QTextStream& out, QTextStream&)
     return kOk;
 }
 
+constexpr qsizetype kAny = -1;
+
 struct Command {
     const char* name;
-    qsizetype operands;
+    qsizetype fewest;  // operands
+    qsizetype most;    // kAny: no bound
     const char* takes;  // the operands in words, for the usage line
     int (*run)(const Request&, QTextStream& out, QTextStream& err);
 };
 
-const std::array<Command, 8> kCommands = {{
-    {"build", 1, "one source file", build},
-    {"name", 1, "one source file", printName},
-    {"folder", 0, "nothing more", printFolder},
-    {"install", 1, "one source file", install},
-    {"install-demo", 0, "nothing more", installDemo},
-    {"register", 1, "one set name", registerSet},
-    {"unregister", 1, "one set name", unregisterSet},
-    {"list", 0, "nothing more", listSets},
+const std::array<Command, 10> kCommands = {{
+    {"build", 1, 1, "one source file", build},
+    {"name", 1, 1, "one source file", printName},
+    {"folder", 0, 0, "nothing more", printFolder},
+    {"install", 1, 1, "one source file", install},
+    {"cube", 1, 1, "one list file", installCube},
+    {"ratings", 1, kAny, "one folder or more", learnRatings},
+    {"install-demo", 0, 0, "nothing more", installDemo},
+    {"register", 1, 1, "one set name", registerSet},
+    {"unregister", 1, 1, "one set name", unregisterSet},
+    {"list", 0, 0, "nothing more", listSets},
 }};
 
 // Why the options do not suit the command (empty when they do).
@@ -250,8 +302,13 @@ QString optionProblem(const QCommandLineParser& parser, const QString& command)
         return QStringLiteral("--out and --sheets belong to 'build'");
     if (parser.isSet(QStringLiteral("seed")) && !build && !install)
         return QStringLiteral("--seed belongs to 'build' and 'install'");
-    if (parser.isSet(QStringLiteral("strict")) && !build && !install && command != QLatin1String("name"))
-        return QStringLiteral("--strict belongs to 'build', 'install' and 'name'");
+    const bool cube = command == QLatin1String("cube");
+    if (parser.isSet(QStringLiteral("strict")) && !build && !install && !cube && command != QLatin1String("name"))
+        return QStringLiteral("--strict belongs to 'build', 'install', 'cube' and 'name'");
+    if ((parser.isSet(QStringLiteral("name")) || parser.isSet(QStringLiteral("cards"))
+         || parser.isSet(QStringLiteral("allow-missing")))
+        && !cube)
+        return QStringLiteral("--name, --cards and --allow-missing belong to 'cube'");
     return QString();
 }
 
@@ -266,7 +323,10 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
                        QCommandLineOption(QStringLiteral("out"), QString(), QStringLiteral("folder")),
                        QCommandLineOption(QStringLiteral("sheets")),
                        QCommandLineOption(QStringLiteral("seed"), QString(), QStringLiteral("n")),
-                       QCommandLineOption(QStringLiteral("strict"))});
+                       QCommandLineOption(QStringLiteral("strict")),
+                       QCommandLineOption(QStringLiteral("name"), QString(), QStringLiteral("name")),
+                       QCommandLineOption(QStringLiteral("cards"), QString(), QStringLiteral("file")),
+                       QCommandLineOption(QStringLiteral("allow-missing"))});
     if (!parser.parse(arguments))
         return usage(err, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -293,11 +353,19 @@ int runSetsTool(const QStringList& arguments, QTextStream& out, QTextStream& err
     request.sheets = parser.isSet(QStringLiteral("sheets"));
     request.strict = parser.isSet(QStringLiteral("strict"));
     request.settingsPath = settingsPath(parser);
+    request.cubeName = parser.value(QStringLiteral("name"));
+    request.allowMissing = parser.isSet(QStringLiteral("allow-missing"));
+    request.cardFiles = parser.values(QStringLiteral("cards"));
+    // "--cards a.json b.json": the files after the cube's list are card data too.
+    if (request.command == QLatin1String("cube") && !request.cardFiles.isEmpty()) {
+        request.cardFiles += request.operands.mid(1);
+        request.operands = request.operands.mid(0, 1);
+    }
 
     for (const Command& command : kCommands) {
         if (request.command != QLatin1String(command.name))
             continue;
-        if (request.operands.size() != command.operands)
+        if (request.operands.size() < command.fewest || (command.most != kAny && request.operands.size() > command.most))
             return usage(err, QStringLiteral("'%1' takes %2").arg(request.command, QLatin1String(command.takes)));
         return command.run(request, out, err);
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -191,6 +192,69 @@ std::optional<SetPools> SetData::parsePools(const QByteArray& bytes, QString* pr
         }
         if (r.name == kEndName)
             return pools;
+    }
+}
+
+int CubeCards::size() const
+{
+    int total = 0;
+    for (const CubeCard& card : cards)
+        total += card.count;
+    return total;
+}
+
+bool SetData::isCube(const QByteArray& bytes)
+{
+    SetRecordReader reader(bytes);
+    reader.skip(kHeaderSize);
+    const CardRecord first = reader.readRecord();
+    return !reader.ranShort() && first.name == kCubeMark && first.marker == QLatin1String(".");
+}
+
+std::optional<CubeCards> SetData::loadCube(const QString& setName, const QString& folder, QString* problem)
+{
+    const std::optional<QByteArray> bytes = readFile(setName, folder);
+    if (!bytes) {
+        if (problem)
+            *problem = kCannotBeRead;
+        return std::nullopt;
+    }
+    return parseCube(*bytes, problem);
+}
+
+std::optional<CubeCards> SetData::parseCube(const QByteArray& bytes, QString* problem)
+{
+    const auto fail = [problem](const QString& text) -> std::optional<CubeCards> {
+        if (problem)
+            *problem = text;
+        return std::nullopt;
+    };
+    // Read as a set first, so a cube is broken exactly where a set would be.
+    const std::optional<SetPools> pools = parsePools(bytes, problem);
+    if (!pools)
+        return std::nullopt;
+    if (!isCube(bytes))
+        return fail(QStringLiteral("is not a cube"));
+    SetRecordReader reader(bytes);
+    reader.skip(kHeaderSize);
+    reader.readRecord();  // the mark
+    CubeCards cube;
+    cube.packSize = pools->rareCount + pools->uncommonCount + pools->commonCount;
+    QHash<QString, qsizetype> at;  // entry -> its place in the list
+    for (;;) {
+        const CardRecord r = reader.readRecord();
+        if (r.name == kEndName)
+            return cube;
+        if (r.marker != QLatin1String("."))
+            return fail(kCubeBroken.arg(shown(r.marker)));
+        if (!isWireSafe(r.entry()) || r.name.isEmpty())
+            return fail(kUnsafeEntry.arg(shown(r.name)));
+        if (const auto found = at.constFind(r.entry()); found != at.cend()) {
+            ++cube.cards[*found].count;
+            continue;
+        }
+        at.insert(r.entry(), cube.cards.size());
+        cube.cards.append({r.entry(), 1});
     }
 }
 

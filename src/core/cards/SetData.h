@@ -34,6 +34,20 @@ struct SetPools {
     QStringList commons;
 };
 
+// A cube's cards: each entry with how many copies the cube holds, in file order, and the
+// pack size its packs have unless the host chooses another.
+struct CubeCard {
+    QString entry;
+    int count = 1;
+};
+
+struct CubeCards {
+    int packSize = 0;
+    QList<CubeCard> cards;
+    // Every copy counted: how many cards the cube can deal in all.
+    int size() const;
+};
+
 // Reads the records of a set data file one by one. Reading past the end gives zero numbers
 // and empty strings, as the file format expects; a string cut short gives what is there.
 class SetRecordReader {
@@ -110,6 +124,18 @@ public:
                                              QString* problem = nullptr);
     // The same from bytes already read.
     static std::optional<SetPools> parsePools(const QByteArray& bytes, QString* problem = nullptr);
+
+    // A cube is a set data file any set reader still reads: its first record is the cube mark,
+    // every card is marked "." (a set's packs never hold one, the card window finds them all),
+    // a card held twice is written twice, and the header's common count is its pack size.
+    static inline const QString kCubeMark = QStringLiteral("--- cube ---");
+    static inline const QString kCubeBroken =
+        QStringLiteral("is broken: the cube holds a card with the rarity marker \"%1\"");
+    static bool isCube(const QByteArray& bytes);
+    // The cube's cards, or nothing when the file is not a cube or is broken (*problem says why).
+    static std::optional<CubeCards> parseCube(const QByteArray& bytes, QString* problem = nullptr);
+    static std::optional<CubeCards> loadCube(const QString& setName, const QString& folder = QString(),
+                                             QString* problem = nullptr);
 
     // Whether a card entry can travel in a pack text and back: no "|", no "~" and no control
     // character (clients delete CR and LF on receipt, so such a card could never be passed on).

@@ -1,6 +1,6 @@
 #include "core/client/PackOnDisplay.h"
 
-#include "core/cards/ColourGroups.h"
+#include "core/protocol/ColourGroups.h"
 #include "core/protocol/Wire.h"
 #include "core/shell/Random.h"
 

@@ -1,6 +1,6 @@
 #include "core/deck/CardLinesModel.h"
 
-#include "core/cards/ColourGroups.h"
+#include "core/protocol/ColourGroups.h"
 
 #include <algorithm>
 

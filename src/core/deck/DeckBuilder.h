@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cards/ColourGroups.h"
+#include "core/protocol/ColourGroups.h"
 #include "core/deck/CardLinesModel.h"
 #include "core/deck/DeckFile.h"
 

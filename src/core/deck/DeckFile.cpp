@@ -1,7 +1,8 @@
 #include "core/deck/DeckFile.h"
 
+#include "core/shell/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace DeckFile {
 
@@ -102,17 +103,8 @@ QByteArray contents(const Deck& deck)
 
 std::optional<QString> write(const QString& path, const Deck& deck)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = contents(deck);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    if (const FileWriter::Outcome written = FileWriter::write(path, contents(deck)); !written)
+        return written.reason;
     return std::nullopt;
 }
 

@@ -53,8 +53,8 @@ std::int32_t securityCode(const Deck& deck);
 // The file's bytes.
 QByteArray contents(const Deck& deck);
 
-// Writes the file whole or not at all: an existing file is replaced only by a complete one.
-// Returns the reason on failure, nothing on success.
+// Writes the file whole or not at all, synced to disk: an existing file is replaced only by a
+// complete one and stays as it was on failure. Returns the reason on failure, nothing on success.
 std::optional<QString> write(const QString& path, const Deck& deck);
 
 // A deck file read back. On failure `line` is the 1-based line at fault (0: the file itself).

@@ -1,6 +1,6 @@
 #include "core/draft/PickChoice.h"
 
-#include "core/cards/ColourGroups.h"
+#include "core/protocol/ColourGroups.h"
 
 #include <array>
 

@@ -8,4 +8,13 @@ constexpr int kSeats = 8;        // places at the table, 0..7
 constexpr int kPacks = 6;        // packs in a draft, and the fields of "PAKS"
 constexpr int kGroups = 8;       // colour groups B U G R W A M L
 constexpr int kPackEntries = 16; // rows of a pack on display
+
+// What one peer may make the server keep, relay or answer. Each is far above an honest
+// client's use and far below what would hurt the others.
+constexpr int kNameChars = 12;      // a player name: both name boxes hold this many
+constexpr int kChatChars = 400;     // a relayed chat line after its "<name> " or "*name " head
+constexpr int kChatLines = 10;      // chat lines relayed per sender within kChatTicks
+constexpr int kChatTicks = 10;      // the chat window, in the server's one-second ticks
+constexpr int kPingsPerTick = 4;    // PINGs answered per connection per second
+constexpr int kCodeChars = 11;      // a security code: "-2147483648" is the longest
 } // namespace Limits

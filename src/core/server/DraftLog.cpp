@@ -1,5 +1,7 @@
 #include "core/server/DraftLog.h"
 
+#include "core/protocol/Limits.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -50,8 +52,9 @@ QString text(const DraftRecord& record, int seat, const QStringList& namesBySeat
 
 QString fileName(const QDateTime& when, int seat, const QString& name, int run)
 {
+    // The server admits no longer name; the bound holds whatever a name was.
     QString safe;
-    for (const QChar ch : name) {
+    for (const QChar ch : name.left(Limits::kNameChars)) {
         const bool plain = (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
                            || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('-')
                            || ch == QLatin1Char('_');

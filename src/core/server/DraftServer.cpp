@@ -6,7 +6,6 @@
 #include "core/draft/DraftEngines.h"
 #include "core/protocol/Wire.h"
 #include "core/server/EngineWire.h"
-#include "core/server/HostRequest.h"
 #include "core/server/Listener.h"
 #include "core/server/SetCheck.h"
 #include "core/shell/Random.h"
@@ -28,6 +27,7 @@ const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
 const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until they return.");
+const QString kSlowDown = QStringLiteral("*Slow down: your lines are not relayed for a while.*");
 
 constexpr int kTickMs = 1000;
 
@@ -111,6 +111,7 @@ void DraftServer::Broadcast(const QString& text)
 void DraftServer::slotFreed(int slot)
 {
     const int index = slot - 1;
+    chatRate_.reset(index);
     if (draftState_ == DraftPhase::Drafting) {
         // A seated player's seat drafts on; a connection that never was a player's leaves
         // without a word.
@@ -122,6 +123,7 @@ void DraftServer::slotFreed(int slot)
     if (players_.admitted(index))
         Broadcast(Wire::mesg(players_.playerName(index) + kDisconnected));
     if (draftState_ == DraftPhase::NotStarted) {
+        lastCodes_[index].reset();
         Broadcast(Wire::drop(index));
         draftInfo_.setName(index, PlayerTable::kFreeRow);
         draftInfo_.setAddress(index, PlayerTable::kFreeRow);
@@ -210,6 +212,7 @@ bool DraftServer::newDraft()
     draftSetup_ = DraftSetup{};
     awaitingSeating_ = false;
     coded_ = {};
+    lastCodes_ = {};
     settled_ = false;
     setDraftState(DraftPhase::NotStarted);
     // The listener closed at the end; newcomers may join the next draft.
@@ -300,6 +303,9 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     if (slot < 1 || slot > kOverflow || message.size() < 4)
         return;
     const Message m = Message::split(message);
+    // A flood of PINGs is answered a few times a second; the rest cost nothing.
+    if (m.command == Command::Ping && ++pingsThisTick_[slot] > Limits::kPingsPerTick)
+        return;
     // While the draft runs, a connection that is nobody's seat yet only says who it is.
     if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !players_.admitted(slot - 1))) {
         if (draftState_ == DraftPhase::Drafting)
@@ -366,9 +372,14 @@ void DraftServer::onName(int slot, const QString& name)
 {
     const int index = slot - 1;
     const unsigned generation = table_.generation(slot);
-    // No client of ours sends a blank name; one that does stays unnamed, as if it had sent none.
-    if (HostRequest::isBlankName(name))
+    // Only the sender hears of a refused name. A newcomer is turned away, as a full server
+    // turns one away; a player already named keeps the name it has.
+    if (const QString refusal = PlayerTable::nameRefusal(name); !refusal.isEmpty()) {
+        table_.Send(slot, Wire::stat(refusal));
+        if (!players_.admitted(index))
+            table_.closeQuietly(slot);
         return;
+    }
 
     // Clients of the older version send no VERS.
     if (!players_.at(index).versionSeen) {
@@ -388,6 +399,8 @@ void DraftServer::onName(int slot, const QString& name)
         return;
     }
 
+    if (!players_.admitted(index))
+        chatRate_.reset(index);
     players_.admit(index, name);
     if (!announceJoin(slot, name))
         return;
@@ -419,23 +432,43 @@ bool DraftServer::announceJoin(int slot, const QString& name)
 
 void DraftServer::onMesg(int slot, const QString& line)
 {
+    const int index = slot - 1;
+    // Every answer counts, the silent draft's too: a flood earns its sender one notice.
+    switch (chatRate_.line(index)) {
+    case ChatRate::Verdict::Relay:
+        break;
+    case ChatRate::Verdict::SlowDown:
+        table_.Send(slot, Wire::mesg(kSlowDown));
+        return;
+    case ChatRate::Verdict::Drop:
+        return;
+    }
     if (silence_) {
         table_.Send(slot, Wire::mesg(kSilentDraft));
         return;
     }
-    const int index = slot - 1;
     if (!players_.admitted(index))
         return;
-    // A chat line carries its sender's name as text; it must be the sender's own.
+    // A chat line carries its sender's name as text; it must be the sender's own. What follows
+    // the name is cut, so that every relayed line fits every client.
     const QString name = players_.playerName(index);
-    if (line.startsWith(ChatLog::saidPrefix(name)) || line.startsWith(ChatLog::actedPrefix(name)))
-        Broadcast(Wire::mesg(line));
-    else
-        Broadcast(Wire::mesg(ChatLog::saidPrefix(name) + line));
+    QString head = ChatLog::saidPrefix(name);
+    QString said = line;
+    if (line.startsWith(head) || line.startsWith(ChatLog::actedPrefix(name))) {
+        if (!line.startsWith(head))
+            head = ChatLog::actedPrefix(name);
+        said = line.mid(head.size());
+    }
+    Broadcast(Wire::mesg(head + said.left(Limits::kChatChars)));
 }
 
 void DraftServer::onCode(int slot, const QString& code)
 {
+    // A code is a number of a few digits; the seat keeps only its last one, and the same code
+    // again tells nobody anything new.
+    if (code.size() > Limits::kCodeChars || lastCodes_[slot - 1] == code)
+        return;
+    lastCodes_[slot - 1] = code;
     rejoin_.noteCode(slot - 1, code);
     Broadcast(Wire::codeRelay(slot - 1, code));
     // The host's own table shows every code, whether or not the host plays.
@@ -452,6 +485,8 @@ void DraftServer::pokeTick()
 {
     table_.Broadcast(Wire::poke());
     table_.tick();
+    chatRate_.tick();
+    pingsThisTick_.fill(0);
     dropSilent();
 }
 

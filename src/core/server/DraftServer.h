@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cards/PackMaker.h"
+#include "core/chat/ChatRate.h"
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
 #include "core/draft/Seating.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class DraftEngine;
 class DraftInfo;
@@ -189,6 +191,11 @@ private:
     PlayerTable players_;
     HostConsole console_;
     DraftLogWriter logs_;
+    ChatRate chatRate_;
+    // PINGs answered this second, per socket 0..9.
+    std::array<int, kOverflow + 1> pingsThisTick_{};
+    // The last code of each slot index, as relayed; empty before any.
+    std::array<std::optional<QString>, kSlots> lastCodes_{};
     Seating seating_;
     DraftSetup draftSetup_;
     Rejoin rejoin_;

@@ -58,7 +58,7 @@ void Rejoin::noteAddress(int index, const QString& address)
 void Rejoin::reset()
 {
     engine_ = nullptr;
-    codes_.clear();
+    codes_ = {};
     lastRound_.clear();
     snowAnnounced_ = false;
 }
@@ -139,8 +139,10 @@ QStringList Rejoin::resumeMessages(int index) const
         for (const QString& entry : engine_->record().taken(seat))
             messages.append(Wire::pick(entry));
     }
-    for (const auto& [codeIndex, code] : codes_)
-        messages.append(Wire::codeRelay(codeIndex, code));
+    for (int i = 0; i < PlayerTable::kSlots; ++i) {
+        if (codes_[i])
+            messages.append(Wire::codeRelay(i, *codes_[i]));
+    }
     if (engine_)
         messages.append(EngineWire::resumeMessages(*engine_, seat));
     return messages;

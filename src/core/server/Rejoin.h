@@ -3,12 +3,12 @@
 #include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 class DraftEngine;
 class PlayerTable;
@@ -31,7 +31,12 @@ public:
     // What the table has heard that a returning player must hear again.
     void noteRound(const QString& roun) { lastRound_ = roun; }
     void noteSnow() { snowAnnounced_ = true; }
-    void noteCode(int index, const QString& code) { codes_.append({index, code}); }
+    // Each seat's last code only: a returning player hears each seat's code once.
+    void noteCode(int index, const QString& code)
+    {
+        if (index >= 0 && index < Limits::kSlots)
+            codes_[index] = code;
+    }
     void noteAddress(int index, const QString& address);
 
     // A message on socket 1..9 from a connection that is nobody's seat while the draft runs.
@@ -59,8 +64,8 @@ private:
     const Seating& seating_;
     const DraftSetup& setup_;
     const DraftEngine* engine_ = nullptr;
-    // The codes relayed so far, in order, by slot index.
-    QList<QPair<int, QString>> codes_;
+    // The last code relayed for each slot index.
+    std::array<std::optional<QString>, Limits::kSlots> codes_{};
     std::array<QString, Limits::kSlots> addresses_;  // as each player joined, by slot index
     QString lastRound_;
     bool snowAnnounced_ = false;

@@ -95,9 +95,11 @@ void SlotTable::admit(std::unique_ptr<Connection> connection)
         return;
     for (int k = 1; k < slot; ++k) {
         if (sockets_[k].open && sockets_[k].connection->peerAddress() == address) {
-            // The client closes on CLOS; its close is then handled like any other.
+            // Told as before, but not trusted to go: whatever it sends next, it holds no slot.
+            // Its departure is then handled like any other.
             Send(slot, Wire::mesg(kDuplicateConnection));
             Send(slot, Wire::clos());
+            DropPlayer(slot);
             break;
         }
     }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/shell/FileWriter.h"
+
 #include <QList>
+#include <QMap>
+#include <QObject>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
-#include <memory>
 #include <optional>
-
-class QSettings;
 
 // The sections of the store and every fixed key the program reads or writes, typed so that a
 // misspelt key cannot compile. Their defaults are in Settings.cpp's one table.
@@ -47,35 +49,58 @@ inline const SettingKey kMessageSize{Sections::kForms, QStringLiteral("MessageSi
 // The per-user settings store: (section, key) -> text, kept as an INI file under the
 // organisation and application "Quillmoor". Every key the program uses has its default in
 // one table (defaultValue), so a first run and a missing key read the same.
-class Settings {
+//
+// Every change goes to disk at once through the program's file writer, merged into what the
+// file holds by then (the set installer may have changed it meanwhile). A change that cannot
+// be written stays in memory, is tried again with the next change, and is reported once by
+// writeFailed() until a write succeeds again. A file that cannot be read as INI is kept aside
+// as "<name>.bad" (Quillmoor.ini.bad) before a fresh one replaces it.
+class Settings : public QObject {
+    Q_OBJECT
 public:
     // An empty path means the user's store (~/.config/Quillmoor/Quillmoor.ini on Linux).
-    explicit Settings(const QString& iniPath = QString());
-    ~Settings();
+    explicit Settings(const QString& iniPath = QString(), QObject* parent = nullptr);
+    ~Settings() override;
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
     QString read(const QString& section, const QString& key) const;  // default from the table
     QString read(const QString& section, const QString& key, const QString& fallback) const;
-    void write(const QString& section, const QString& key, const QString& value);
+    FileWriter::Outcome write(const QString& section, const QString& key, const QString& value);
     // Several keys of one section, stored with a single trip to the disk.
-    void write(const QString& section, const QList<QPair<QString, QString>>& values);
+    FileWriter::Outcome write(const QString& section, const QList<QPair<QString, QString>>& values);
 
     QString read(const SettingKey& key) const { return read(key.section, key.key); }
-    void write(const SettingKey& key, const QString& value) { write(key.section, key.key, value); }
+    FileWriter::Outcome write(const SettingKey& key, const QString& value) { return write(key.section, key.key, value); }
     // A check box's state: "1" checked, "0" unchecked, any other whole number counts as
     // checked; text that is not a whole number reads as the key's default.
     bool readFlag(const SettingKey& key) const;
-    void writeFlag(const SettingKey& key, bool on);
+    FileWriter::Outcome writeFlag(const SettingKey& key, bool on);
     // A whole number, or nothing when the stored text is not one.
     std::optional<int> readNumber(const SettingKey& key) const;
-    void remove(const QString& section, const QString& key);
+    FileWriter::Outcome remove(const QString& section, const QString& key);
     // The section's entries in the store's order (keys sorted), or nothing when absent.
     QList<QPair<QString, QString>> readAll(const QString& section) const;
+
+    // The file the store lives in.
+    const QString& path() const { return path_; }
+    // Whether every change so far is on disk.
+    bool isSaved() const { return pending_.isEmpty(); }
 
     // The default of a key of the table; empty text for a key the table does not know.
     static QString defaultValue(const QString& section, const QString& key);
 
+signals:
+    // A change could not be written: the file's path and why. Emitted once for a run of
+    // failures; the next failure after a successful write is reported again.
+    void writeFailed(const QString& path, const QString& reason);
+
 private:
-    std::unique_ptr<QSettings> store_;
+    // Writes every pending change, merged into the file as it is on disk now.
+    FileWriter::Outcome store();
+
+    QString path_;
+    QMap<QString, QVariant> entries_;                 // "Section/Key" -> value, as the program reads
+    QMap<QString, std::optional<QVariant>> pending_;  // changes not yet on disk; nothing: removed
+    bool failureReported_ = false;
 };

@@ -1,11 +1,11 @@
 #include "FixedClock.h"
+#include "ScratchFolder.h"
 
 #include "core/deck/DeckBuilder.h"
 #include "core/deck/DeckFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -210,28 +210,41 @@ private slots:
         QCOMPARE(sent.count(), 1);
     }
 
-    void aReadOnlyFolderRefusesTheFile()
+    // A full disk or a read-only folder: the old deck file stays whole, the code is not sent
+    // and the player keeps the deck to save elsewhere.
+    void aDiskThatRefusesKeepsTheOldFile_data()
     {
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("locked");
-        QVERIFY(QDir(dir.path()).mkdir("locked"));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+        QTest::addColumn<bool>("full");
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("full filesystem") << true;
+    }
+    void aDiskThatRefusesKeepsTheOldFile()
+    {
+        QFETCH(bool, full);
+        ScratchFolder folder;
+        const QString path = folder.filePath("deck.dec");
         {
-            QFile probe(folder + "/probe");
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QSKIP("this user writes into read-only folders (root)");
-            }
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(kSmallDeckFile.left(40));
         }
+        if (const QString notHere = full ? folder.fill() : folder.lock(); !notHere.isEmpty())
+            QSKIP(qPrintable(notHere));
         FixedClock clock;
         auto deck = smallDeck(clock);
         QSignalSpy sent(deck.get(), &DeckBuilder::sendRequested);
-        const auto result = deck->SaveFile(folder + "/deck.dec");
+        const auto result = deck->SaveFile(path);
         QVERIFY(!result.saved);
+        if (full)
+            QCOMPARE(result.error, QStringLiteral("No space left on device"));
         QVERIFY(!result.error.isEmpty());
+        QCOMPARE(readAll(path), kSmallDeckFile.left(40));
         QVERIFY(sent.isEmpty());
         QCOMPARE(deck->deckLines().size(), 3);
+        folder.unlock();
+        folder.release();
+        QVERIFY(deck->SaveFile(path).saved);
+        QCOMPARE(readAll(path), kSmallDeckFile);
     }
 
     void readingBack_data()

@@ -78,14 +78,15 @@ void TestDraftLog::oneFilePerPlayerWithSafeNames()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("decks/draftlogs"));
-    const QStringList names{"Ann", "../Bob", "C:y*"};
+    // However long a name came, the file name keeps twelve of its characters.
+    const QStringList names{"Ann", "../Bob", "C:y*" + QString(250, QLatin1Char('y'))};
     const DraftLog::Written written = DraftLog::write(folder, threePlayerDraft(), names, kSets, kWhen);
     QCOMPARE(written.error, QString());
     QCOMPARE(written.folder, QDir::cleanPath(folder));
     // A name never leaves the folder or makes a name the file system would misread.
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files, (QStringList{"2026-12-18 190556 seat 1 Ann.txt", "2026-12-18 190556 seat 2 ___Bob.txt",
-                                 "2026-12-18 190556 seat 3 C_y_.txt"}));
+                                 "2026-12-18 190556 seat 3 C_y_yyyyyyyy.txt"}));
     QCOMPARE(written.files.size(), 3);
     QFile ann(QDir(folder).filePath(files.at(0)));
     QVERIFY(ann.open(QIODevice::ReadOnly));

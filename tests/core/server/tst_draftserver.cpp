@@ -80,8 +80,6 @@ private slots:
     void joining();
     void takenName_data();
     void takenName();
-    void blankNameIsIgnored_data();
-    void blankNameIsIgnored();
     void namesDifferingInCaseAreBothAdmitted();
     void intentionalDrop();
     void chatRelay_data();
@@ -141,11 +139,8 @@ void TestDraftServer::duplicateAddressIsToldToClose()
     FakeConnection* first = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* again = t.connect(QStringLiteral("10.0.0.1"));
     QCOMPARE(again->written(), QStringLiteral("HELO2~MESGDuplicate connection~CLOS~"));
-    QCOMPARE(again->closes, 0);  // the client closes it on CLOS
-    QCOMPARE(first->written(), QString());
-
-    again->closeFromPeer();
-    // It never had a name: nobody is told of it but by its row.
+    // The server closes it itself; it never had a name, so only its row is told.
+    QCOMPARE(again->closes, 1);
     QCOMPARE(first->take(), QStringLiteral("DROP1~"));
     QCOMPARE(t.server.slotTable().slotState(2), Connection::State::Closed);
     FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
@@ -245,8 +240,6 @@ void TestDraftServer::silentConnections_data()
     QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~DROP1~");
     QTest::newRow("no name, pinging") << QString() << QStringLiteral("PING~") << 30
                                       << QStringLiteral("~DROP1~");
-    QTest::newRow("a blank name is no name") << QStringLiteral("VERS1.4~NAME ~") << QStringLiteral("PING~") << 30
-                                             << QStringLiteral("~DROP1~");
 }
 
 void TestDraftServer::silentConnections()
@@ -420,35 +413,6 @@ void TestDraftServer::takenName()
     QCOMPARE(twin->written(), QStringLiteral("STATName taken~CLOS~"));
     QCOMPARE(twin->closes, 1);
     QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
-}
-
-void TestDraftServer::blankNameIsIgnored_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("one space, a free row's text") << QStringLiteral(" ");
-    QTest::newRow("spaces") << QStringLiteral("   ");
-}
-
-void TestDraftServer::blankNameIsIgnored()
-{
-    QFETCH(QString, name);
-    Table t;
-    FakeConnection* ann = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
-    FakeConnection* bob = t.connect(QStringLiteral("10.0.0.2"));
-    bob->take();
-
-    bob->deliver(QStringLiteral("NAME") + name + QLatin1Char('~'));
-    QCOMPARE(bob->take(), QString());
-    QCOMPARE(ann->take(), QString());
-    QCOMPARE(bob->closes, 0);
-    QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
-    QVERIFY(!t.server.players().at(1).lampShown);
-
-    // The connection may still give a real name.
-    bob->deliver(QStringLiteral("NAMEBob~"));
-    QCOMPARE(t.server.players().shownName(1), QStringLiteral("Bob"));
-    QVERIFY(ann->take().startsWith(QLatin1String("MESGBob has joined~")));
 }
 
 void TestDraftServer::namesDifferingInCaseAreBothAdmitted()

@@ -1,7 +1,9 @@
+#include "ScratchFolder.h"
 #include "TestSettings.h"
 #include "core/shell/Placement.h"
 #include "core/shell/Settings.h"
 
+#include <QSettings>
 #include <QtTest>
 
 class TestSettings : public QObject {
@@ -12,6 +14,11 @@ private slots:
     void writeReadAndSectionOrder();
     void survivesReopen();
     void severalKeysReachTheFileAtOnce();
+    void theFileIsTheIniQSettingsWrites();
+    void aFailedWriteIsReportedOnce_data();
+    void aFailedWriteIsReportedOnce();
+    void anUnreadableFileIsKeptAside_data();
+    void anUnreadableFileIsKeptAside();
     void placementParse_data();
     void placementParse();
 };
@@ -87,6 +94,143 @@ void TestSettings::severalKeysReachTheFileAtOnce()
     for (const char* line : {"DraftType=R", "PackCount=4", "Pack1=Ice Age", "Port=6000"})
         QVERIFY2(text.contains(line), line);
     QCOMPARE(Settings(file.path()).read("Server", "PackCount"), QStringLiteral("4"));
+}
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// Hand-edited files, other tools and older runs read the store with QSettings: the text is
+// byte for byte what it writes. A change made by another program meanwhile (the set
+// installer) is kept.
+void TestSettings::theFileIsTheIniQSettingsWrites()
+{
+    TestSettingsFile file;
+    Settings settings(file.path());
+    QVERIFY(settings.write("Client", "Name", "Ann, the Bold").ok());
+    {
+        QSettings installer(file.path(), QSettings::IniFormat);
+        installer.setValue("Sets/001", "Ice Age");
+    }
+    QVERIFY(settings.write("Server", {{"Port", "6000"}, {"Pack1", " @odd\\\"text\" "}}).ok());
+    QVERIFY(settings.remove("Client", "Name").ok());
+    QVERIFY(settings.write("Forms", "Message Size", QString::fromLatin1("1 2 \xE9")).ok());
+    QCOMPARE(settings.readAll("Sets"), (QList<QPair<QString, QString>>{{"001", "Ice Age"}}));
+
+    TestSettingsFile same;
+    {
+        QSettings ini(same.path(), QSettings::IniFormat);
+        ini.setValue("Sets/001", "Ice Age");
+        ini.setValue("Server/Port", "6000");
+        ini.setValue("Server/Pack1", " @odd\\\"text\" ");
+        ini.setValue("Forms/Message Size", QString::fromLatin1("1 2 \xE9"));
+    }
+    QCOMPARE(fileBytes(file.path()), fileBytes(same.path()));
+    QCOMPARE(Settings(file.path()).read("Server", "Pack1"), QStringLiteral(" @odd\\\"text\" "));
+}
+
+enum class Trouble { ReadOnlyFolder, ReadOnlyFile, FullDisk };
+Q_DECLARE_METATYPE(Trouble)
+
+void TestSettings::aFailedWriteIsReportedOnce_data()
+{
+    QTest::addColumn<Trouble>("trouble");
+    QTest::newRow("read-only folder") << Trouble::ReadOnlyFolder;
+    QTest::newRow("read-only file") << Trouble::ReadOnlyFile;
+    QTest::newRow("full filesystem") << Trouble::FullDisk;
+}
+
+// The host's options and the window places must not vanish without a word: the first failure
+// is reported, the changes stay in memory and reach the file with the next write that can.
+void TestSettings::aFailedWriteIsReportedOnce()
+{
+    QFETCH(Trouble, trouble);
+    ScratchFolder folder;
+    const QString path = folder.filePath("Quillmoor.ini");
+    Settings settings(path);
+    QCOMPARE(settings.path(), path);
+    QVERIFY(settings.write(Keys::kServerPort, "6000").ok());
+    const QByteArray before = fileBytes(path);
+
+    const auto makeTrouble = [&] {
+        switch (trouble) {
+        case Trouble::ReadOnlyFolder: return folder.lock();
+        case Trouble::ReadOnlyFile: return folder.lockFile("Quillmoor.ini");
+        case Trouble::FullDisk: return folder.fill();
+        }
+        return QString();
+    };
+    if (const QString notHere = makeTrouble(); !notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
+
+    QSignalSpy failed(&settings, &Settings::writeFailed);
+    const FileWriter::Outcome first = settings.write(Keys::kServerPort, "7000");
+    QVERIFY(!first.ok());
+    settings.write(Keys::kClientName, "Ann");
+    settings.writeFlag(Keys::kTimed, false);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), path);
+    QCOMPARE(failed.at(0).at(1).toString(), first.reason);
+    QVERIFY(!first.reason.isEmpty());
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!settings.isSaved());
+    // This run goes on with what the user chose.
+    QCOMPARE(settings.read(Keys::kServerPort), QStringLiteral("7000"));
+
+    if (trouble == Trouble::ReadOnlyFile)
+        return;  // the file stays read-only: nothing more to write there
+    folder.unlock();
+    folder.release();
+    QVERIFY(settings.write(Keys::kSilence, "1").ok());
+    QVERIFY(settings.isSaved());
+    QCOMPARE(failed.count(), 1);
+    Settings again(path);
+    QCOMPARE(again.read(Keys::kServerPort), QStringLiteral("7000"));
+    QCOMPARE(again.read(Keys::kClientName), QStringLiteral("Ann"));
+    QCOMPARE(again.read(Keys::kTimed), QStringLiteral("0"));
+    QCOMPARE(again.read(Keys::kSilence), QStringLiteral("1"));
+
+    // After a success, the next failure is news again.
+    QVERIFY(makeTrouble().isEmpty());
+    QVERIFY(!settings.write(Keys::kSilence, "0").ok());
+    QCOMPARE(failed.count(), 2);
+}
+
+void TestSettings::anUnreadableFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("an unclosed section") << QByteArray("[Server\nPort=6000\n");
+    QTest::newRow("a line without a value") << QByteArray("[Server]\nPort\n");
+    QTest::newRow("a line of prose") << QByteArray("Port is 6000, name is Ann\n");
+    QTest::newRow("far too large") << QByteArray("[Server]\n") + QByteArray(2 << 20, ';');
+}
+
+// A hand-made file the store cannot read is not thrown away: it moves to Quillmoor.ini.bad
+// when the first change is written, and a fresh store takes its place.
+void TestSettings::anUnreadableFileIsKeptAside()
+{
+    QFETCH(QByteArray, bytes);
+    TestSettingsFile file;
+    {
+        QFile ini(file.path());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(bytes);
+    }
+    Settings settings(file.path());
+    QCOMPARE(settings.read(Keys::kServerPort), QStringLiteral("5252"));
+    QCOMPARE(fileBytes(file.path()), bytes);  // reading alone changes nothing
+    QVERIFY(!QFile::exists(file.folder() + "/Quillmoor.ini.bad"));
+
+    QVERIFY(settings.write(Keys::kClientName, "Ann").ok());
+    QCOMPARE(fileBytes(file.folder() + "/Quillmoor.ini.bad"), bytes);
+    QSettings fresh(file.path(), QSettings::IniFormat);
+    QCOMPARE(fresh.status(), QSettings::NoError);
+    QCOMPARE(fresh.allKeys(), QStringList{"Client/Name"});
+    QCOMPARE(fresh.value("Client/Name").toString(), QStringLiteral("Ann"));
 }
 
 void TestSettings::placementParse_data()

@@ -301,7 +301,15 @@ std::optional<QByteArray> readWhole(const QString& path, QString* error)
 std::optional<QString> checkedSetName(const QJsonObject& set, const QString& fileLabel, QString* error, bool strict,
                                       QStringList* warnings)
 {
-    const QString written = plainTypography(set.value(QLatin1String("name")).toString());
+    return SetCompiler::fittedSetName(set.value(QLatin1String("name")).toString(), fileLabel, error, strict, warnings);
+}
+
+} // namespace
+
+std::optional<QString> SetCompiler::fittedSetName(const QString& text, const QString& fileLabel, QString* error,
+                                                  bool strict, QStringList* warnings)
+{
+    const QString written = plainTypography(text);
     QString name = written;
     if (!strict) {
         const Latin1Form form = latin1Form(written);
@@ -321,6 +329,8 @@ std::optional<QString> checkedSetName(const QJsonObject& set, const QString& fil
     }
     return name;
 }
+
+namespace {
 
 // The booster counts and the mythic odds: a "quillmoor" object beside "data" or inside it.
 // Whether rares may stand twice, or nothing with *error.
@@ -630,6 +640,8 @@ std::optional<QString> SetCompiler::readSetName(const QString& path, QString* er
 
 QString SetCompiler::nearestLatin1(const QString& text) { return latin1Form(text).text; }
 
+QString SetCompiler::plainText(const QString& text) { return latin1Form(plainTypography(text)).text; }
+
 std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const QString& fileLabel, QString* error,
                                                   bool strict)
 {
@@ -667,6 +679,31 @@ std::optional<SetSource> SetCompiler::parseSource(const QByteArray& json, const 
     if (*mythicOdds)
         chooseDoubledRares(source, fileLabel);
     return source;
+}
+
+std::optional<CardRecord> SetCompiler::cardRecord(const QJsonObject& card, const QString& fileLabel, bool strict,
+                                                 QStringList* warnings, QString* error)
+{
+    CardRecord r;
+    const CardFields fields = fieldsOf(card);
+    const QString warning = fitFields(fields, r, strict, fileLabel);
+    const QString where = QStringLiteral("%1: card %2").arg(fileLabel, quoted(r.name));
+    QString problem = cardNameProblem(r.name);
+    const QStringList colors = stringsOf(card.value(QLatin1String("colors")));
+    for (const QString& c : colors) {
+        if (problem.isEmpty() && (c.size() != 1 || !QStringLiteral("WUBRG").contains(c)))
+            problem = QStringLiteral("unknown colour %1 (W, U, B, R or G)").arg(quoted(c));
+    }
+    if (problem.isEmpty())
+        problem = fieldProblem(fields, r);
+    if (!problem.isEmpty()) {
+        *error = where + QStringLiteral(": ") + problem;
+        return std::nullopt;
+    }
+    r.colour = colourOf(colors, stringsOf(card.value(QLatin1String("types"))));
+    if (!warning.isEmpty() && warnings)
+        warnings->append(warning);
+    return r;
 }
 
 QStringList SetCompiler::pool(const SetSource& set, const QString& marker)

@@ -3,6 +3,7 @@
 #include "core/cards/SetData.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -65,6 +66,10 @@ public:
     static std::optional<QString> readSetName(const QString& path, QString* error, bool strict = false,
                                               QStringList* warnings = nullptr);
 
+    // A set name as written in a source, mapped to Latin-1 like the rest (a warning naming
+    // the change; strict: left as it is), or nothing with *error when it cannot be a set name.
+    static std::optional<QString> fittedSetName(const QString& text, const QString& fileLabel, QString* error,
+                                                bool strict = false, QStringList* warnings = nullptr);
     // Why a text cannot be a set name (empty when it can): the players' programs receive it
     // in a message and open files by it.
     static QString setNameProblem(const QString& name);
@@ -74,6 +79,14 @@ public:
     // letter keeps its base letter (and the accents Latin-1 has), a few signs have a plain
     // spelling ("\u2122" -> "(TM)"), and anything else becomes "?".
     static QString nearestLatin1(const QString& text);
+    // The text as a set file holds it: the common typography plain, the rest nearest Latin-1.
+    static QString plainText(const QString& text);
+
+    // One card object of a card database as a record (its marker left empty): every field in
+    // its Latin-1 form with a warning naming what changed, or in strict mode refused; nothing
+    // with *error for a name no pack can carry or an unknown colour.
+    static std::optional<CardRecord> cardRecord(const QJsonObject& card, const QString& fileLabel, bool strict,
+                                                QStringList* warnings, QString* error);
 
     // The rare, uncommon or common pool ("+", "=", "-") as the set data file lists it.
     static QStringList pool(const SetSource& set, const QString& marker);

@@ -84,6 +84,25 @@ std::optional<UserSets::Installed> UserSets::install(const QString& sourcePath, 
     return Installed{{*name}, built->written, built->warnings, {built->summary}};
 }
 
+std::optional<UserSets::Installed> UserSets::installCube(const QString& listPath, CubeCompiler::Options options,
+                                                         QString* error)
+{
+    const std::optional<QString> name = CubeCompiler::cubeName(listPath, options, error);
+    if (!name)
+        return std::nullopt;
+    if (const QString problem = registrationProblem(*name); !problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
+    }
+    options.outFolder = folder_;
+    const std::optional<SetCompiler::Built> built = CubeCompiler::build(listPath, options, error);
+    if (!built)
+        return std::nullopt;
+    if (!SetRegistry(settings_).add(*name, error))
+        return std::nullopt;
+    return Installed{{*name}, built->written, built->warnings, {built->summary}};
+}
+
 std::optional<UserSets::Installed> UserSets::installDemo(const QString& demoFolder, QString* error)
 {
     const QDir from(demoFolder);

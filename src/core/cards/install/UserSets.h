@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cards/install/CubeCompiler.h"
 #include "core/cards/install/SetCompiler.h"
 
 #include <QString>
@@ -32,6 +33,10 @@ public:
 
     // Compiles a set source file, with its print sheets, into the folder and registers it.
     std::optional<Installed> install(const QString& sourcePath, quint64 seed, bool strict, QString* error);
+
+    // Builds a cube from its list into the folder and registers it like a set (options.outFolder
+    // is the folder's own).
+    std::optional<Installed> installCube(const QString& listPath, CubeCompiler::Options options, QString* error);
 
     // Copies the compiled demo sets named by the index in the given folder into the player's
     // folder, replacing older copies, and registers them after the sets already there.

@@ -8,7 +8,7 @@
 
 #include <array>
 
-// The eight colour groups a card is filed under, by the letter that starts its pack entry:
+// The eight colour groups a card is filed under, by the letter that starts its entry on the wire:
 // black, blue, green, red, white, artifact, multi, land. The pack list's markers, the picked
 // list, the deck builder's sections and the automatic pick all speak of the same groups.
 namespace ColourGroups {
