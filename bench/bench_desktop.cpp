@@ -28,7 +28,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -67,11 +66,21 @@ private:
     bool seen_ = false;
 };
 
+// The process's own peak resident size. getrusage's ru_maxrss would carry the launching
+// parent's peak across fork and exec.
 long peakKb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kb;
 }
 
 } // namespace

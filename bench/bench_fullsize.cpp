@@ -4,8 +4,11 @@
 // loopback sockets (bench_floor); and the desktop program's start and its memory as a player.
 //
 //   bench_fullsize [runs] [booster] [rochester] [desktop]    (default: 10 runs of everything)
+//   bench_fullsize [runs] tables N [booster] [rochester]     one table and N tables at once
 //
-// One line per draft, for scripts:  booster 8 seats: 21.4 ms, floor 9.8 ms, ratio 2.18
+// Each run is a pair, the draft and then its floor; the ratio is the median of the pairs'.
+// One line per draft, for scripts:
+//   booster 8 seats: 21.4 ms, floor 9.8 ms, ratio 2.18 (middle half 1.90 to 2.50 of 10 pairs)
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,26 +91,34 @@ std::optional<long> peakOf(const QString& text)
     return m.hasMatch() ? std::optional<long>(m.captured(1).toLong()) : std::nullopt;
 }
 
-// One draft: the host, then the players; done when the host has every code.
-std::optional<Run> draft(bool rochester, bool withDesktop, QTextStream& err)
-{
+// One table: its host, then its players.
+struct Table {
     QTemporaryDir work;
-    const quint16 port = freePort();
     QProcess host;
+    std::vector<std::unique_ptr<QProcess>> players;
+    QString hostOut;
+};
+
+// Starts a table. Without manualStart the host starts the draft once its eight players are in;
+// with it the host waits for "start" on its input (see startWhenSeated).
+bool launch(Table& t, bool rochester, bool withDesktop, bool manualStart, QTextStream& err)
+{
+    const quint16 port = freePort();
     QStringList args{QStringLiteral("--port"), QString::number(port), QStringLiteral("--packs"), kPacks,
-                     QStringLiteral("--start-at"), QString::number(kSeats), QStringLiteral("--sets"), built(QStringLiteral("sets")),
-                     QStringLiteral("--settings"), work.filePath(QStringLiteral("host.ini")), QStringLiteral("--listen"),
-                     listenList(), QStringLiteral("--logs"), work.filePath(QStringLiteral("logs")), QStringLiteral("--stats")};
+                     QStringLiteral("--sets"), built(QStringLiteral("sets")),
+                     QStringLiteral("--settings"), t.work.filePath(QStringLiteral("host.ini")), QStringLiteral("--listen"),
+                     listenList(), QStringLiteral("--logs"), t.work.filePath(QStringLiteral("logs")), QStringLiteral("--stats")};
+    if (!manualStart)
+        args << QStringLiteral("--start-at") << QString::number(kSeats);
     if (rochester)
         args << QStringLiteral("--rochester") << QStringLiteral("--untimed");
-    host.start(built(QStringLiteral("tools/host/quillmoor-host")), args);
-    if (!host.waitForReadyRead(kDeadlineMs)) {
-        err << "the host did not start: " << host.readAllStandardError() << "\n";
-        return std::nullopt;
+    t.host.start(built(QStringLiteral("tools/host/quillmoor-host")), args);
+    if (!t.host.waitForReadyRead(kDeadlineMs)) {
+        err << "the host did not start: " << t.host.readAllStandardError() << "\n";
+        return false;
     }
-    host.readAllStandardOutput();
+    t.hostOut = QString::fromLatin1(t.host.readAllStandardOutput());
 
-    std::vector<std::unique_ptr<QProcess>> players;
     for (int i = 0; i < kSeats; ++i) {
         auto p = std::make_unique<QProcess>();
         const QString name = QStringLiteral("Bot%1").arg(i + 1);
@@ -118,20 +129,38 @@ std::optional<Run> draft(bool rochester, bool withDesktop, QTextStream& err)
                 env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             p->setProcessEnvironment(env);
             p->start(built(QStringLiteral("bench/bench_desktop")),
-                     {QStringLiteral("play"), QString::number(port), QStringLiteral("Desk"), address, work.path()});
+                     {QStringLiteral("play"), QString::number(port), QStringLiteral("Desk"), address, t.work.path()});
         } else {
             p->start(built(QStringLiteral("tools/bot/quillmoor-bot")),
                      {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"), QStringLiteral("0"),
-                      QStringLiteral("--decks"), work.path(), QStringLiteral("--stats"), name + QLatin1Char('@') + address});
+                      QStringLiteral("--decks"), t.work.path(), QStringLiteral("--stats"), name + QLatin1Char('@') + address});
         }
-        players.push_back(std::move(p));
+        t.players.push_back(std::move(p));
     }
+    return true;
+}
 
-    if (!host.waitForFinished(kDeadlineMs) || host.exitCode() != 0) {
-        err << "the draft did not finish: " << host.readAllStandardOutput() << host.readAllStandardError() << "\n";
+// Waits until all eight players of a manually started table are in.
+bool seated(Table& t, QTextStream& err)
+{
+    while (t.hostOut.count(QLatin1String("joined ")) < kSeats) {
+        if (!t.host.waitForReadyRead(kDeadlineMs)) {
+            err << "the players did not join: " << t.hostOut << "\n";
+            return false;
+        }
+        t.hostOut += QString::fromLatin1(t.host.readAllStandardOutput());
+    }
+    return true;
+}
+
+// Done when the host has every code.
+std::optional<Run> finish(Table& t, bool withDesktop, QTextStream& err)
+{
+    if (!t.host.waitForFinished(kDeadlineMs) || t.host.exitCode() != 0) {
+        err << "the draft did not finish: " << t.host.readAllStandardOutput() << t.host.readAllStandardError() << "\n";
         return std::nullopt;
     }
-    const QString stats = QString::fromLatin1(host.readAllStandardError());
+    const QString stats = QString::fromLatin1(t.host.readAllStandardError());
     const auto m = QRegularExpression(QStringLiteral("start to over (\\d+) us wall, (\\d+) us cpu")).match(stats);
     if (!m.hasMatch()) {
         err << "no stats from the host: " << stats << "\n";
@@ -141,8 +170,8 @@ std::optional<Run> draft(bool rochester, bool withDesktop, QTextStream& err)
     run.wallMs = m.captured(1).toDouble() / 1000;
     run.cpuMs = m.captured(2).toDouble() / 1000;
     run.hostPeakKb = peakOf(stats).value_or(0);
-    for (size_t i = 0; i < players.size(); ++i) {
-        QProcess& p = *players[i];
+    for (size_t i = 0; i < t.players.size(); ++i) {
+        QProcess& p = *t.players[i];
         if (!p.waitForFinished(kDeadlineMs)) {
             err << "a player did not finish\n";
             return std::nullopt;
@@ -153,6 +182,93 @@ std::optional<Run> draft(bool rochester, bool withDesktop, QTextStream& err)
             run.botPeakKb = std::max(run.botPeakKb, peakOf(QString::fromLatin1(p.readAllStandardError())).value_or(0));
     }
     return run;
+}
+
+// One draft: the host, then the players; done when the host has every code.
+std::optional<Run> draft(bool rochester, bool withDesktop, QTextStream& err)
+{
+    Table t;
+    if (!launch(t, rochester, withDesktop, false, err))
+        return std::nullopt;
+    return finish(t, withDesktop, err);
+}
+
+// N tables drafting at the same moment: the longest of their drafts, from the start to the
+// last "OVER".
+std::optional<double> tablesMs(int n, bool rochester, QTextStream& err)
+{
+    std::vector<std::unique_ptr<Table>> tables;
+    for (int i = 0; i < n; ++i) {
+        tables.push_back(std::make_unique<Table>());
+        if (!launch(*tables.back(), rochester, false, true, err))
+            return std::nullopt;
+    }
+    for (auto& t : tables) {
+        if (!seated(*t, err))
+            return std::nullopt;
+    }
+    for (auto& t : tables)
+        t->host.write("start\n");
+    double longest = 0;
+    for (auto& t : tables) {
+        const std::optional<Run> run = finish(*t, false, err);
+        if (!run)
+            return std::nullopt;
+        longest = std::max(longest, run->wallMs);
+    }
+    return longest;
+}
+
+// N floors drafting at the same moment, likewise.
+std::optional<double> floorsMs(int n, bool rochester)
+{
+    std::vector<std::unique_ptr<QProcess>> floors;
+    for (int i = 0; i < n; ++i) {
+        floors.push_back(std::make_unique<QProcess>());
+        floors.back()->start(built(QStringLiteral("bench/bench_floor")),
+                             {rochester ? QStringLiteral("rochester") : QStringLiteral("booster"), QStringLiteral("--wait")});
+    }
+    for (auto& f : floors) {
+        QByteArray said;
+        while (!said.contains("ready\n")) {
+            if (!f->waitForReadyRead(kDeadlineMs))
+                return std::nullopt;
+            said += f->readAllStandardOutput();
+        }
+    }
+    for (auto& f : floors)
+        f->write("\n");
+    double longest = 0;
+    for (auto& f : floors) {
+        if (!f->waitForFinished(kDeadlineMs) || f->exitCode() != 0)
+            return std::nullopt;
+        const QString out = QString::fromLatin1(f->readAllStandardOutput()).trimmed();
+        const qsizetype at = out.indexOf(QLatin1String("floor "));
+        if (at < 0)
+            return std::nullopt;
+        longest = std::max(longest, out.mid(at + 6).toDouble() / 1000);
+    }
+    return longest;
+}
+
+// The median and the middle half (first to third quartile) of a list of values.
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return {};
+    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1) + 0.5)]; };
+    return {median(values), at(0.25), at(0.75)};
+}
+
+QString spreadText(const Spread& s, int pairs)
+{
+    return QStringLiteral("ratio %1 (middle half %2 to %3 of %4 pairs)")
+        .arg(QString::number(s.median, 'f', 2), QString::number(s.low, 'f', 2), QString::number(s.high, 'f', 2))
+        .arg(pairs);
 }
 
 std::optional<double> floorMs(bool rochester)
@@ -196,17 +312,64 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
     QStringList parts;
-    for (int i = 2; i < argc; ++i)
-        parts.append(QString::fromLocal8Bit(argv[i]));
-    if (parts.isEmpty())
+    int tables = 0;
+    for (int i = 2; i < argc; ++i) {
+        const QString part = QString::fromLocal8Bit(argv[i]);
+        if (part == QLatin1String("tables") && i + 1 < argc)
+            tables = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else
+            parts.append(part);
+    }
+    if (parts.isEmpty() && tables == 0)
         parts = {QStringLiteral("booster"), QStringLiteral("rochester"), QStringLiteral("desktop")};
+    if (parts.isEmpty())
+        parts = {QStringLiteral("booster")};
 
     int status = 0;
     for (const bool rochester : {false, true}) {
         const QString kind = rochester ? QStringLiteral("rochester") : QStringLiteral("booster");
         if (!parts.contains(kind))
             continue;
-        std::vector<double> walls, cpus, floors;
+        if (tables > 0) {
+            // One table and N tables, each against as many floors at once, interleaved.
+            std::vector<double> one, many, oneFloor, manyFloor, oneRatio, manyRatio, scaling, floorScaling;
+            for (int i = 0; i < runs; ++i) {
+                const auto a = tablesMs(1, rochester, err);
+                const auto af = floorsMs(1, rochester);
+                const auto b = tablesMs(tables, rochester, err);
+                const auto bf = floorsMs(tables, rochester);
+                if (!a || !af || !b || !bf) {
+                    status = 1;
+                    break;
+                }
+                // Picks per second of all the tables together.
+                const double pa = kPicks / *a * 1000, paf = kPicks / *af * 1000;
+                const double pb = tables * kPicks / *b * 1000, pbf = tables * kPicks / *bf * 1000;
+                one.push_back(pa);
+                oneFloor.push_back(paf);
+                many.push_back(pb);
+                manyFloor.push_back(pbf);
+                oneRatio.push_back(paf / pa);
+                manyRatio.push_back(pbf / pb);
+                scaling.push_back(pb / pa);
+                floorScaling.push_back(pbf / paf);
+            }
+            if (status != 0) {
+                out << kind << " " << tables << " tables: failed\n";
+                continue;
+            }
+            const int pairs = int(one.size());
+            out << kind << " 1 table: " << QString::number(median(one), 'f', 0) << " picks/s, floor "
+                << QString::number(median(oneFloor), 'f', 0) << " picks/s, " << spreadText(spreadOf(oneRatio), pairs) << "\n";
+            out << kind << " " << tables << " tables: " << QString::number(median(many), 'f', 0) << " picks/s, floor "
+                << QString::number(median(manyFloor), 'f', 0) << " picks/s, " << spreadText(spreadOf(manyRatio), pairs)
+                << "\n";
+            out << kind << " " << tables << " tables against 1: floor " << QString::number(median(floorScaling), 'f', 2)
+                << "x, " << spreadText(spreadOf(scaling), pairs) << "\n";
+            out.flush();
+            continue;
+        }
+        std::vector<double> walls, cpus, floors, ratios;
         long hostPeak = 0, botPeak = 0;
         bool failed = false;
         for (int i = 0; i < runs && !failed; ++i) {
@@ -219,6 +382,7 @@ int main(int argc, char* argv[])
             walls.push_back(run->wallMs);
             cpus.push_back(run->cpuMs);
             floors.push_back(*floor);
+            ratios.push_back(run->wallMs / *floor);
             hostPeak = std::max(hostPeak, run->hostPeakKb);
             botPeak = std::max(botPeak, run->botPeakKb);
         }
@@ -227,13 +391,12 @@ int main(int argc, char* argv[])
             status = 1;
             continue;
         }
-        const double wall = median(walls);
-        const double floor = median(floors);
-        out << kind << " 8 seats: " << QString::number(wall, 'f', 1) << " ms, floor " << QString::number(floor, 'f', 1)
-            << " ms, ratio " << QString::number(wall / floor, 'f', 2) << "\n";
+        out << kind << " 8 seats: " << QString::number(median(walls), 'f', 1) << " ms, floor "
+            << QString::number(median(floors), 'f', 1) << " ms, " << spreadText(spreadOf(ratios), int(ratios.size()))
+            << "\n";
         out << kind << " 8 seats: host cpu " << QString::number(median(cpus) * 1000 / kPicks, 'f', 1)
-            << " us per pick, peak memory host " << hostPeak / 1024 << " MB, one bot " << botPeak / 1024 << " MB ("
-            << runs << " runs, medians)\n";
+            << " us per pick, peak memory host " << QString::number(hostPeak / 1024.0, 'f', 1) << " MB, one bot "
+            << QString::number(botPeak / 1024.0, 'f', 1) << " MB (" << runs << " runs, medians)\n";
         out.flush();
     }
 

@@ -3,7 +3,10 @@
 // with no draft logic and no Qt: packs out, picks back, every status broadcast. What the real
 // host and bots spend above this is the program's own cost.
 //
-//   floor booster|rochester      prints "floor <microseconds>" from the first pack to OVER
+//   floor booster|rochester [--wait]   prints "floor <microseconds>" from the first pack to OVER;
+//                                      with --wait it says "ready" once its players are in and
+//                                      starts on a line on its standard input, so that several
+//                                      floors can run their drafts at the same moment
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -240,9 +243,10 @@ int main(int argc, char* argv[])
 {
     const std::string kind = argc > 1 ? argv[1] : "";
     if (kind != "booster" && kind != "rochester") {
-        std::fprintf(stderr, "usage: floor booster|rochester\n");
+        std::fprintf(stderr, "usage: floor booster|rochester [--wait]\n");
         return 2;
     }
+    const bool wait = argc > 2 && std::string(argv[2]) == "--wait";
 
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at{};
@@ -278,6 +282,13 @@ int main(int argc, char* argv[])
         table.fds[size_t(seat - '0')] = fd;
     }
 
+    if (wait) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char go = 0;
+        if (::read(STDIN_FILENO, &go, 1) != 1)
+            die("wait");
+    }
     const auto start = std::chrono::steady_clock::now();
     if (kind == "booster")
         booster(table);

@@ -11,6 +11,7 @@ public:
     explicit FakeConnection(QString peer = QStringLiteral("10.0.0.1"), QObject* parent = nullptr)
         : Connection(parent), peer_(std::move(peer)) {}
 
+    using Connection::write;
     State state() const override { return state_; }
     void write(const QString& text) override { writes.append(text); }
     void close() override { state_ = State::Closed; ++closes; }

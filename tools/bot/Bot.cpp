@@ -58,13 +58,17 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
     // A Rochester review ends on its own countdown; a bot that need not look answers it at once.
     connect(&client, &DraftClient::reviewStarted, this, [this] {
         if (!humanPace_)
-            QTimer::singleShot(delayMs_, this, &Bot::endReview);
+            soon(&Bot::endReview);
     });
-    connect(&client, &DraftClient::packFinished, this, [this] {
-        QTimer::singleShot(delayMs_, this, [this] { session_->client().rochester().confirmPause(); });
-    });
+    connect(&client, &DraftClient::packFinished, this, [this] { soon(&Bot::confirmPause); });
     connect(&client, &DraftClient::seatRegained, this, [this] { rejoinAttempts_ = 0; });
     ClientLink& link = client.link();
+    // What the messages of one read asked for is done once they are all handled, in the same
+    // turn of the event loop: whatever it sends leaves in one write.
+    connect(&link, &ClientLink::messagesHandled, this, [this] {
+        while (!due_.isEmpty())
+            (this->*due_.takeFirst())();
+    });
     // The client has decided whether it may rejoin before these reach the bot.
     // A server that stays gone through every try to rejoin is lost: the draft cannot end, so
     // the bot says so and ends as a failure.
@@ -102,11 +106,21 @@ bool Bot::rejoinSoon()
     return true;
 }
 
-void Bot::pickSoon()
+void Bot::pickSoon() { soon(&Bot::pick); }
+
+void Bot::soon(void (Bot::*step)())
 {
-    // Never pick from inside the message handler that dealt the pack.
-    QTimer::singleShot(delayMs_, this, &Bot::pick);
+    // Never from inside the message handler that asked for it: after the read's last message
+    // when there is no delay, otherwise on a timer.
+    if (delayMs_ == 0 && session_->client().link().handlingMessages()) {
+        if (!due_.contains(step))
+            due_.append(step);
+        return;
+    }
+    QTimer::singleShot(delayMs_, this, step);
 }
+
+void Bot::confirmPause() { session_->client().rochester().confirmPause(); }
 
 void Bot::pick()
 {

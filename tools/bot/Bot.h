@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <QList>
 #include <QStringList>
 
 #include <memory>
@@ -55,8 +56,10 @@ signals:
 
 private:
     void pickSoon();
+    void soon(void (Bot::*step)());
     void pick();
     void endReview();
+    void confirmPause();
     bool rejoinSoon();
     void buildDeck();
     void record(const QString& what, const QString& text);
@@ -76,6 +79,7 @@ private:
     bool humanPace_ = false;
     bool rejoins_ = false;
     int rejoinAttempts_ = 0;
+    QList<void (Bot::*)()> due_;  // steps asked for by the read being handled, in order
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -154,6 +153,23 @@ int runBots(const BotRun& run, QCoreApplication& app)
     return app.exec();
 }
 
+// The process's own peak resident size. getrusage's ru_maxrss would carry the launching
+// parent's peak across fork and exec.
+long peakKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kb;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -171,9 +187,7 @@ int main(int argc, char* argv[])
         return 2;
     const int status = runBots(*run, app);
     if (run->stats) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        err << "stats: peak memory " << usage.ru_maxrss << " kB\n";
+        err << "stats: peak memory " << peakKb() << " kB\n";
     }
     return status;
 }

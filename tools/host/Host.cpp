@@ -21,6 +21,23 @@ const QString kStart = QStringLiteral("start");
 const QString kQuit = QStringLiteral("quit");
 const QString kAgain = QStringLiteral("again");
 
+// The process's own peak resident size. getrusage's ru_maxrss would carry the launching
+// parent's peak across fork and exec.
+long peakKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kb;
+}
+
 struct Usage {
     qint64 cpuUs;
     long peakKb;
@@ -30,7 +47,7 @@ Usage usage()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const auto us = [](const timeval& t) { return qint64(t.tv_sec) * 1000000 + t.tv_usec; };
-    return {us(u.ru_utime) + us(u.ru_stime), u.ru_maxrss};
+    return {us(u.ru_utime) + us(u.ru_stime), peakKb()};
 }
 } // namespace
 

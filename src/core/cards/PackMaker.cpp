@@ -4,6 +4,8 @@
 #include "core/cards/SheetFile.h"
 #include "core/shell/Random.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,66 +70,189 @@ bool packSizeUsable(int cards) { return cards >= 1 && cards <= SetData::kMaxPack
 // The cards a pack gets from counts as a file gives them: a negative count gives none.
 int packSize(int a, int b, int c) { return std::max(a, 0) + std::max(b, 0) + std::max(c, 0); }
 
-// The groups a pack is drawn from, in draw order, with how many cards each gives.
-struct Draw {
-    const QStringList* entries;
-    int count;
+} // namespace
+
+PackMaker::PackMaker(Random& random, QString folder) : random_(random), folder_(std::move(folder)) {}
+
+namespace {
+
+// Every entry of every group, as one automaton that finds in one pass over a text every entry
+// the text contains (Aho and Corasick's): the check below needs, for each entry, which other
+// entries it contains, and a pairwise substring test over a set's hundreds of cards is slow.
+class EntryFinder {
+public:
+    explicit EntryFinder(const QList<QString>& entries)
+    {
+        nodes_.emplace_back();
+        for (int id = 0; id < entries.size(); ++id) {
+            int node = 0;
+            for (const QChar c : entries.at(id)) {
+                int next = child(node, c.unicode());
+                if (next < 0) {
+                    next = int(nodes_.size());
+                    nodes_[size_t(node)].children.push_back({c.unicode(), next});
+                    nodes_.emplace_back();
+                }
+                node = next;
+            }
+            nodes_[size_t(node)].entry = id;
+        }
+        link();
+    }
+
+    // Calls found(id) once for every entry that occurs in the text; seen is the caller's
+    // marker, one slot per entry, set to mark when an entry has been reported for this text.
+    template <class Found>
+    void scan(const QString& text, std::vector<int>& seen, int mark, Found found) const
+    {
+        int node = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            while (node != 0 && child(node, u) < 0)
+                node = nodes_[size_t(node)].fail;
+            node = std::max(child(node, u), 0);
+            // The entries ending here are the node's own and those down its chain of shorter
+            // matches; a marked one had its whole chain reported already.
+            for (int n = nodes_[size_t(node)].entry >= 0 ? node : nodes_[size_t(node)].shorter; n > 0;
+                 n = nodes_[size_t(n)].shorter) {
+                const int id = nodes_[size_t(n)].entry;
+                if (seen[size_t(id)] == mark)
+                    break;
+                seen[size_t(id)] = mark;
+                found(id);
+            }
+        }
+    }
+
+private:
+    struct Node {
+        std::vector<std::pair<char16_t, int>> children;
+        int fail = 0;     // the longest proper suffix of this node's text that is a node
+        int shorter = -1; // the nearest node down the fail chain where an entry ends
+        int entry = -1;   // the entry that ends here
+    };
+
+    int child(int node, char16_t c) const
+    {
+        for (const auto& [letter, next] : nodes_[size_t(node)].children) {
+            if (letter == c)
+                return next;
+        }
+        return -1;
+    }
+
+    void link()
+    {
+        std::vector<int> queue;
+        for (const auto& edge : nodes_[0].children)
+            queue.push_back(edge.second);
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int node = queue[head];
+            const Node& here = nodes_[size_t(node)];
+            const Node& fallback = nodes_[size_t(here.fail)];
+            nodes_[size_t(node)].shorter = fallback.entry >= 0 ? here.fail : fallback.shorter;
+            for (const auto& [letter, next] : nodes_[size_t(node)].children) {
+                int f = nodes_[size_t(node)].fail;
+                while (f != 0 && child(f, letter) < 0)
+                    f = nodes_[size_t(f)].fail;
+                nodes_[size_t(next)].fail = std::max(child(f, letter), 0);
+                queue.push_back(next);
+            }
+        }
+    }
+
+    std::vector<Node> nodes_;
 };
 
-// Whether every pack drawn this way can be completed, whatever the draws: returns the first
-// group that might run out of entries that fit, or -1 when none can. An entry is kept out of
-// a pack only by an entry already in it that contains it (itself included). A group is safe
-// when either
+} // namespace
+
+// An entry is kept out of a pack only by an entry already in it that contains it (itself
+// included). A group is safe when either
 // - it has at least as many "free" entries as it gives cards, free being in no other group
 //   and inside no other entry, so that only itself keeps it out; or
 // - even if every card already in the pack kept out as many of its entries as any one entry
 //   can, one would be left for its last card.
-int firstShortGroup(const QList<Draw>& draws)
+int PackMaker::firstShortGroup(const QList<Draw>& draws)
 {
-    QList<QSet<QString>> groups(draws.size());
-    QSet<QString> all;
-    for (int g = 0; g < draws.size(); ++g) {
+    const qsizetype groupCount = draws.size();
+    QHash<QString, int> idOf;
+    QList<QString> entries;
+    std::vector<std::vector<bool>> inGroup;  // per entry, per group
+    std::vector<qsizetype> groupSize(size_t(groupCount), 0);
+    for (qsizetype g = 0; g < groupCount; ++g) {
         for (const QString& e : *draws[g].entries) {
-            if (!e.isEmpty()) {
-                groups[g].insert(e);
-                all.insert(e);
+            if (e.isEmpty())
+                continue;
+            auto found = idOf.constFind(e);
+            if (found == idOf.cend()) {
+                found = idOf.insert(e, int(entries.size()));
+                entries.append(e);
+                inGroup.emplace_back(size_t(groupCount), false);
+            }
+            if (!inGroup[size_t(*found)][size_t(g)]) {
+                inGroup[size_t(*found)][size_t(g)] = true;
+                ++groupSize[size_t(g)];
             }
         }
     }
+
+    // For every entry f: which other entries it contains, and how many of each group's.
+    const EntryFinder finder(entries);
+    std::vector<bool> inside(size_t(entries.size()), false);
+    std::vector<qsizetype> mostKeptOut(size_t(groupCount), 1);
+    std::vector<int> seen(size_t(entries.size()), -1);
+    std::vector<qsizetype> keptOut(static_cast<size_t>(groupCount));
+    for (int f = 0; f < entries.size(); ++f) {
+        std::fill(keptOut.begin(), keptOut.end(), 0);
+        finder.scan(entries.at(f), seen, f, [&](int e) {
+            if (e != f)
+                inside[size_t(e)] = true;
+            for (qsizetype g = 0; g < groupCount; ++g)
+                keptOut[size_t(g)] += inGroup[size_t(e)][size_t(g)] ? 1 : 0;
+        });
+        for (qsizetype g = 0; g < groupCount; ++g)
+            mostKeptOut[size_t(g)] = std::max(mostKeptOut[size_t(g)], keptOut[size_t(g)]);
+    }
+
     int before = 0;  // the cards the groups drawn earlier put into a pack
-    for (int g = 0; g < draws.size(); ++g) {
+    for (qsizetype g = 0; g < groupCount; ++g) {
         const int count = std::max(draws[g].count, 0);
-        int free = 0;
-        for (const QString& e : std::as_const(groups[g])) {
-            bool elsewhere = false;
-            for (int other = 0; other < draws.size() && !elsewhere; ++other)
-                elsewhere = other != g && groups[other].contains(e);
-            const bool inside = std::any_of(all.cbegin(), all.cend(),
-                                            [&](const QString& f) { return f != e && f.contains(e); });
-            if (!elsewhere && !inside)
+        qsizetype free = 0;
+        for (size_t e = 0; e < inGroup.size(); ++e) {
+            if (!inGroup[e][size_t(g)] || inside[e])
+                continue;
+            if (std::count(inGroup[e].cbegin(), inGroup[e].cend(), true) == 1)
                 ++free;
         }
-        int mostKeptOut = 1;
-        for (const QString& f : std::as_const(all)) {
-            const auto keptOut = std::count_if(groups[g].cbegin(), groups[g].cend(),
-                                               [&](const QString& e) { return f.contains(e); });
-            mostKeptOut = std::max(mostKeptOut, int(keptOut));
-        }
         const bool safe = count == 0 || free >= count
-                          || qsizetype(groups[g].size()) > qsizetype(before + count - 1) * mostKeptOut;
+                          || groupSize[size_t(g)] > qsizetype(before + count - 1) * mostKeptOut[size_t(g)];
         if (!safe)
-            return g;
+            return int(g);
         before += count;
     }
     return -1;
 }
 
-} // namespace
-
-PackMaker::PackMaker(Random& random, QString folder) : random_(random), folder_(std::move(folder)) {}
+PackMaker::FileStamp PackMaker::stampOf(const QString& setName) const
+{
+    FileStamp stamp;
+    for (int k = 0; k < 2; ++k) {
+        const QFileInfo info(SetData::filePath(setName, k == 0 ? SetData::kDataExtension : SetData::kSheetExtension, folder_));
+        if (info.exists()) {
+            stamp.sizes[k] = info.size();
+            stamp.times[k] = info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+        }
+    }
+    return stamp;
+}
 
 std::optional<QString> PackMaker::load(const QString& setName)
 {
+    // A set checked before whose files have not changed since is good as it stands: the check
+    // runs once per set, not at every start.
+    const FileStamp stamp = stampOf(setName);
+    if (const auto kept = loaded_.constFind(setName); kept != loaded_.cend() && kept->stamp == stamp)
+        return std::nullopt;
     loaded_.remove(setName);
     const QString fileName = SetData::fileStem(setName) + SetData::kDataExtension;
     QString problem;
@@ -142,7 +269,7 @@ std::optional<QString> PackMaker::load(const QString& setName)
     if (const int g = firstShortGroup(draws); g >= 0)
         return fileName + QLatin1Char(' ') + kPoolTooSmall.arg(QLatin1String(kRarities[g]));
 
-    LoadedSet set{*pools, SheetFile::load(setName, folder_)};
+    LoadedSet set{*pools, SheetFile::load(setName, folder_), stamp};
     if (set.sheet) {
         const SheetFile& sheet = *set.sheet;
         const QList<Draw> walks = {{&sheet.sheets[2], sheet.counts[2]},
@@ -159,14 +286,14 @@ std::optional<QString> PackMaker::load(const QString& setName)
 std::optional<QString> PackMaker::MakePack(const QString& setName)
 {
     if (const auto found = loaded_.constFind(setName); found != loaded_.cend())
-        return drawRandom(found->pools);
+        return drawRandom(found->pools, true);
     const std::optional<SetPools> pools = SetData::loadPools(setName, folder_);
     if (!pools)
         return std::nullopt;
-    return drawRandom(*pools);
+    return drawRandom(*pools, false);
 }
 
-std::optional<QString> PackMaker::drawRandom(const SetPools& pools)
+std::optional<QString> PackMaker::drawRandom(const SetPools& pools, bool proven)
 {
     if (!packSizeUsable(packSize(pools.rareCount, pools.uncommonCount, pools.commonCount)))
         return std::nullopt;
@@ -175,8 +302,10 @@ std::optional<QString> PackMaker::drawRandom(const SetPools& pools)
         {&pools.uncommons, pools.uncommonCount},
         {&pools.commons, pools.commonCount},
     }};
+    // A loaded set has passed the check that every pack can be completed, which needs as many
+    // different cards as a pack draws: its pools are not counted again for every pack.
     for (const auto& [pool, count] : draws) {
-        if (!poolUsable(*pool, count))
+        if (!proven && !poolUsable(*pool, count))
             return std::nullopt;
     }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class Random;
@@ -26,7 +27,8 @@ public:
     explicit PackMaker(Random& random, QString folder = QString());
 
     // Reads the set's data file and sheet file from disk, replacing what was kept of the set
-    // before, and keeps them when the set can make packs. Returns what is wrong with the set
+    // before, and keeps them when the set can make packs. A set kept already whose two files
+    // have the same size and time as when it was read is not read or checked again. Returns what is wrong with the set
     // ("IceAge.nd cannot be read"), or nothing when every pack of it can be made. A sheet
     // file that is missing or unusable is no fault: real packs of the set fall back.
     std::optional<QString> load(const QString& setName);
@@ -51,17 +53,35 @@ public:
     RealPack realPack(const QString& set) override;
     bool bringsSnow(const QString& set) const override;
 
+    // The groups a pack is drawn from, in draw order, with how many cards each gives.
+    struct Draw {
+        const QStringList* entries;
+        int count;
+    };
+    // Whether every pack drawn this way can be completed, whatever the draws: the first group
+    // that might run out of entries that fit, or -1 when none can.
+    static int firstShortGroup(const QList<Draw>& draws);
+
     // The position after p (1..s) on a sheet of s lines: a weighted step of 1 to 21, wrapping
     // past the end, or a jump back to 1 once in 4000 draws.
     static int NextSheetPosition(int p, int s, Random& random);
 
 private:
+    // The size and modification time of the data file and the sheet file (-1: missing).
+    struct FileStamp {
+        std::array<qint64, 2> sizes{-1, -1};
+        std::array<qint64, 2> times{-1, -1};
+        bool operator==(const FileStamp&) const = default;
+    };
     struct LoadedSet {
         SetPools pools;
         std::optional<SheetFile> sheet;  // nothing: real packs of this set fall back
+        FileStamp stamp;
     };
 
-    std::optional<QString> drawRandom(const SetPools& pools);
+    FileStamp stampOf(const QString& setName) const;
+    // Proven: the pools passed the check at load, so they are not counted again.
+    std::optional<QString> drawRandom(const SetPools& pools, bool proven);
     std::optional<QString> cutFromSheet(const SheetFile& sheet);
 
     Random& random_;

@@ -17,10 +17,10 @@ void BoosterPicking::MakePick(bool automatic)
     if (!row)
         return;
     const QString entry = pack_.entry(*row);
-    emit sendRequested(Wire::card(entry));
     pack_.removeRow(*row);
     picked_.AddPickedCard(entry);
     pack_.closePick();
-    // The neighbour gets what is left; after the last card that is the empty pack.
-    emit sendRequested(Wire::bpck(pack_.packText()));
+    // The card and the pass leave together. The neighbour gets what is left; after the last
+    // card that is the empty pack.
+    emit sendRequested(Wire::card(entry) + Wire::bpck(pack_.packText()));
 }

@@ -102,13 +102,17 @@ void ClientLink::closeTick()
 void ClientLink::onReceived(const QByteArray& bytes)
 {
     const Framer::Result result = framer_.feed(bytes);
+    handling_ = true;
     for (const QString& message : result.messages)
         emit messageReceived(message);
+    handling_ = false;
     // A server that never ends its message is as good as gone.
     if (result.overflow && !isClosed()) {
         statusFromServer_ = false;
         onPeerClosed();
     }
+    if (!result.messages.isEmpty())
+        emit messagesHandled();
 }
 
 void ClientLink::onPeerClosed()

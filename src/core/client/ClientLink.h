@@ -52,6 +52,8 @@ public:
     // Closes the connection without a word (the program is ending).
     void closeConnection();
     QString pendingMessage() const { return framer_.pending(); }
+    // Inside the handling of what one read brought: messagesHandled() follows it.
+    bool handlingMessages() const { return handling_; }
 
     QTimer& tmrMisc() { return *tmrMisc_; }  // the ping; the name is the old window's
     QTimer& tmrClose() { return *tmrClose_; }
@@ -79,6 +81,9 @@ public slots:
 signals:
     // One complete message, without its "~".
     void messageReceived(const QString& message);
+    // Every message of one read has been handled: a player that answers now answers them all
+    // in one write.
+    void messagesHandled();
     void clientNameChanged(const QString& name);
     void statusChanged(const QString& text);
     void lightChanged(ClientLink::Light light);
@@ -112,4 +117,5 @@ private:
     // The last message handled was the server's status line.
     bool statusFromServer_ = false;
     Light light_ = Light::Red;
+    bool handling_ = false;
 };

@@ -114,12 +114,40 @@ void BoosterEngine::handlePass(int slot, const QString& payload)
     // An away seat is drafted here; a late message from its old connection changes nothing.
     if (seat < 0 || seat >= seating_.playerCount || passed_[seat] || isAway(seat))
         return;
-    const QStringList rest = Wire::packEntries(payload);
-    // Text after the last bar is not what the client was given.
-    if (Wire::packText(rest) != payload)
-        return;
-    if (const std::optional<int> taken = takenRow(seat, rest))
+    if (const std::optional<int> taken = takenRow(seat, QStringView(payload))) {
+        QStringList rest = holding_[seat];
+        rest.removeAt(*taken);
         pass(seat, *taken, rest);
+    }
+}
+
+std::optional<int> BoosterEngine::takenRow(int seat, QStringView passed) const
+{
+    // The pass is read in place: it must be the pack held, every entry ended by a bar and in
+    // the same order, with exactly one entry left out.
+    const QStringList& held = holding_[seat];
+    const qsizetype n = held.size();
+    qsizetype at = 0;
+    const auto follows = [&](const QString& entry) {
+        if (passed.size() - at < entry.size() + 1 || passed.at(at + entry.size()) != Wire::kBar
+            || passed.sliced(at, entry.size()) != entry)
+            return false;
+        at += entry.size() + 1;
+        return true;
+    };
+    qsizetype i = 0;
+    while (i < n && follows(held.at(i)))
+        ++i;
+    if (i == n)
+        return std::nullopt;  // nothing was taken
+    for (qsizetype j = i + 1; j < n; ++j) {
+        if (!follows(held.at(j)))
+            return std::nullopt;
+    }
+    // Text after the last bar is not what the client was given.
+    if (at != passed.size())
+        return std::nullopt;
+    return int(i);
 }
 
 bool BoosterEngine::actForAway()

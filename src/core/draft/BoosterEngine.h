@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -46,6 +47,8 @@ private:
     void handlePass(int slot, const QString& payload);
     // The row taken when the rest is the seat's pack with exactly one entry taken out.
     std::optional<int> takenRow(int seat, const QStringList& rest) const;
+    // The same for a pass as it came ("A|B|"), read without building a list.
+    std::optional<int> takenRow(int seat, QStringView passed) const;
     void pass(int seat, int taken, const QStringList& rest);
     // The packs of the round, one per seat; false when one could not be made.
     bool makeRoundPacks(const QString& set);

@@ -16,6 +16,10 @@ public:
 
     virtual State state() const = 0;
     virtual void write(const QString& text) = 0;
+    // Bytes already encoded: a broadcast is turned into bytes once for every socket.
+    virtual void write(const QByteArray& bytes) { write(QString::fromLatin1(bytes)); }
+    // Hands what was written to the system now rather than at the next turn of the event loop.
+    virtual void flush() {}
     // Closing from this side raises no peerClosed().
     virtual void close() = 0;
     // Dotted IPv4 address of the other end; empty when unknown.

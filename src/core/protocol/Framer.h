@@ -18,9 +18,10 @@ public:
     };
 
     Result feed(const QByteArray& bytes);
-    const QString& pending() const { return pending_; }
+    QString pending() const { return QString::fromLatin1(pending_); }
     void clear() { pending_.clear(); }
 
 private:
-    QString pending_;
+    // Kept between arrivals and emptied without freeing: the same buffer serves every read.
+    QByteArray pending_;
 };

@@ -9,6 +9,10 @@ constexpr int kPacks = 6;        // packs in a draft, and the fields of "PAKS"
 constexpr int kGroups = 8;       // colour groups B U G R W A M L
 constexpr int kPackEntries = 16; // rows of a pack on display
 
+// What a connection may cost the side that holds it, whatever its peer does.
+constexpr long long kMaxUnsentBytes = 1024 * 1024; // output a peer has not taken yet; over it, dropped
+constexpr long long kReadChunkBytes = 64 * 1024;   // read from one connection per turn of the event loop
+
 // What one peer may make the server keep, relay or answer. Each is far above an honest
 // client's use and far below what would hurt the others.
 constexpr int kNameChars = 12;      // a player name: both name boxes hold this many

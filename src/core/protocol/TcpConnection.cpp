@@ -1,5 +1,7 @@
 #include "core/protocol/TcpConnection.h"
 
+#include "core/protocol/Limits.h"
+
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -73,6 +75,9 @@ void TcpConnection::attach(QTcpSocket* socket)
 {
     socket_ = socket;
     socket_->setProxy(QNetworkProxy::NoProxy);  // peers are reached directly; no lookup thread
+    // At most one chunk is read per turn of the event loop, so one peer's flood waits its turn
+    // behind every other connection instead of being read to the end first.
+    socket_->setReadBufferSize(Limits::kReadChunkBytes);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         holdHandle();
@@ -115,10 +120,20 @@ Connection::State TcpConnection::state() const
     }
 }
 
-void TcpConnection::write(const QString& text)
+void TcpConnection::write(const QString& text) { write(text.toLatin1()); }
+
+void TcpConnection::write(const QByteArray& bytes)
 {
-    socket_->write(text.toLatin1());
+    // A peer that does not take what it is sent would make us hold it all: past the cap it
+    // is treated as gone, exactly as if it had closed.
+    if (socket_->bytesToWrite() + bytes.size() > Limits::kMaxUnsentBytes) {
+        socket_->abort();
+        return;
+    }
+    socket_->write(bytes);
 }
+
+void TcpConnection::flush() { socket_->flush(); }
 
 void TcpConnection::close()
 {

@@ -6,7 +6,8 @@ class QTcpSocket;
 
 // A Connection over a QTcpSocket, with the low-delay option set: every message is small and
 // latency is the whole game. The peer's orderly close reads as peerClosed(); a reset, a
-// refused or failed connect read as failed().
+// refused or failed connect read as failed(). A peer with more unsent output than
+// Limits::kMaxUnsentBytes waiting for it is cut off and reads as peerClosed() too.
 class TcpConnection : public Connection {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
 
     State state() const override;
     void write(const QString& text) override;
+    void write(const QByteArray& bytes) override;
+    void flush() override;
     void close() override;
     QString peerAddress() const override;
     // A loopback host other than 127.0.0.1 is also used as the local address, so that several

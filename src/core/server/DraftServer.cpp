@@ -12,6 +12,10 @@
 #include "core/shell/Settings.h"
 #include "core/table/DraftInfo.h"
 
+#include <QScopeGuard>
+
+#include <utility>
+
 namespace {
 
 // What the server tells its players, in one place.
@@ -246,7 +250,9 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
-    settings_.write(Sections::kServer, DraftStart::settingsToStore(setup));
+    // Stored as the host asked, once the first packs are out: a trip to the disk must not
+    // hold them back.
+    optionsToSave_ = DraftStart::settingsToStore(setup);
     Broadcast(DraftStart::draftInProgress());
     emit setupLocked();
     // The listener stays open: a player who loses the connection can come back.
@@ -286,6 +292,12 @@ void DraftServer::StartUp2(const Seating& seating)
 void DraftServer::startEngine()
 {
     setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packMaker_));
+    const auto saveOptions = qScopeGuard([this] {
+        if (optionsToSave_.isEmpty())
+            return;
+        table_.flush();  // the first packs leave before the disk is waited for
+        settings_.write(Sections::kServer, std::exchange(optionsToSave_, {}));
+    });
     if (!engine_)
         return;
     // Players lost while the host fixed the seats start away.

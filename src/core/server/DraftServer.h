@@ -198,6 +198,8 @@ private:
     std::array<std::optional<QString>, kSlots> lastCodes_{};
     Seating seating_;
     DraftSetup draftSetup_;
+    // The options of Start Draft, stored once the first packs are out.
+    QList<QPair<QString, QString>> optionsToSave_;
     Rejoin rejoin_;
     std::unique_ptr<EngineEvents> events_;
     std::unique_ptr<DraftEngine> engine_;

@@ -270,11 +270,13 @@ bool SlotTable::anyConnectionOpen() const
     return false;
 }
 
-void SlotTable::Send(int slot, const QString& text)
+void SlotTable::Send(int slot, const QString& text) { sendBytes(slot, text.toLatin1()); }
+
+void SlotTable::sendBytes(int slot, const QByteArray& bytes)
 {
     switch (slotState(slot)) {
     case Connection::State::Connected:
-        sockets_[slot].connection->write(text);
+        sockets_[slot].connection->write(bytes);
         break;
     case Connection::State::Closed:
         break;
@@ -286,9 +288,19 @@ void SlotTable::Send(int slot, const QString& text)
 
 void SlotTable::Broadcast(const QString& text)
 {
-    // Each slot's state is read afresh: a drop can happen inside this very loop.
+    // Encoded once for all. Each slot's state is read afresh: a drop can happen inside this
+    // very loop.
+    const QByteArray bytes = text.toLatin1();
     for (int slot = 1; slot <= Limits::kSlots; ++slot)
-        Send(slot, text);
+        sendBytes(slot, bytes);
+}
+
+void SlotTable::flush()
+{
+    for (int k = 1; k <= kOverflow; ++k) {
+        if (slotState(k) == Connection::State::Connected)
+            sockets_[k].connection->flush();
+    }
 }
 
 void SlotTable::DropPlayer(int slot)

@@ -37,6 +37,8 @@ public:
     void Send(int slot, const QString& text);
     // Send to slots 1..8 in order; each slot's state is read afresh.
     void Broadcast(const QString& text);
+    // Hands what was written to every connected socket to the system at once.
+    void flush();
     // Closes the socket and, for slots 1..8, emits slotFreed. A free slot is left alone, so
     // a departure is handled once.
     void DropPlayer(int slot);
@@ -107,6 +109,7 @@ private:
     int slotOf(const Connection* connection) const;
     void release(int slot);
     void intake(int slot, unsigned generation, const QByteArray& bytes);
+    void sendBytes(int slot, const QByteArray& bytes);
     static bool validSocket(int slot) { return slot >= 1 && slot <= kOverflow; }
 
     std::unique_ptr<Listener> listener_;

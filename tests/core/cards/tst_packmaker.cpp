@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+
 using SetFixtures::Card;
 
 namespace {
@@ -56,6 +59,11 @@ private slots:
     void realPackFallsBackToRandomPack();
     void loadedSetIsMadeFromMemory_data();
     void loadedSetIsMadeFromMemory();
+    void unchangedSetIsNotReadAgain();
+
+    void shortGroupFoundAsByPairs_data();
+    void shortGroupFoundAsByPairs();
+    void shortGroupOfDemoSetsAndRandomSetsAsByPairs();
 
 private:
     void writeFile(const QString& name, const QByteArray& bytes)
@@ -317,6 +325,160 @@ void TestPackMaker::loadedSetIsMadeFromMemory()
         QCOMPARE(fellBack, !real);
         QVERIFY2(cut->startsWith(real ? QLatin1String("GC") : QLatin1String("GWolf")), qPrintable(*cut));
     }
+}
+
+void TestPackMaker::unchangedSetIsNotReadAgain()
+{
+    writeFile("Kept.nd", SetFixtures::dataFile(0, 0, 2, SetFixtures::pool("Wolf", 3, kCommon, "G")));
+    ScriptedRandom random;
+    PackMaker maker(random, dir_->path());
+    QCOMPARE(maker.load(QStringLiteral("Kept")), std::nullopt);
+    // Broken now, but of the same size and time: the set checked before stands.
+    const QString path = dir_->filePath("Kept.nd");
+    const QDateTime time = QFileInfo(path).lastModified();
+    const qint64 size = QFileInfo(path).size();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(size, '\x7f')) == size);
+        QVERIFY(file.flush());  // the write itself would set the time again
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(maker.load(QStringLiteral("Kept")), std::nullopt);
+    QVERIFY(maker.MakePack(QStringLiteral("Kept")));
+    // A file that changed is read and checked again.
+    writeFile("Kept.nd", QByteArray());
+    QCOMPARE(maker.load(QStringLiteral("Kept")), QStringLiteral("Kept.nd ") + SetData::kIsEmpty);
+    QVERIFY(!maker.isLoaded(QStringLiteral("Kept")));
+}
+
+namespace {
+
+// The check as first written, every pair of entries tested by substring: what the fast one
+// must agree with.
+int shortGroupByPairs(const QList<PackMaker::Draw>& draws)
+{
+    QList<QSet<QString>> groups(draws.size());
+    QSet<QString> all;
+    for (int g = 0; g < draws.size(); ++g) {
+        for (const QString& e : *draws[g].entries) {
+            if (!e.isEmpty()) {
+                groups[g].insert(e);
+                all.insert(e);
+            }
+        }
+    }
+    int before = 0;
+    for (int g = 0; g < draws.size(); ++g) {
+        const int count = std::max(draws[g].count, 0);
+        int free = 0;
+        for (const QString& e : std::as_const(groups[g])) {
+            bool elsewhere = false;
+            for (int other = 0; other < draws.size() && !elsewhere; ++other)
+                elsewhere = other != g && groups[other].contains(e);
+            const bool inside = std::any_of(all.cbegin(), all.cend(),
+                                            [&](const QString& f) { return f != e && f.contains(e); });
+            if (!elsewhere && !inside)
+                ++free;
+        }
+        int mostKeptOut = 1;
+        for (const QString& f : std::as_const(all)) {
+            const auto keptOut = std::count_if(groups[g].cbegin(), groups[g].cend(),
+                                               [&](const QString& e) { return f.contains(e); });
+            mostKeptOut = std::max(mostKeptOut, int(keptOut));
+        }
+        const bool safe = count == 0 || free >= count
+                          || qsizetype(groups[g].size()) > qsizetype(before + count - 1) * mostKeptOut;
+        if (!safe)
+            return g;
+        before += count;
+    }
+    return -1;
+}
+
+using Groups = QList<QStringList>;
+
+QList<PackMaker::Draw> drawsOf(const Groups& groups, const QList<int>& counts)
+{
+    QList<PackMaker::Draw> draws;
+    for (int g = 0; g < groups.size(); ++g)
+        draws.append({&groups[g], counts.value(g)});
+    return draws;
+}
+
+} // namespace
+
+void TestPackMaker::shortGroupFoundAsByPairs_data()
+{
+    QTest::addColumn<Groups>("groups");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<int>("shortGroup");
+    const QStringList ten = SetFixtures::sheet("G", "C", 10);
+    QTest::newRow("plenty of unrelated cards") << Groups{{"RA", "RB"}, {"UA", "UB", "UC"}, ten} << QList<int>{1, 3, 9} << -1;
+    QTest::newRow("a group exactly as large as its draw") << Groups{{"RA"}, {"UA", "UB"}, ten} << QList<int>{1, 2, 10} << -1;
+    QTest::newRow("one card short") << Groups{{"RA"}, {"UA", "UB"}, ten} << QList<int>{1, 3, 1} << 1;
+    QTest::newRow("every common inside one other card")
+        << Groups{{"GElkhorn"}, {}, {"GElk", "Ghorn", "GElkhorn"}} << QList<int>{1, 0, 2} << 2;
+    QTest::newRow("one entry inside all the others")
+        << Groups{{}, {}, {"Gx", "Gxa", "Gxb", "Gxc"}} << QList<int>{0, 0, 3} << -1;
+    QTest::newRow("nested entries, each inside the next")
+        << Groups{{}, {}, {"Ga", "Gaa", "Gaaa", "Gaaaa"}} << QList<int>{0, 0, 3} << 2;
+    QTest::newRow("the same card in two groups") << Groups{{"GSame"}, {"GSame"}, {}} << QList<int>{1, 1, 0} << 1;
+    QTest::newRow("blank entries are no cards") << Groups{{"", "RA"}, {"", ""}, {}} << QList<int>{1, 1, 0} << 1;
+    QTest::newRow("entries that overlap but hold no other")
+        << Groups{{}, {}, {"Gabc", "Gbcd", "Gcde"}} << QList<int>{0, 0, 3} << -1;
+    QTest::newRow("an entry inside another only across its middle")
+        << Groups{{}, {}, {"GGrizzly Bears", "rizzly"}} << QList<int>{0, 0, 2} << 2;
+    QTest::newRow("negative counts draw nothing") << Groups{{}, {}, {}} << QList<int>{-1, -5, 0} << -1;
+}
+
+void TestPackMaker::shortGroupFoundAsByPairs()
+{
+    QFETCH(Groups, groups);
+    QFETCH(QList<int>, counts);
+    QFETCH(int, shortGroup);
+    const QList<PackMaker::Draw> draws = drawsOf(groups, counts);
+    QCOMPARE(shortGroupByPairs(draws), shortGroup);
+    QCOMPARE(PackMaker::firstShortGroup(draws), shortGroup);
+}
+
+void TestPackMaker::shortGroupOfDemoSetsAndRandomSetsAsByPairs()
+{
+    const QString sets = qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets");
+    for (const QString& name : {QStringLiteral("Marrowdeep"), QStringLiteral("Saltglass Coast")}) {
+        const std::optional<SetPools> pools = SetData::loadPools(name, sets);
+        QVERIFY2(pools, qPrintable(name));
+        const Groups groups{pools->rares, pools->uncommons, pools->commons};
+        for (const QList<int>& counts : {QList<int>{pools->rareCount, pools->uncommonCount, pools->commonCount},
+                                         QList<int>{1, 20, 40}, QList<int>{18, 1, 1}}) {
+            const QList<PackMaker::Draw> draws = drawsOf(groups, counts);
+            QCOMPARE(PackMaker::firstShortGroup(draws), shortGroupByPairs(draws));
+        }
+    }
+
+    // Short entries over two letters contain each other in every way there is.
+    std::mt19937 generator(25);
+    const auto below = [&](int n) { return int(generator() % unsigned(n)); };
+    int shortOnes = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Groups groups(3);
+        QList<int> counts;
+        for (QStringList& group : groups) {
+            const int size = below(7);
+            for (int i = 0; i < size; ++i) {
+                QString entry;
+                for (int length = below(5); length > 0; --length)
+                    entry += QLatin1Char(below(2) ? 'a' : 'b');
+                group.append(entry);
+            }
+            counts.append(below(5) - 1);
+        }
+        const QList<PackMaker::Draw> draws = drawsOf(groups, counts);
+        const int expected = shortGroupByPairs(draws);
+        shortOnes += expected >= 0 ? 1 : 0;
+        QCOMPARE(PackMaker::firstShortGroup(draws), expected);
+    }
+    QVERIFY(shortOnes > 100 && shortOnes < 2900);  // both answers were tried often
 }
 
 QTEST_GUILESS_MAIN(TestPackMaker)

@@ -1,3 +1,4 @@
+#include "core/protocol/Limits.h"
 #include "core/protocol/TcpConnection.h"
 
 #include <QHostAddress>
@@ -5,9 +6,13 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,30 @@ struct Link {
         return QTest::qWaitFor([this] { return accepted && client.state() == Connection::State::Connected; }, 5000);
     }
 };
+
+// A plain socket connected to the server, for a peer that does what no client of ours does.
+int rawPeer(quint16 port, int receiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::unique_ptr<TcpConnection> acceptOne(QTcpServer& server)
+{
+    if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000))
+        return nullptr;
+    return std::make_unique<TcpConnection>(server.nextPendingConnection());
+}
 
 // Ends the link from this side with a reset instead of the orderly close.
 void resetFrom(TcpConnection& end)
@@ -121,6 +150,90 @@ private slots:
         QCOMPARE(link.client.state(), Connection::State::Closed);
         QCoreApplication::processEvents();
         QCOMPARE(events.seen, QStringList{"failed"});
+    }
+
+    // A peer that never reads: what the host holds for it stays under the cap, and then the
+    // peer is gone as if it had closed.
+    void aPeerThatNeverReadsIsCutOff()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const int peer = rawPeer(server.serverPort(), 4096);
+        QVERIFY(peer >= 0);
+        std::unique_ptr<TcpConnection> host = acceptOne(server);
+        QVERIFY(host);
+        Events events;
+        events.watch(*host);
+
+        const QByteArray line = QByteArray(1000, 'x') + '~';
+        const qint64 enough = 64LL * 1024 * 1024;
+        qint64 written = 0;
+        // A line per turn of the event loop, as a draft writes, until the peer is cut off.
+        while (!events.seen.contains(QStringLiteral("closed")) && written < enough) {
+            host->write(line);
+            written += line.size();
+            QCoreApplication::processEvents();
+        }
+        ::close(peer);
+        QCOMPARE(events.seen, QStringList{"closed"});
+        QCOMPARE(host->state(), Connection::State::Closed);
+        // The cap, plus what the system's own buffers took before they were full.
+        QVERIFY2(written < Limits::kMaxUnsentBytes + 16 * 1024 * 1024, qPrintable(QString::number(written)));
+        host->write(line);  // writing to a link that is gone does nothing
+        QCOMPARE(events.seen, QStringList{"closed"});
+    }
+
+    // One peer floods while another says one line: the line is heard while the flood goes on,
+    // and no turn reads more than a chunk of the flood.
+    void aFloodDoesNotStarveAnotherPeer()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const int flooder = rawPeer(server.serverPort());
+        QVERIFY(flooder >= 0);
+        std::unique_ptr<TcpConnection> flood = acceptOne(server);
+        const int honest = rawPeer(server.serverPort());
+        QVERIFY(honest >= 0);
+        std::unique_ptr<TcpConnection> heard = acceptOne(server);
+        QVERIFY(flood && heard);
+
+        qint64 floodRead = 0;
+        qint64 largestRead = 0;
+        qint64 floodReadWhenHeard = -1;
+        QByteArray honestBytes;
+        connect(flood.get(), &Connection::received, this, [&](const QByteArray& bytes) {
+            floodRead += bytes.size();
+            largestRead = std::max<qint64>(largestRead, bytes.size());
+        });
+        connect(heard.get(), &Connection::received, this, [&](const QByteArray& bytes) {
+            honestBytes += bytes;
+            if (floodReadWhenHeard < 0)
+                floodReadWhenHeard = floodRead;
+        });
+
+        const qint64 total = 32LL * 1024 * 1024;
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            const QByteArray chunk(64 * 1024, 'y');  // one endless message
+            for (qint64 sent = 0; sent < total && !stop;) {
+                const ssize_t n = ::send(flooder, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+        });
+        QVERIFY(QTest::qWaitFor([&] { return floodRead >= 4 * Limits::kReadChunkBytes; }, 10000));
+        QCOMPARE(::send(honest, "MESGhi~", 7, MSG_NOSIGNAL), ssize_t(7));
+        const bool wasHeard = QTest::qWaitFor([&] { return honestBytes == "MESGhi~"; }, 10000);
+        stop = true;
+        flood->close();
+        ::shutdown(flooder, SHUT_RDWR);
+        writer.join();
+        ::close(flooder);
+        ::close(honest);
+        QVERIFY(wasHeard);
+        QVERIFY2(floodReadWhenHeard < total, qPrintable(QString::number(floodReadWhenHeard)));
+        QVERIFY2(largestRead <= Limits::kReadChunkBytes, qPrintable(QString::number(largestRead)));
     }
 };
 

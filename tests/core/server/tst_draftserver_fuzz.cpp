@@ -26,6 +26,7 @@ class WatchedConnection : public FakeConnection {
     Q_OBJECT
 public:
     using FakeConnection::FakeConnection;
+    using FakeConnection::write;
     void write(const QString& text) override
     {
         if (state() == State::Closed)
