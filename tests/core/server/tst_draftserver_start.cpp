@@ -530,6 +530,9 @@ void TestDraftServerStart::aSecondDraftWithTheSameTable()
     Table t;
     t.seatRows({0, 1});
     QSignalSpy settled(&t.server, &DraftServer::draftSettledChanged);
+    // Each end writes its logs aside; the test ends once both are settled.
+    QSignalSpy logsWritten(&t.server.logs(), &DraftLogWriter::written);
+    QSignalSpy logsFailed(&t.server.logs(), &DraftLogWriter::failed);
     QCOMPARE(t.server.newDraft(), false);  // nothing to reopen before a draft
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
     bool over = false;
@@ -566,6 +569,7 @@ void TestDraftServerStart::aSecondDraftWithTheSameTable()
     const QStringList packs = draftToTheEnd(t, &over);
     QVERIFY(over);
     QCOMPARE(packs.size(), 2 * 3 * 3);
+    QTRY_COMPARE(logsWritten.count() + logsFailed.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDraftServerStart)
