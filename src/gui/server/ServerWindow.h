@@ -44,6 +44,10 @@ public:
     static QString consentQuestion(const QString& name, int seatNumber);
     // The chat notice of a refused return: the name and the address, never the key.
     static QString refusalNotice(const QString& name, const QString& address);
+    static const QString kStartCaption;     // "Start Draft"
+    static const QString kNewDraftCaption;  // "New Draft", once a draft is over
+    static const QString kAwaitingCodes;    // the end, while codes are still to come
+    static const QString kDraftIsOver;      // the end, with nothing more to come
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -98,6 +102,7 @@ private:
     std::array<QRadioButton*, kPackLists> optPack{};
     std::array<QComboBox*, kPackLists> cboPack{};
     QPushButton* cmdStart;
+    QLabel* lblDraftOver;  // what the end of the draft left: codes awaited, or nothing more
 
 signals:
     // After a successful Listen with Run Client: the host's own client is to play as `name`,
@@ -122,6 +127,9 @@ private:
     void showSecs(int value);
     void startDraft();
     void lockSetup();
+    void unlockSetup();
+    void showDraftOver();
+    void showKickEnabled();
     void connectionHoleFound();
     void fixSeats(const QStringList& rows);
     void seatsFixed(const Seating& seating);
