@@ -19,12 +19,13 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
     connect(&link_, &ClientLink::connectionError, this, &DraftClient::connectionLost);
     connect(&link_, &ClientLink::closedOnCommand, this, [this] {
         // A refused return may be tried again. A program started afresh that finds the draft
-        // running ("Draft in progress", then CLOS) may be a player whose seat waits for it.
+        // running ("Draft in progress", then CLOS) is offered its seat only if it holds the
+        // seat's key for this server and name: a newcomer just reads the server's reason.
         const bool refusedReturn = return_ != Return::None;
         return_ = Return::None;
         if (refusedReturn)
             link_.setStatus(kReturnRefused);
-        if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress))
+        if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress && holdsSeatKey()))
             setCanRejoin(true);
         if (!inDraft_ && lastStatus_ == kNameTaken)
             emit nameTaken();
@@ -174,6 +175,11 @@ void DraftClient::connectionLost()
 {
     return_ = Return::None;
     setCanRejoin(inDraft_);
+}
+
+bool DraftClient::holdsSeatKey() const
+{
+    return !seatKeys_.keyFor(link_.host(), link_.port(), clientName()).isEmpty();
 }
 
 void DraftClient::setCanRejoin(bool can)

@@ -75,8 +75,8 @@ public:
 
     // --- coming back to a running draft ---
     // The connection was lost ("Server disconnect." or a connection error) while a draft this
-    // player is in runs, or a fresh join was turned away because a draft runs: it may connect
-    // again and take its seat back.
+    // player is in runs, or a fresh join holding this server's seat key for this name was
+    // turned away because a draft runs: it may connect again and take its seat back.
     bool canRejoin() const { return canRejoin_; }
     // Between the draft's description and its end.
     bool inDraft() const { return inDraft_; }
@@ -125,6 +125,7 @@ private:
     void onSkey(const QString& payload);
     void connectionLost();
     void setCanRejoin(bool can);
+    bool holdsSeatKey() const;
     void onAddr(const QString& payload);
     void onBoos(const QString& payload);
     void onOver();

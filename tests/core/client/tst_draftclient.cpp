@@ -20,6 +20,15 @@ const QString kOtherKey = QStringLiteral("fedcba9876543210fedcba9876543210");
 class TestDraftClient : public QObject {
     Q_OBJECT
 
+    // The seat key an earlier run of the program left in the settings store.
+    static void keepSeatKey(ClientSession& s, const QString& host, const QString& port, const QString& name)
+    {
+        s.session->settings().write(Sections::kClient, {{QStringLiteral("SeatHost"), host},
+                                                        {QStringLiteral("SeatPort"), port},
+                                                        {QStringLiteral("SeatName"), name},
+                                                        {QStringLiteral("SeatKey"), kKey}});
+    }
+
     // Everything a message could change, to show that a message changed nothing.
     struct Snapshot {
         QStringList names, chatNames, infoNames, infoAddresses, infoCodes, packSets, seatNames;
@@ -443,20 +452,46 @@ private slots:
         QCOMPARE(s.connection->take(), QStringLiteral("CARDGCap~RPCK1~"));
     }
 
-    // A program started afresh that is turned away because a draft runs may be a player whose
-    // seat waits: it is offered to rejoin, and its ping runs again on the new connection.
-    void freshJoinTurnedAwayOffersRejoin()
+    // A program started afresh and turned away because a draft runs keeps the server's reason
+    // on screen. Only a player holding a seat key for this very server, port and name (kept by
+    // an earlier run) is offered to rejoin, and its ping runs again on the new connection.
+    void freshJoinTurnedAwayOffersRejoinOnlyWithAKey_data()
     {
+        QTest::addColumn<QString>("keyHost");
+        QTest::addColumn<QString>("keyPort");
+        QTest::addColumn<QString>("keyName");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a newcomer") << QString() << QString() << QString() << false;
+        QTest::newRow("a key for another server") << "10.0.0.9" << "5252" << "Ann" << false;
+        QTest::newRow("a key for another port") << "10.0.0.1" << "5253" << "Ann" << false;
+        QTest::newRow("a key for another name") << "10.0.0.1" << "5252" << "Bob" << false;
+        QTest::newRow("a key for this seat") << "10.0.0.1" << "5252" << "Ann" << true;
+    }
+    void freshJoinTurnedAwayOffersRejoinOnlyWithAKey()
+    {
+        QFETCH(QString, keyHost);
+        QFETCH(QString, keyPort);
+        QFETCH(QString, keyName);
+        QFETCH(bool, offered);
         ClientSession s;
+        if (!keyHost.isEmpty())
+            keepSeatKey(s, keyHost, keyPort, keyName);
         s.greetAs(4);
         s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QCOMPARE(s.clientLink().statusText(), DraftClient::kDraftInProgress);
         QVERIFY(!s.clientLink().tmrMisc().isActive());
-        QVERIFY(s.client().canRejoin());
+        QCOMPARE(s.client().canRejoin(), offered);
+        s.connection->take();
         s.client().rejoin();
-        QVERIFY(s.clientLink().tmrMisc().isActive());
+        QCOMPARE(s.clientLink().tmrMisc().isActive(), offered);
+        if (!offered) {
+            QCOMPARE(s.connection->state(), Connection::State::Closed);
+            QCOMPARE(s.clientLink().statusText(), DraftClient::kDraftInProgress);
+            return;
+        }
         s.connection->open();
         s.deliver(QStringLiteral("HELO5~"));
-        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn|") + kKey + QStringLiteral("~"));
         // No such seat: turned away again, and offered again.
         s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
         QVERIFY(s.client().canRejoin());
@@ -465,16 +500,18 @@ private slots:
         s.client().rejoin();
         s.connection->open();
         s.deliver(QStringLiteral("HELO5~HELO2~"));
-        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~CAPSBTIM|~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn|") + kKey + QStringLiteral("~CAPSBTIM|~"));
         QVERIFY(s.session->chatLog().inputEnabled());
     }
 
     // Started afresh at a table whose every slot is kept, the program is greeted on the
     // overflow socket: it says who it is, so that the server can turn it away with "Draft in
-    // progress" and it is offered to rejoin. A second overflow greeting is not answered.
+    // progress" and, holding its seat's key, it is offered to rejoin. A second overflow
+    // greeting is not answered.
     void freshJoinAtAFullTableSaysWhoItIs()
     {
         ClientSession s;
+        keepSeatKey(s, QStringLiteral("10.0.0.1"), QStringLiteral("5252"), QStringLiteral("Ann"));
         s.connectAs();
         s.deliver(QStringLiteral("HELO9~"));
         QCOMPARE(s.connection->take(), QStringLiteral("VERS1.4~NAMEAnn~"));

@@ -450,6 +450,44 @@ private slots:
             (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));
     }
 
+    // Turned away at a running draft, the window keeps the server's reason on screen. A
+    // newcomer gets no Rejoin; a player whose earlier run kept this seat's key is offered it
+    // and answers the next greeting with BACK and the key.
+    void turnedAwayAtARunningDraft_data()
+    {
+        QTest::addColumn<bool>("holdsKey");
+        QTest::newRow("a newcomer") << false;
+        QTest::newRow("a player with this seat's key") << true;
+    }
+    void turnedAwayAtARunningDraft()
+    {
+        QFETCH(bool, holdsKey);
+        const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+        ClientDesktop d;
+        if (holdsKey) {
+            d.session->settings().write(Sections::kClient, {{QStringLiteral("SeatHost"), QStringLiteral("10.0.0.1")},
+                                                            {QStringLiteral("SeatPort"), QStringLiteral("5252")},
+                                                            {QStringLiteral("SeatName"), QStringLiteral("Ann")},
+                                                            {QStringLiteral("SeatKey"), key}});
+        }
+        ClientWindow& w = d.desktop.get<ClientWindow>();
+        w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO9~STATDraft in progress~CLOS~"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Draft in progress"));
+        auto* cmdRejoin = child<QPushButton>(&w, "cmdRejoin");
+        QCOMPARE(cmdRejoin->isVisible(), holdsKey);
+        QVERIFY(d.prompter.shown.isEmpty());
+        if (!holdsKey)
+            return;
+        d.connection->take();
+        cmdRejoin->click();
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn|") + key + QStringLiteral("~"));
+    }
+
     void draftOverHandsOver()
     {
         Fixture f;
