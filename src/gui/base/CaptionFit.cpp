@@ -9,13 +9,17 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 
@@ -35,6 +39,7 @@ const char* const kFittedFont = "quillmoorFittedFont";
 const char* const kRowPitch = "quillmoorRowPitch";
 const char* const kKept = "quillmoorTextsKept";
 const char* const kFollowed = "quillmoorChoiceFollowed";
+const char* const kShared = "quillmoorSizeShared";
 // The smallest a caption is set, against the size the window asked for.
 constexpr double kSmallestShare = 0.7;
 constexpr double kSmallestPoints = 6.0;
@@ -118,18 +123,25 @@ bool groupFits(const QGroupBox& box, const QFont& font)
            && widestLine(option.fontMetrics, shownText(box.title())) <= label.width();
 }
 
-bool comboFits(const QComboBox& combo, const QFont& font)
+// The room of a drop-down list's shown line, in the font.
+QRect comboField(const QComboBox& combo, const QFont& font, const QString& text)
 {
-    if (combo.currentText().isEmpty() || combo.isEditable())
-        return true;
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.fontMetrics = QFontMetrics(font);
-    option.currentText = combo.currentText();
+    option.currentText = text;
     option.subControls = QStyle::SC_All;
-    const QRect field =
-        combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
-    return option.fontMetrics.horizontalAdvance(combo.currentText()) <= field.width();
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+}
+
+bool comboLineFits(const QComboBox& combo, const QFont& font, const QString& text)
+{
+    return text.isEmpty() || QFontMetrics(font).horizontalAdvance(text) <= comboField(combo, font, text).width();
+}
+
+bool comboFits(const QComboBox& combo, const QFont& font)
+{
+    return combo.isEditable() || comboLineFits(combo, font, combo.currentText());
 }
 
 // Whether the control's caption shows whole in the font; controls without a caption always do.
@@ -339,6 +351,110 @@ private:
     QFont base_;
 };
 
+// One size for a group of drop-down lists: the largest in which every line of every list
+// fits, again whenever a line changes. A shown line too long even then is drawn cut with an
+// ellipsis.
+class ChoiceFitter : public QObject {
+public:
+    explicit ChoiceFitter(const QList<QComboBox*>& lists) : QObject(lists.first()), base_(lists.first()->font())
+    {
+        for (QComboBox* list : lists) {
+            lists_.append(list);
+            list->setProperty(kShared, true);
+            const QAbstractItemModel* model = list->model();
+            connect(model, &QAbstractItemModel::dataChanged, this, &ChoiceFitter::refit);
+            connect(model, &QAbstractItemModel::rowsInserted, this, &ChoiceFitter::refit);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &ChoiceFitter::refit);
+            connect(model, &QAbstractItemModel::modelReset, this, &ChoiceFitter::refit);
+            list->installEventFilter(this);
+        }
+        refit();
+    }
+
+    void refit()
+    {
+        const std::vector<QFont> fonts = candidates(base_);
+        const QFont* chosen = &fonts.back();
+        for (const QFont& f : fonts) {
+            if (allFit(f)) {
+                chosen = &f;
+                break;
+            }
+        }
+        for (QComboBox* list : lists_) {
+            if (list && !(list->font() == *chosen))
+                list->setFont(*chosen);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (!combo)
+            return false;
+        if (event->type() == QEvent::Resize)
+            refit();
+        if (event->type() != QEvent::Paint || combo->isEditable() || comboFits(*combo, combo->font()))
+            return false;
+        paintCut(*combo);
+        return true;
+    }
+
+private:
+    bool allFit(const QFont& font) const
+    {
+        for (const QComboBox* list : lists_) {
+            if (!list || list->isEditable())
+                continue;
+            for (int i = 0; i < list->count(); ++i) {
+                if (!comboLineFits(*list, font, list->itemText(i)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The list as its style draws it, with its shown line cut to the room.
+    static void paintCut(QComboBox& combo)
+    {
+        QStylePainter painter(&combo);
+        painter.setPen(combo.palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        option.editable = false;
+        option.frame = combo.hasFrame();
+        option.subControls = QStyle::SC_All;
+        option.iconSize = combo.iconSize();
+        option.currentIcon = combo.itemIcon(combo.currentIndex());
+        if (combo.view() && combo.view()->isVisible())
+            option.state |= QStyle::State_On;
+        const QRect field = comboField(combo, combo.font(), combo.currentText());
+        // The style draws the line one pixel in from either side of its field.
+        option.currentText = combo.fontMetrics().elidedText(combo.currentText(), Qt::ElideRight, field.width() - 2);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+    QList<QPointer<QComboBox>> lists_;
+    QFont base_;
+};
+
+// The room a read-only box gives its text.
+int lineEditRoom(const QLineEdit& box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.midLineWidth = 0;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+    const QMargins margins = box.textMargins();
+    // The box keeps two pixels free on either side of its text.
+    constexpr int kInnerMargin = 2;
+    return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin;
+}
+
 } // namespace
 
 namespace CaptionFit {
@@ -363,6 +479,9 @@ bool fit(QWidget& control)
 {
     if (!isCaption(control))
         return true;
+    // A list of a group keeps the group's size.
+    if (control.property(kShared).toBool())
+        return fitsIn(control, control.font());
     const QFont current = control.font();
     QFont base = current;
     if (control.property(kFittedFont).value<QFont>() == current && control.property(kBaseFont).isValid())
@@ -403,6 +522,23 @@ void keepWhole(QWidget& window)
 void fitLines(QListWidget& list)
 {
     new LineFitter(list);
+}
+
+void fitChoices(const QList<QComboBox*>& lists)
+{
+    if (!lists.isEmpty())
+        new ChoiceFitter(lists);
+}
+
+void showElided(QLineEdit& box, const QString& text)
+{
+    const QFontMetrics fm(box.font());
+    const int room = lineEditRoom(box);
+    const bool whole = room <= 0 || fm.horizontalAdvance(text) <= room;
+    box.setText(whole ? text : fm.elidedText(text, Qt::ElideRight, room));
+    box.setToolTip(whole ? QString() : text);
+    // A line that shows whole or cut shows its start.
+    box.setCursorPosition(0);
 }
 
 void fixRows(QListWidget& list, int rows)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QRect>
 
+class QComboBox;
+class QLineEdit;
 class QListWidget;
+class QString;
 class QWidget;
 
 // The program's one text face, and the captions and lists kept whole in it.
@@ -29,6 +33,15 @@ bool fit(QWidget& control);
 // Keeps every line of the list whole: its text is set smaller while its widest line would
 // not show whole, and back to its own size when the lines allow.
 void fitLines(QListWidget& list);
+
+// Keeps a group of drop-down lists in one size, now and whenever their lines change: the
+// largest in which every line of every list shows whole in its box. A line too long even then
+// ends in an ellipsis, as a fixed list's does.
+void fitChoices(const QList<QComboBox*>& lists);
+
+// Shows `text` in a read-only box: whole when it fits, else cut with an ellipsis at its end.
+// The whole text is the box's tool tip.
+void showElided(QLineEdit& box, const QString& text);
 
 // A list box of exactly `rows` rows that never scrolls: the rows share its height, the text
 // is sized to them, and a line too long ends in an ellipsis.

@@ -125,7 +125,6 @@ void RochesterTableView::showLastPick(int seat, const QString& name)
 {
     if (seat < 0 || seat >= Limits::kSeats)
         return;
-    txtLastPick[seat]->setText(name);
-    // A name longer than the box shows its start, not its end.
-    txtLastPick[seat]->setCursorPosition(0);
+    // A name longer than the box shows its start and ends in an ellipsis.
+    CaptionFit::showElided(*txtLastPick[seat], name);
 }

@@ -7,6 +7,7 @@
 #include "gui/server/ActivityLight.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
+#include "gui/base/CaptionFit.h"
 #include "gui/base/Prompter.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
@@ -246,6 +247,8 @@ void ServerWindow::buildDraftOptions()
         connect(cboPack[i], &QComboBox::currentTextChanged, this, &ServerWindow::showCubeChoice);
     }
     optPack[kFirstPackOption]->setChecked(true);
+    // The pack lists share one size, whichever set each one shows.
+    CaptionFit::fitChoices(QList<QComboBox*>(cboPack.begin(), cboPack.end()));
 
     cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, kStartCaption);
     cmdStart->setEnabled(false);
