@@ -152,13 +152,20 @@ private slots:
         QCOMPARE(child<QLineEdit>(&v, "txtLastPick", 1)->text(), QStringLiteral("Tide"));
         QCOMPARE(lines(lstHistory), (QStringList{"Bob picked Shock", "Ann picked Tide"}));
 
-        // A name wider than its box is read from its start.
+        // A name wider than its box is read from its start and ends in an ellipsis; the whole
+        // name is its tool tip. A name that fits shows whole.
         f.picking.onTurn(QStringLiteral("3"));
         f.picking.onPick(QStringLiteral("21"));
         QLineEdit* cy = child<QLineEdit>(&v, "txtLastPick", 2);
-        QCOMPARE(cy->text(), QStringLiteral("Reliquary of Hollow Names and Echoes"));
-        QVERIFY(cy->fontMetrics().horizontalAdvance(cy->text()) > cy->width());
+        const QString longName = QStringLiteral("Reliquary of Hollow Names and Echoes");
+        QVERIFY(cy->fontMetrics().horizontalAdvance(longName) > cy->width());
+        QVERIFY2(cy->text().endsWith(QChar(0x2026)), qPrintable(cy->text()));
+        QVERIFY(longName.startsWith(cy->text().chopped(1)));
+        QVERIFY(cy->text().size() > 10);
+        QVERIFY(cy->fontMetrics().horizontalAdvance(cy->text()) < cy->width());
         QCOMPARE(cy->cursorPosition(), 0);
+        QCOMPARE(cy->toolTip(), longName);
+        QCOMPARE(child<QLineEdit>(&v, "txtLastPick", 1)->toolTip(), QString());
 
         f.picking.onPause();
         auto* cmdOK = child<QPushButton>(&v, "cmdOK");

@@ -82,6 +82,7 @@ private slots:
     void storedSettingsAreLoaded();
     void firstRunWithSetsIsReadyToDraft();
     void setsAreOfferedInTheInstallersOrder();
+    void packListsShareOneSize();
     void unusablePackCountKeepsTheDesignedPackGroup_data();
     void unusablePackCountKeepsTheDesignedPackGroup();
     void draftOptionsFollowEachOther();
@@ -235,6 +236,35 @@ void TestServerWindow::setsAreOfferedInTheInstallersOrder()
         // A first run starts from the lists' own first set.
         QCOMPARE(list->currentText(), QStringLiteral("Ice Age"));
     }
+}
+
+// Whichever set each pack list shows, all of them show it in one size, and choosing another
+// set changes no list's size.
+void TestServerWindow::packListsShareOneSize()
+{
+    Host h;
+    Settings& s = h.settings();
+    s.write("Sets", "Set0001", "Ice Age");
+    s.write("Sets", "Set0002", "Saltglass Coast");
+    s.write("Sets", "Set0003", "The Extraordinarily Long Anthology of Everything");
+    ServerWindow& w = h.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QList<QComboBox*> lists = indexed<QComboBox>(&w, "cboPack");
+    QCOMPARE(lists.size(), 6);
+    for (int i = 0; i < lists.size(); ++i)
+        lists.at(i)->setCurrentIndex(i % 3);
+    QCoreApplication::processEvents();
+    const QFont font = lists.first()->font();
+    for (QComboBox* list : lists) {
+        QCOMPARE(list->font().pointSizeF(), font.pointSizeF());
+        QCOMPARE(list->font().family(), font.family());
+    }
+    lists.first()->setCurrentIndex(2);
+    lists.at(2)->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (QComboBox* list : lists)
+        QCOMPARE(list->font(), font);
 }
 
 void TestServerWindow::unusablePackCountKeepsTheDesignedPackGroup_data()
