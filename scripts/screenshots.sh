@@ -118,7 +118,8 @@ start_program() {
 bots=(Bartholomew9@127.0.0.2 Wwwwwwwwwwww@127.0.0.3 Quentin_Wolf@127.0.0.4 MMMMMMMMMMMM@127.0.0.5
       Gwendolynne1@127.0.0.6 Maximiliano2@127.0.0.7 Wilhelmina12@127.0.0.8)
 start_bots() {
-  "$root/$build/tools/bot/quillmoor-bot" --port "$1" --delay 250 "${bots[@]}" >"$work/bots-$1.log" 2>&1 &
+  # Their decks go to the scratch folder, not the checkout.
+  "$root/$build/tools/bot/quillmoor-bot" --port "$1" --delay 250 --decks "$work" "${bots[@]}" >"$work/bots-$1.log" 2>&1 &
   pids+=($!)
 }
 
