@@ -1,0 +1,39 @@
+#include "core/server/EngineEvents.h"
+
+#include "core/cards/SetData.h"
+
+bool DraftServer::EngineEvents::realPacks() const { return s_.realPacks_; }
+
+void DraftServer::EngineEvents::realPacksFellBack() { s_.setRealPacks(false); }
+
+void DraftServer::EngineEvents::packFailed() { s_.reportFatal(SetData::kErrorReadingFile); }
+
+void DraftServer::EngineEvents::draftStateChanged(DraftPhase phase) { s_.setDraftState(phase); }
+
+void DraftServer::EngineEvents::roundStarted(int packNumber, int openerNumber)
+{
+    EngineWire::roundStarted(packNumber, openerNumber);
+    s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
+    emit s_.roundStarted(packNumber, openerNumber);
+}
+
+void DraftServer::EngineEvents::snowOffered()
+{
+    EngineWire::snowOffered();
+    s_.rejoin_.noteSnow();
+    emit s_.snowOffered();
+}
+
+void DraftServer::EngineEvents::draftOver()
+{
+    EngineWire::draftOver();
+    s_.draftOver();
+}
+
+void DraftServer::EngineEvents::wireSend(int slot, const QString& text) { s_.table_.Send(slot, text); }
+
+void DraftServer::EngineEvents::wireBroadcast(const QString& text) { s_.Broadcast(text); }
+
+int DraftServer::EngineEvents::wireSlotOfSeat(int seat) const { return s_.slotOfSeat(seat); }
+
+bool DraftServer::EngineEvents::wireKnowsTimer(int slot) const { return s_.timers_.knowsTimer(slot); }
