@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -32,6 +33,10 @@ public:
     // the draft, or it was started afresh while the draft runs), a few times in a row at most.
     void setRejoins(bool rejoins) { rejoins_ = rejoins; }
     static constexpr int kRejoinAttempts = 3;
+    // A bot told to keep trying goes on trying to rejoin for this long after the server was
+    // lost (a host that is started again), a try every kRejoinPauseMs at least; 0: a few tries.
+    void setRejoinFor(int ms) { rejoinForMs_ = ms; }
+    static constexpr int kRejoinPauseMs = 100;
 
     void start();
     QString name() const { return name_; }
@@ -79,6 +84,8 @@ private:
     bool humanPace_ = false;
     bool rejoins_ = false;
     int rejoinAttempts_ = 0;
+    int rejoinForMs_ = 0;
+    QElapsedTimer lostFor_;
     QList<void (Bot::*)()> due_;  // steps asked for by the read being handled, in order
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;

@@ -38,6 +38,8 @@ private:
     void draftEnded();
     void codeRelayed(int index, const QString& code);
     void startDraft();
+    // Goes on with the interrupted draft the options name; false once the reason is told.
+    bool resume();
     void finishIfDone();
     void end(int status, const QString& why = QString());
     void say(const QString& line);

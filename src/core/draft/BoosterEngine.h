@@ -42,6 +42,7 @@ protected:
     // BPCK drives the engine; every other command (CARD among them) changes nothing.
     void onCommand(int slot, Command command, const QString& payload) override;
     bool actForAway() override;
+    bool onReplayPick(int seat, int row) override;
 
 private:
     void handlePass(int slot, const QString& payload);

@@ -41,6 +41,22 @@ public:
         });
     }
     bool isAway(int seat) const { return seat >= 0 && seat < Limits::kSeats && away_[seat]; }
+    // While held, the away seats wait instead of drafting on their own: a resumed table gives
+    // its players time to come back.
+    void setHeld(bool held)
+    {
+        enter([&] { held_ = held; });
+    }
+    bool isHeld() const { return held_; }
+    // Makes a pick a journal holds, as the seat made it: the row of the pack it holds (Booster)
+    // or of the open pack on its turn (Rochester), the answers owed before it counting as given.
+    // False when the draft has no such pick to make.
+    bool replayPick(int seat, int row)
+    {
+        bool made = false;
+        enter([&] { made = onReplayPick(seat, row); });
+        return made;
+    }
     // What a returning seat needs now to draft on: its pack in a Booster draft, the open pack
     // in a Rochester draft; nothing between packs or after the end.
     virtual std::optional<QStringList> packInHand(int seat) const = 0;
@@ -54,6 +70,7 @@ protected:
     virtual void onCommand(int slot, Command command, const QString& payload) = 0;
     // Makes one pick or answer that an away seat owes now; false when none is owed.
     virtual bool actForAway() = 0;
+    virtual bool onReplayPick(int seat, int row) = 0;
 
     // One pack of the set, real or random as the host's option stands now; a real pack that
     // falls back switches the option off.
@@ -82,7 +99,7 @@ private:
     }
     void settle()
     {
-        if (depth_ > 0 || settling_)
+        if (depth_ > 0 || settling_ || held_)
             return;
         settling_ = true;
         while (actForAway()) {
@@ -93,4 +110,5 @@ private:
     std::array<bool, Limits::kSeats> away_{};
     int depth_ = 0;
     bool settling_ = false;
+    bool held_ = false;
 };

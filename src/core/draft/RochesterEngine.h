@@ -62,6 +62,7 @@ protected:
     // nothing.
     void onCommand(int slot, Command command, const QString& payload) override;
     bool actForAway() override;
+    bool onReplayPick(int seat, int row) override;
 
 private:
     void take(int seat, int index);

@@ -18,6 +18,31 @@
 
 namespace {
 
+// A table that hears nothing: a journal is tried on it before the real table is touched.
+class QuietTable : public DraftTable {
+public:
+    explicit QuietTable(bool realPacks) : realPacks_(realPacks) {}
+    bool realPacks() const override { return realPacks_; }
+    void realPacksFellBack() override { realPacks_ = false; }
+    void packFailed() override { failed = true; }
+    void draftStateChanged(DraftPhase) override {}
+    void roundStarted(int, int) override {}
+    void snowOffered() override {}
+    void packDealt(int, const QStringList&) override {}
+    void seatPassed(int) override {}
+    void packOpened(const QStringList&) override {}
+    void reviewStarted() override {}
+    void seatReady(int) override {}
+    void turnStarted(int) override {}
+    void cardTaken(int, int, bool) override {}
+    void pauseStarted() override {}
+    void draftOver() override {}
+    bool failed = false;
+
+private:
+    bool realPacks_;
+};
+
 // What the server tells its players, in one place.
 const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
 const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
@@ -49,6 +74,9 @@ public:
 
     void roundStarted(int packNumber, int openerNumber) override
     {
+        // A round the journal already holds is not written again.
+        if (!s_.replaying_ || !s_.journaledPacks_.replaying())
+            s_.journalWrite([&](DraftJournal& j) { j.round(packNumber, openerNumber); });
         EngineWire::roundStarted(packNumber, openerNumber);
         s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
         emit s_.roundStarted(packNumber, openerNumber);
@@ -59,8 +87,31 @@ public:
         s_.rejoin_.noteSnow();
         emit s_.snowOffered();
     }
+    void packDealt(int seat, const QStringList& pack) override
+    {
+        // Each Booster pick round's picks reach the disk, the pick path never waiting for it.
+        if (seat == 0)
+            s_.journalWrite([](DraftJournal& j) { j.sync(); });
+        EngineWire::packDealt(seat, pack);
+    }
+    void seatPassed(int seat) override
+    {
+        if (!s_.replaying_ && s_.engine_) {
+            const QList<DraftRecord::Pick> picks = s_.engine_->record().picks(seat);
+            if (!picks.isEmpty())
+                s_.journalWrite([&](DraftJournal& j) { j.pick(seat, picks.last().taken); });
+        }
+        EngineWire::seatPassed(seat);
+    }
+    void cardTaken(int seat, int index, bool automatic) override
+    {
+        if (!s_.replaying_)
+            s_.journalWrite([&](DraftJournal& j) { j.pick(seat, index); });
+        EngineWire::cardTaken(seat, index, automatic);
+    }
     void draftOver() override
     {
+        s_.journalWrite([](DraftJournal& j) { j.over(); });
         EngineWire::draftOver();
         s_.draftOver();
     }
@@ -86,6 +137,14 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     connect(&console_, &HostConsole::kicked, this,
             [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
     connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
+    // Once the finished draft's logs are on disk, its journal has nothing left to save.
+    connect(&logs_, &DraftLogWriter::written, this, [this] {
+        if (journal_ && draftState_ == DraftPhase::Over) {
+            journal_->remove();
+            journal_.reset();
+            journaledPacks_.setJournal(nullptr);
+        }
+    });
 
     // The poke runs from the start; before Listen it simply finds no connected slot.
     tmrPoke_.setInterval(kTickMs);
@@ -157,6 +216,14 @@ void DraftServer::seatReturned(int index)
     emit awayChanged(index, false);
     if (engine_)
         engine_->setAway(seating_.seatOfSlot[index], false);
+    // A resumed table goes on as soon as everybody is back.
+    if (waitingForReturns()) {
+        for (int seat = 0; seat < seating_.playerCount; ++seat) {
+            if (engine_->isAway(seat))
+                return;
+        }
+        goOn();
+    }
 }
 
 void DraftServer::draftOver()
@@ -231,7 +298,22 @@ void DraftServer::StartUp2(const Seating& seating)
 
 void DraftServer::startEngine()
 {
-    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packMaker_));
+    // The journal is kept beside the logs; a draft that cannot keep one still runs.
+    DraftJournal::Contents start;
+    start.setup = draftSetup_;
+    start.realPacks = realPacks_;
+    start.seating = seating_;
+    for (int i = 0; i < kSlots; ++i)
+        start.names[i] = players_.playerName(i);
+    journal_ = std::make_unique<DraftJournal>();
+    journalFailureTold_ = false;
+    if (!journal_->create(logs_.logFolder(), start)) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+        journal_.reset();
+    }
+    journaledPacks_.setJournal(journal_.get());
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
     const auto saveOptions = qScopeGuard([this] {
         if (optionsToSave_.isEmpty())
             return;
@@ -246,6 +328,107 @@ void DraftServer::startEngine()
             engine_->setAway(seating_.seatOfSlot[index], true);
     }
     engine_->start();
+}
+
+template <class F>
+void DraftServer::journalWrite(F&& write)
+{
+    if (!journal_)
+        return;
+    write(*journal_);
+    if (!journalFailureTold_ && !journal_->error().isEmpty()) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+    }
+}
+
+QString DraftServer::resumeDraft(const QString& path)
+{
+    if (draftState_ != DraftPhase::NotStarted)
+        return QStringLiteral("a draft is already under way");
+    QString error;
+    const std::optional<DraftJournal::Contents> c = DraftJournal::read(path, &error);
+    if (!c)
+        return error;
+    if (c->over)
+        return path + QStringLiteral(": the draft was over");
+    const QStringList problems = SetCheck::problems(c->setup, packMaker_);
+    if (!problems.isEmpty())
+        return problems.join(QLatin1Char('\n'));
+    {
+        // Every pick must fit the draft before anything of the table changes.
+        QuietTable quiet(c->realPacks);
+        JournaledPacks packs(packMaker_);
+        packs.replay(c->draws);
+        const std::unique_ptr<DraftEngine> trial = makeDraftEngine(c->setup, c->seating, quiet, packs);
+        trial->setHeld(true);
+        trial->start();
+        for (qsizetype i = 0; i < c->picks.size(); ++i) {
+            if (quiet.failed || !trial->replayPick(c->picks.at(i).seat, c->picks.at(i).row))
+                return path + QStringLiteral(": pick %1 does not fit the draft").arg(i + 1);
+        }
+    }
+
+    journal_ = std::make_unique<DraftJournal>();
+    journalFailureTold_ = false;
+    if (!journal_->reopen(path, c->wholeBytes)) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+        journal_.reset();
+    }
+    journaledPacks_.setJournal(journal_.get());
+
+    draftSetup_ = c->setup;
+    realPacks_ = c->realPacks;
+    emit realPacksChanged(realPacks_);
+    seating_ = c->seating;
+    for (int index = 0; index < kSlots; ++index) {
+        if (!seating_.isSeated(index))
+            continue;
+        players_.admit(index, c->names[index]);
+        players_.setAway(index, true);
+        players_.setLamp(index, false);
+        table_.setReserved(index + 1, true);
+        draftInfo_.setName(index, c->names[index]);
+    }
+    setDraftState(DraftPhase::Drafting);
+    emit setupLocked();
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        emit playerSeated(seating_.slotOfSeat[seat] - 1, seat);
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        emit awayChanged(seating_.slotOfSeat[seat] - 1, true);
+
+    journaledPacks_.replay(c->draws);
+    replaying_ = true;
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
+    engine_->setHeld(true);
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        engine_->setAway(seat, true);
+    engine_->start();
+    for (const DraftJournal::Pick& p : c->picks)
+        engine_->replayPick(p.seat, p.row);
+    replaying_ = false;
+    emit draftResumed(c->packNumber, c->pickNumber, c->cutShort);
+    return QString();
+}
+
+bool DraftServer::waitingForReturns() const { return engine_ && engine_->isHeld(); }
+
+void DraftServer::goOn()
+{
+    resumeTicks_ = -1;
+    if (!waitingForReturns())
+        return;
+    engine_->setHeld(false);
+    emit wentOn();
+}
+
+void DraftServer::setResumeWait(int ticks)
+{
+    if (ticks <= 0)
+        goOn();
+    else
+        resumeTicks_ = ticks;
 }
 
 // --- the dispatcher ----------------------------------------------------------------------
@@ -430,6 +613,8 @@ void DraftServer::pokeTick()
     chatRate_.tick();
     pingsThisTick_.fill(0);
     dropSilent();
+    if (resumeTicks_ > 0 && --resumeTicks_ == 0)
+        goOn();
 }
 
 void DraftServer::dropSilent()

@@ -6,6 +6,7 @@
 #include "core/draft/DraftStart.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
+#include "core/server/DraftJournal.h"
 #include "core/server/DraftLogWriter.h"
 #include "core/server/HostConsole.h"
 #include "core/server/PlayerTable.h"
@@ -101,6 +102,20 @@ public:
     // The options the draft started with (Fix Seats cleared when a hole overruled it).
     const DraftSetup& draftSetup() const { return draftSetup_; }
 
+    // --- a draft interrupted and resumed ---
+    // Rebuilds the draft of the journal at `path` exactly: its options, seats, players (every
+    // one away), packs and picks; the journal goes on from its last whole line. The seats wait
+    // for their players until goOn. Empty when resumed, else why not (nothing changed then).
+    QString resumeDraft(const QString& path);
+    // The away seats of a resumed draft draft on by themselves from now on.
+    void goOn();
+    // A resumed table waits this many ticks for its players, then goes on; 0 goes on at once.
+    // It goes on early once every seat is back.
+    void setResumeWait(int ticks);
+    bool waitingForReturns() const;
+    // The running draft's journal: its path, empty when none is kept.
+    QString journalPath() const { return journal_ ? journal_->path() : QString(); }
+
     // The draft rules; without one, the draft commands are ignored.
     void setEngine(std::unique_ptr<DraftEngine> engine);
     DraftEngine* engine() const { return engine_.get(); }
@@ -149,6 +164,13 @@ signals:
     void codeRelayed(int index, const QString& code);
     // A seated player left during the draft (away) or came back.
     void awayChanged(int index, bool away);
+    // A journal was read back: the draft stands at pack packNumber, pick pickNumber;
+    // cutShort: its last line was incomplete and was left out.
+    void draftResumed(int packNumber, int pickNumber, bool cutShort);
+    // The resumed table's away seats draft on by themselves.
+    void wentOn();
+    // The journal could not be written ("<path>: <reason>"); the draft goes on without it.
+    void journalFailed(const QString& why);
 
 private:
     class EngineEvents;
@@ -168,6 +190,9 @@ private:
 
     void startEngine();
     void dropSilent();
+    // Writes into the journal, if one is kept, and tells of its first failure.
+    template <class F>
+    void journalWrite(F&& write);
 
     Settings& settings_;
     DraftInfo& draftInfo_;
@@ -188,6 +213,12 @@ private:
     QList<QPair<QString, QString>> optionsToSave_;
     Rejoin rejoin_;
     std::unique_ptr<EngineEvents> events_;
+    JournaledPacks journaledPacks_{packMaker_};
+    std::unique_ptr<DraftJournal> journal_;
+    bool journalFailureTold_ = false;
+    // Picks made again from the journal are not written down again.
+    bool replaying_ = false;
+    int resumeTicks_ = -1;
     std::unique_ptr<DraftEngine> engine_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
