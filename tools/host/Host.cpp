@@ -164,7 +164,6 @@ bool Host::resume()
         server.closeAll();
         return false;
     }
-    options_.setup = server.draftSetup();
     // The wait runs on the server's one-second tick.
     server.setResumeWait(options_.waitSeconds);
     return true;
@@ -256,7 +255,8 @@ void Host::joined(int index, const QString& name, const QString& address)
 
 void Host::roundStarted(int packNumber, int openerNumber)
 {
-    const QString set = options_.setup.packSet(packNumber);
+    // The server's own: a resumed draft's options are its journal's.
+    const QString set = session_->server().draftSetup().packSet(packNumber);
     if (openerNumber > 0)
         say(QStringLiteral("pack %1 round %2: %3").arg(packNumber).arg(openerNumber).arg(set));
     else
