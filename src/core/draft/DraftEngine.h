@@ -62,6 +62,9 @@ public:
     virtual std::optional<QStringList> packInHand(int seat) const = 0;
     // The seat whose turn it is in a Rochester draft, while a pick is awaited.
     virtual std::optional<int> turnNow() const { return std::nullopt; }
+    // What a Rochester table still waits for from the seat before it goes on.
+    enum class Answer { None, Review, Pause };
+    virtual Answer answerOwed(int /*seat*/) const { return Answer::None; }
     // Every seat's packs and picks so far.
     const DraftRecord& record() const { return record_; }
 

@@ -201,6 +201,13 @@ std::optional<int> RochesterEngine::turnNow() const
     return turnOrder_.at(turnIndex_) - 1;
 }
 
+DraftEngine::Answer RochesterEngine::answerOwed(int seat) const
+{
+    if (seat < 0 || seat >= seating_.playerCount || answered_[seat])
+        return Answer::None;
+    return phase_ == Phase::Review ? Answer::Review : phase_ == Phase::Pause ? Answer::Pause : Answer::None;
+}
+
 void RochesterEngine::onReviewed(int seat)
 {
     if (seat < 0 || answered_[seat])

@@ -34,6 +34,7 @@ public:
     void StartRochesterRound();
     std::optional<QStringList> packInHand(int seat) const override;
     std::optional<int> turnNow() const override;
+    Answer answerOwed(int seat) const override;
 
     // The one-based seat numbers of the turns of one open pack: from the round's first picker
     // round the table and back, the player at each turning point picking twice in a row.
