@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -51,8 +52,9 @@ void writeAll(const QString& path, const QByteArray& bytes)
 // Ann, Bob and Cid at seats 0, 1, 2 of a three-card set; each passes once in a Booster draft,
 // or Ann takes the first card of the open pack in a Rochester one.
 struct Running : ServerTable {
-    explicit Running(DraftType type)
+    Running(DraftType type, const QString& logs)
     {
+        server.logs().setLogFolder(logs);
         join(QStringLiteral("Ann"));
         join(QStringLiteral("Bob"));
         join(QStringLiteral("Cid"));
@@ -73,8 +75,10 @@ struct Running : ServerTable {
     }
 };
 
-// A server started afresh, on the same sets, with nobody connected.
-struct Fresh : ServerTable {};
+// A server started afresh, on the same sets and log folder, with nobody connected.
+struct Fresh : ServerTable {
+    explicit Fresh(const QString& logs) { server.logs().setLogFolder(logs); }
+};
 
 } // namespace
 
@@ -98,9 +102,10 @@ public:
 
 void TestDraftJournal::journalHoldsTheStartPacksAndPicks()
 {
-    Running t(DraftType::Booster);
+    QTemporaryDir logs;
+    Running t(DraftType::Booster, logs.path());
     const QString path = t.server.journalPath();
-    QVERIFY(path.startsWith(t.logFolder.path() + QStringLiteral("/draft ")));
+    QVERIFY(path.startsWith(logs.path() + QStringLiteral("/draft ")));
     QVERIFY(path.endsWith(DraftJournal::kSuffix));
     QCOMPARE(QFile(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
@@ -124,7 +129,7 @@ void TestDraftJournal::journalHoldsTheStartPacksAndPicks()
     QCOMPARE(c->packNumber, 1);
     QCOMPARE(c->pickNumber, 2);
     QVERIFY(!c->cutShort && !c->over);
-    QCOMPARE(DraftJournal::newestUnfinished(t.logFolder.path()), path);
+    QCOMPARE(DraftJournal::newestUnfinished(logs.path()), path);
 }
 
 void TestDraftJournal::resumedTableIsTheSameAndWaitsForItsPlayers_data()
@@ -137,7 +142,8 @@ void TestDraftJournal::resumedTableIsTheSameAndWaitsForItsPlayers_data()
 void TestDraftJournal::resumedTableIsTheSameAndWaitsForItsPlayers()
 {
     QFETCH(DraftType, type);
-    auto first = std::make_unique<Running>(type);
+    QTemporaryDir logs;
+    auto first = std::make_unique<Running>(type, logs.path());
     const QString path = first->server.journalPath();
     const Seating seating = first->server.seating();
     QList<QList<DraftRecord::Pick>> picks;
@@ -146,7 +152,7 @@ void TestDraftJournal::resumedTableIsTheSameAndWaitsForItsPlayers()
     const std::optional<QStringList> annHolds = first->server.engine()->packInHand(0);
     first.reset();  // the host is gone
 
-    Fresh t;
+    Fresh t(logs.path());
     QSignalSpy resumed(&t.server, &DraftServer::draftResumed);
     QSignalSpy wentOn(&t.server, &DraftServer::wentOn);
     QCOMPARE(t.server.resumeDraft(path), QString());
@@ -179,13 +185,14 @@ void TestDraftJournal::resumedTableIsTheSameAndWaitsForItsPlayers()
 
 void TestDraftJournal::returningPlayersEndTheWait()
 {
-    auto first = std::make_unique<Running>(DraftType::Booster);
+    QTemporaryDir logs;
+    auto first = std::make_unique<Running>(DraftType::Booster, logs.path());
     const QString path = first->server.journalPath();
     const QStringList annTook = first->server.engine()->record().taken(0);
     const QStringList annHolds = *first->server.engine()->packInHand(0);
     first.reset();
 
-    Fresh t;
+    Fresh t(logs.path());
     QSignalSpy wentOn(&t.server, &DraftServer::wentOn);
     QCOMPARE(t.server.resumeDraft(path), QString());
     t.server.setResumeWait(60);
@@ -218,8 +225,9 @@ void TestDraftJournal::damagedJournals_data()
     QTest::newRow("last line cut") << 2 << QByteArray() << QString() << true << 2;
     QTest::newRow("last end of line lost") << 1 << QByteArray() << QString() << true << 2;
     QTest::newRow("a line of noise") << 0 << QByteArray("PICK|x|1\nPICK|0|0\n") << QString() << true << 3;
-    QTest::newRow("a pick that does not fit") << 0 << QByteArray("PICK|0|0\n") << QStringLiteral(": pick 4 does not fit the draft")
-                                              << false << 4;
+    // Seat 0 picks in the second pick round, then again before the others have passed.
+    QTest::newRow("a pick that does not fit") << 0 << QByteArray("PICK|0|0\nPICK|0|0\n")
+                                              << QStringLiteral(": pick 5 does not fit the draft") << false << 5;
     QTest::newRow("a row beyond the pack") << 9 << QByteArray("PICK|2|7\n") << QStringLiteral(": pick 3 does not fit the draft")
                                            << false << 3;
     QTest::newRow("over") << 0 << QByteArray("OVER\n") << QStringLiteral(": the draft was over") << false << 3;
@@ -235,7 +243,8 @@ void TestDraftJournal::damagedJournals()
     QFETCH(QString, refusal);
     QFETCH(bool, cutShort);
     QFETCH(int, picks);
-    auto first = std::make_unique<Running>(DraftType::Booster);
+    QTemporaryDir logs;
+    auto first = std::make_unique<Running>(DraftType::Booster, logs.path());
     const QString path = first->server.journalPath();
     first.reset();
     QByteArray bytes = readAll(path);
@@ -247,7 +256,7 @@ void TestDraftJournal::damagedJournals()
         QCOMPARE(c->cutShort, cutShort);
         QCOMPARE(c->picks.size(), qsizetype(picks));
     }
-    Fresh t;
+    Fresh t(logs.path());
     QCOMPARE(t.server.resumeDraft(path), refusal.isEmpty() ? QString() : path + refusal);
     if (!refusal.isEmpty()) {
         QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);  // nothing changed
