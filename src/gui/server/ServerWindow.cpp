@@ -4,6 +4,7 @@
 #include "core/cards/SetData.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
+#include "core/server/DraftJournal.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
 #include "gui/base/Prompter.h"
@@ -32,6 +33,7 @@ const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections a
 const QString ServerWindow::kAwayMarker = QStringLiteral(" (away)");
 const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in ");
 const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
+const QString ServerWindow::kContinueDraft = QStringLiteral("Continue the draft that was interrupted at pack %1, pick %2?");
 
 namespace {
 
@@ -212,6 +214,9 @@ void ServerWindow::buildDraftOptions()
     cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, QStringLiteral("Start Draft"));
     cmdStart->setEnabled(false);
     connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
+    cmdGoOn = Twips::place<QPushButton>(this, "cmdGoOn", 3420, 2280, 3690, 495, QStringLiteral("Go on"));
+    cmdGoOn->hide();
+    connect(cmdGoOn, &QPushButton::clicked, this, [this] { server_.goOn(); });
 }
 
 void ServerWindow::wireServer()
@@ -237,6 +242,10 @@ void ServerWindow::wireServer()
     connect(&server_, &DraftServer::realPacksChanged, chkReal, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::fatal, this, &ServerWindow::fatal);
     connect(&server_, &DraftServer::setupLocked, this, &ServerWindow::lockSetup);
+    connect(&server_, &DraftServer::wentOn, this, [this] {
+        cmdGoOn->hide();
+        cmdStart->show();
+    });
     connect(&server_, &DraftServer::connectionHoleFound, this, &ServerWindow::connectionHoleFound);
     connect(&server_, &DraftServer::seatFixingRequested, this, &ServerWindow::fixSeats);
 
@@ -418,6 +427,7 @@ void ServerWindow::openPort()
                        static_cast<QWidget*>(txtName), static_cast<QWidget*>(lblPortQ), static_cast<QWidget*>(txtPort)})
         w->setEnabled(false);
     cmdStart->setEnabled(true);
+    offerResume();
 
     desktop_.show(WindowId::DraftInfo);
 
@@ -425,6 +435,24 @@ void ServerWindow::openPort()
         emit localClientRequested(name, port);
 
     cmdStart->setFocus();
+}
+
+void ServerWindow::offerResume()
+{
+    const QString journal = DraftJournal::newestUnfinished(server_.logs().logFolder());
+    if (journal.isEmpty())
+        return;
+    const std::optional<DraftJournal::Contents> c = DraftJournal::read(journal, nullptr);
+    if (!c || !desktop_.prompter().ask(this, Titles::kProgram, kContinueDraft.arg(c->packNumber).arg(c->pickNumber)))
+        return;
+    if (const QString refusal = server_.resumeDraft(journal); !refusal.isEmpty()) {
+        desktop_.prompter().warn(this, Titles::kError, refusal);
+        return;
+    }
+    if (server_.waitingForReturns()) {
+        cmdStart->hide();
+        cmdGoOn->show();
+    }
 }
 
 void ServerWindow::refuse(const HostRequest::Refusal& refusal)

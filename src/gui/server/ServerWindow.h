@@ -36,6 +36,8 @@ public:
     static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
     static const QString kLogsWritten;  // "The draft logs are in ", then the folder
     static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
+    // "Continue the draft that was interrupted at pack %1, pick %2?", asked at Listen
+    static const QString kContinueDraft;
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -87,6 +89,8 @@ private:
     std::array<QRadioButton*, kPackLists> optPack{};
     std::array<QComboBox*, kPackLists> cboPack{};
     QPushButton* cmdStart;
+    // In cmdStart's place while a resumed table waits for its players: the away seats draft on.
+    QPushButton* cmdGoOn;
 
 signals:
     // After a successful Listen with Run Client: the host's own client is to play as `name`,
@@ -104,6 +108,8 @@ private:
     void loadPackGroup(const DraftSetup& stored);
     void openPort();
     void refuse(const HostRequest::Refusal& refusal);
+    // After Listen: an unfinished draft's journal in the log folder is offered to go on.
+    void offerResume();
     void namesClicked();
     void draftTypeChosen();
     void packOptionChosen(int k);
