@@ -56,7 +56,9 @@ public:
         greeted_ = false;
         link_.startConnection(name, host, port);
     }
-    void Send(const QString& text) { link_.Send(text); }
+    // To the server; once the draft was ended here (buildFromPicks), the deck's code is only
+    // shown on this side, as if the server had relayed it.
+    void Send(const QString& text);
     bool isClosed() const { return link_.isClosed(); }
     void quit() { link_.quit(); }
 
@@ -69,6 +71,12 @@ public:
     // "BACK"; the picks are then rebuilt from the server's "PICK" messages.
     void rejoin();
     void closeConnection() { link_.closeConnection(); }
+    // The server is lost and does not come back: this player's draft ends here with the cards
+    // picked so far (draftOver follows, and the deck builder takes them). Only while Rejoin
+    // is offered.
+    void buildFromPicks();
+    // The draft was ended here, without the server.
+    bool endedWithoutServer() const { return endedHere_; }
 
     // --- message handling ---
     void HandleServerMessage(const QString& message);
@@ -120,6 +128,7 @@ private:
     bool greeted_ = false;  // a HELO came on this connection
     QString lastStatus_;
     bool canRejoin_ = false;
+    bool endedHere_ = false;
     // Coming back: the first greeting is answered with BACK, the second names the seat's slot.
     enum class Return { None, AwaitGreeting, AwaitSeat };
     Return return_ = Return::None;

@@ -68,6 +68,8 @@ private:
     QLabel* lblStatus;
     // Beside the status once the connection is lost while the draft runs: takes the seat back.
     QPushButton* cmdRejoin;
+    // Beside the Rejoin offer: a player whose server does not come back builds a deck anyway.
+    QPushButton* cmdBuildDeck;
     QLabel* lblRound;
 
     QFrame* fraBooster;
