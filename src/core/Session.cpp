@@ -55,6 +55,7 @@ DraftClient& Session::client()
         return *client_;
     client_ = std::make_unique<DraftClient>(makeConnection(), *random_);
     DraftClient* c = client_.get();
+    c->setKeyStore(settings_.get());
     ChatLog* chat = chatLog_.get();
     DraftInfo* info = draftInfo_.get();
     DeckBuilder* deck = deckBuilder_.get();

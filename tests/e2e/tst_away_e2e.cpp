@@ -9,11 +9,13 @@
 #include "core/draft/DraftStart.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
+#include "core/protocol/Wire.h"
 #include "core/server/TcpListener.h"
 
 #include <QDir>
 #include <QHostAddress>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,13 +50,13 @@ class TestAwayEndToEnd : public QObject {
 
         DraftServer& server() { return host->server(); }
 
-        bool seatEight(DraftType type)
+        bool seatEight(DraftType type, int delayMs = 0)
         {
             if (!server().slotTable().listen(0))
                 return false;
             for (int i = 0; i < 8; ++i) {
                 bots.push_back(std::make_unique<Bot>(QStringLiteral("B%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2),
-                                                     server().slotTable().port(), 0));
+                                                     server().slotTable().port(), delayMs));
                 DraftClient& c = bots.back()->client();
                 QObject::connect(&c.link(), &ClientLink::closedOnCommand, [this, i] { ++closedOnCommand[i]; });
                 QObject::connect(&c, &DraftClient::draftOver, [this, i] { ++over[i]; });
@@ -99,6 +101,7 @@ private slots:
     void lostBoosterPlayerReturnsAtPickTwenty();
     void rejoinFromTheSameAddressClosesTheOldConnection();
     void lostRochesterPlayerIsPickedForAutomatically();
+    void strangersCannotTakeAnAwaySeat();
 };
 
 void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
@@ -198,7 +201,8 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
 
     Table t;
-    QVERIFY(t.seatEight(DraftType::Booster));
+    // At a pace that leaves the draft running while this test's own connection speaks.
+    QVERIFY(t.seatEight(DraftType::Booster, 20));
     bool oldClosed = false;
     // The server closes it at once, so it may read as a reset rather than an orderly close.
     QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::serverClosed, [&] { oldClosed = true; });
@@ -212,10 +216,15 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     again.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.server().slotTable().port());
     QTRY_VERIFY(heard.startsWith("HELO") && heard.endsWith("~"));
     heard.clear();
-    again.write("BACKB1~");
+    // Only with the key its first run kept.
+    const ClientLink& link = t.bots.at(0)->client().link();
+    const QString key = t.bots.at(0)->client().seatKeys().keyFor(link.host(), link.port(), QStringLiteral("B1"));
+    QVERIFY(!key.isEmpty());
+    again.write(Wire::back(QStringLiteral("B1"), key).toLatin1());
     QTRY_VERIFY(heard.contains("INFOB~"));
     QVERIFY(heard.startsWith("HELO1~NAME0B1~NAME1B2~"));
     QTRY_VERIFY(oldClosed);
+    QCOMPARE(link.statusText(), Rejoin::kSeatTakenBack);
     QVERIFY(!t.server().players().at(0).away);
 
     // This connection picks nothing; once it goes too, the seat drafts on to the end.
@@ -273,6 +282,69 @@ void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
     std::sort(dealt.begin(), dealt.end());
     std::sort(taken.begin(), taken.end());
     QCOMPARE(taken, dealt);
+    t.host->closeAll();
+}
+
+// A stranger who knows the away player's name, from another address or from the player's own,
+// with a wrong key or none, is refused while the seat drafts on; the real player then comes
+// back with its key and finishes with all its picks and its deck's code.
+void TestAwayEndToEnd::strangersCannotTakeAnAwaySeat()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Booster, 5));
+    QTemporaryDir decks;
+    Bot& victim = *t.bots.at(2);
+    victim.setDeckFolder(decks.path());
+    DraftClient& client = victim.client();
+    QObject::connect(&client.picked(), &PickedCards::cardDrafted, &client, [&] {
+        if (t.drafted[2] == 10)
+            QMetaObject::invokeMethod(&client, [&] { t.server().slotTable().DropPlayer(3); }, Qt::QueuedConnection);
+    });
+    QTRY_VERIFY(client.canRejoin());
+    QVERIFY(t.server().players().at(2).away);
+    const int takenBefore = t.record().taken(t.seatOf(2)).size();
+
+    // Nobody at the host answers a keyless return with yes.
+    QObject::connect(&t.server().rejoin(), &Rejoin::consentRequested, &t.server(),
+                     [&](int, const QString& name, const QString& address) { t.server().rejoin().deny(name, address); });
+    QSignalSpy refused(&t.server().rejoin(), &Rejoin::returnRefused);
+    struct Attempt {
+        const char* address;
+        QByteArray says;
+    };
+    const QList<Attempt> attempts{{"127.0.0.50", "BACKB3|0123456789abcdef0123456789abcdef~"},
+                                  {"127.0.0.4", "BACKB3|0123456789abcdef0123456789abcdef~"},
+                                  {"127.0.0.51", "BACKB3~"},
+                                  {"127.0.0.4", "BACKB3~"}};
+    for (const Attempt& attempt : attempts) {
+        QTcpSocket stranger;
+        QByteArray heard;
+        QObject::connect(&stranger, &QTcpSocket::readyRead, [&] { heard += stranger.readAll(); });
+        stranger.bind(QHostAddress(QString::fromLatin1(attempt.address)), 0);
+        stranger.connectToHost(QHostAddress(QStringLiteral("127.0.0.4")), t.server().slotTable().port());
+        QTRY_COMPARE(heard, QByteArray("HELO9~"));
+        stranger.write(attempt.says);
+        QTRY_VERIFY(stranger.state() == QAbstractSocket::UnconnectedState);
+        heard += stranger.readAll();
+        QCOMPARE(heard, QByteArray("HELO9~STATDraft in progress~CLOS~"));
+        QVERIFY(t.server().players().at(2).away);
+    }
+    QCOMPARE(refused.count(), attempts.size());
+    // The seat drafted on meanwhile.
+    QTRY_VERIFY(t.record().taken(t.seatOf(2)).size() > takenBefore);
+
+    client.rejoin();
+    QTRY_VERIFY(!t.server().players().at(2).away);
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QCOMPARE(t.record().taken(t.seatOf(2)).size(), 45);
+    QTRY_COMPARE(client.picked().pickOrderLines().size(), 45);
+    QTRY_VERIFY(victim.code().has_value());
+    for (const auto& bot : t.bots)
+        QTRY_COMPARE(bot->session().draftInfo().row(DraftInfo::Codes, 2), QString::number(*victim.code()));
     t.host->closeAll();
 }
 

@@ -92,6 +92,29 @@ inline QStringList sheet(const QString& colour, const QString& prefix, int lines
     return out;
 }
 
+// A cube's data file: the cube mark, then every copy of every card, each marked ".", and the
+// pack size as the header's common count.
+inline QByteArray cubeFile(const QList<Card>& cards, int packSize = 15)
+{
+    QList<Card> all{{QStringLiteral("--- cube ---"), QStringLiteral(".")}};
+    for (Card c : cards) {
+        c.marker = QStringLiteral(".");
+        all.append(c);
+    }
+    return dataFile(0, 0, packSize, all);
+}
+
+// Cards "<prefix>001".."<prefix>NNN", their colours going round W U B R G.
+inline QList<Card> cubeCards(const QString& prefix, int count)
+{
+    static const char* const kColours[] = {"W", "U", "B", "R", "G"};
+    QList<Card> cards;
+    for (int i = 1; i <= count; ++i)
+        cards.append({prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("."),
+                      QLatin1String(kColours[(i - 1) % 5])});
+    return cards;
+}
+
 inline bool write(const QString& folder, const QString& fileName, const QByteArray& bytes)
 {
     QFile file(QDir(folder).filePath(fileName));

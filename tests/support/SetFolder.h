@@ -37,6 +37,13 @@ public:
         SetFixtures::write(path(), stem + QStringLiteral(".ord"), SetFixtures::sheetFile({1, 1, 1}, sheets));
     }
 
+    // "<stem>.nd": a cube of `cards` singletons ("W<stem> 001", "U<stem> 002", ...).
+    void addCube(const QString& stem, int cards)
+    {
+        SetFixtures::write(path(), stem + QStringLiteral(".nd"),
+                           SetFixtures::cubeFile(SetFixtures::cubeCards(stem + QStringLiteral(" "), cards)));
+    }
+
 private:
     QTemporaryDir dir_;
     QString previous_;

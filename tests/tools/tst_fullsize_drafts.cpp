@@ -1,12 +1,17 @@
 #include "FreePort.h"
 #include "SetFixtures.h"
 
+#include "core/protocol/Wire.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QHostAddress>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,9 +126,12 @@ class TestFullSizeDrafts : public QObject {
                                               const QStringList& extra = {})
     {
         auto bot = std::make_unique<QProcess>();
+        // Each keeps its seat key beside the decks, as the program keeps it in the user's settings.
+        const QString settings = QFileInfo(decks).dir().filePath(name + QStringLiteral(".ini"));
         bot->start(botProgram(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
                                              QString::number(delayMs), QStringLiteral("--decks"), decks,
-                                             QStringLiteral("--record"), name + QStringLiteral("@127.0.0.%1").arg(seat + 2)}
+                                             QStringLiteral("--record"), QStringLiteral("--settings"), settings,
+                                             name + QStringLiteral("@127.0.0.%1").arg(seat + 2)}
                                      + extra);
         return bot;
     }
@@ -202,6 +210,43 @@ class TestFullSizeDrafts : public QObject {
     }
 
 private slots:
+    // The host at its console, with Booster picks timed: "waiting" names the seats awaited,
+    // "kick N" closes slot N's connection and its seat drafts on until its player is back.
+    void kickOnTheConsoleMovesTheSeatOn()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        QVERIFY(QDir().mkpath(decks));
+        QProcess host;
+        QStringList hostOutput;
+        const quint16 port = startHost(host, work, {QStringLiteral("--pick-seconds"), QStringLiteral("30")}, hostOutput);
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+        // Slow enough that the draft is still running when the host types.
+        QVERIFY(startBots(bots, names, port, decks, 40));
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 1: "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        host.write("waiting\n");
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^Waiting for "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        host.write("kick 3\n");
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away 3 "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+
+        QVERIFY(ended(host));
+        hostOutput += lines(host);
+        const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(host.exitCode() == 0, qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
+        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        // The bot whose connection was closed comes back with its seat.
+        QVERIFY2(hostOutput.filter(QRegularExpression(QStringLiteral("^back 3 "))).size() == 1, qPrintable(hostText));
+        for (auto& bot : bots)
+            QVERIFY(ended(*bot));
+    }
+
     void eightSeatDraftToTheLastCode_data()
     {
         QTest::addColumn<QStringList>("draftOptions");
@@ -390,7 +435,31 @@ private slots:
         QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away \\d ") + victimName + QLatin1Char('$'))),
                  qPrintable(hostOutput.join(QLatin1Char('\n'))));
 
-        // Started again with the same name from the same address, it rejoins on its own.
+        // A stranger with a wrong key is refused and the host says so; one without a key waits
+        // for the host, who allows nobody of that name.
+        QTcpSocket thief;
+        thief.bind(QHostAddress(QStringLiteral("127.0.0.50")), 0);
+        thief.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QVERIFY(thief.waitForConnected(kDeadlineMs));
+        thief.write(Wire::back(victimName, QStringLiteral("0123456789abcdef0123456789abcdef")).toLatin1());
+        QVERIFY(thief.waitForBytesWritten(kDeadlineMs));
+        QVERIFY2(readLineUntil(host, hostOutput,
+                               QRegularExpression(QStringLiteral("^refused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.50$"))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        QTcpSocket asker;
+        asker.bind(QHostAddress(QStringLiteral("127.0.0.51")), 0);
+        asker.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        QVERIFY(asker.waitForConnected(kDeadlineMs));
+        asker.write(Wire::back(victimName).toLatin1());
+        QVERIFY(asker.waitForBytesWritten(kDeadlineMs));
+        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^wants \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51 "))),
+                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        host.write("allow Nobody\n");
+        QVERIFY(host.waitForBytesWritten(kDeadlineMs));
+        QVERIFY(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^nobody waits for Nobody$"))));
+
+        // Started again with the same name from the same address, it rejoins on its own with the
+        // key its first run kept; the one still asking is refused then.
         bots[size_t(victim)] = startBot(victimName, victim, port, decks, delayMs);
         QVERIFY(bots[size_t(victim)]->waitForStarted());
         QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^back \\d ") + victimName + QLatin1Char('$'))),
@@ -399,6 +468,10 @@ private slots:
         QVERIFY(ended(host));
         hostOutput += lines(host);
         const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(hostText.contains(QRegularExpression(QStringLiteral("\\nrefused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51\\n"))),
+                 qPrintable(hostText));
+        // No seat key ever reaches the host's terminal, nor the one a stranger made up.
+        QVERIFY2(!hostText.contains(QRegularExpression(QStringLiteral("[0-9a-f]{32}"))), qPrintable(hostText));
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
                  qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
         QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
@@ -654,6 +727,10 @@ private slots:
                                              << "--wait is for a resumed draft (--resume)";
         QTest::newRow("resume a missing journal") << QStringList{"--port", "5999", "--resume", "nowhere.journal"}
                                                   << "--resume nowhere.journal: no such file";
+        QTest::newRow("pack size out of range") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "8"}
+                                                << "--pack-size takes 9 to 15, got 8";
+        QTest::newRow("pack size without a cube") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "12"}
+                                                  << "--pack-size is for a cube's packs, and none of --packs is a cube";
         QTest::newRow("unknown option") << QStringList{"--port", "5999", "--packs", packs, "--colour"} << "Unknown option 'colour'";
     }
     void refusesBadArguments()

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "ScratchFolder.h"
 
 #include "core/deck/DeckBuilder.h"
 
@@ -199,6 +200,14 @@ private slots:
                                         << "FILE.none: no such folder";
         QTest::newRow("no command") << QStringList{} << QByteArray() << 2 << "Usage:";
         QTest::newRow("unknown command") << QStringList{"verify", "FILE"} << kDeck << 2 << "unknown command verify";
+        // A deck is a few kilobytes; a file past 1 MB is not read at all.
+        QByteArray mb = kDeck;
+        while (mb.size() < 1024 * 1024 - 100)
+            mb += "    1 Swamp\r\n";
+        mb += "    1 " + QByteArray(1024 * 1024 - mb.size() - 8, 'x') + "\r\n";
+        QTest::newRow("1 MB is read") << QStringList{"code", "FILE"} << mb << 0 << "";
+        QTest::newRow("over 1 MB") << QStringList{"export", "--to", "mtgo", "FILE"} << mb + "    1 Swamp\r\n" << 1
+                                   << "FILE: over 1 MB, too large for a deck file";
     }
     void refusals()
     {
@@ -215,8 +224,47 @@ private slots:
         message.replace("FILE", path);
         const Run r = runTool(args);
         QCOMPARE(r.exitCode, exitCode);
-        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.out.isEmpty(), exitCode != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    // A disk that is full or a folder that is read-only: the export says which file and why,
+    // ends with status 1, and every old export stays as it was.
+    void aFailedExportKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("-o, full disk") << true << false << qt_error_string(ENOSPC);
+        QTest::newRow("-o, read-only folder") << false << false << qt_error_string(EROFS);
+        QTest::newRow("--all, full disk") << true << true << qt_error_string(ENOSPC);
+        QTest::newRow("--all, read-only folder") << false << true << qt_error_string(EROFS);
+    }
+    void aFailedExportKeepsTheOldFile()
+    {
+        QFETCH(bool, full);
+        QFETCH(bool, all);
+        QFETCH(QString, reason);
+        QTemporaryDir decks;
+        QVERIFY(writeFile(decks.filePath("Ann.dec"), kDeck));
+        QVERIFY(writeFile(decks.filePath("Bob.dec"), fixture("deckexport/Bob.dec")));
+        ScratchFolder out(64);
+        if (!out.isOwnFilesystem())
+            QSKIP("a full or read-only filesystem needs a mount of its own (root)");
+        const QByteArray old("the old export\n");
+        QVERIFY(writeFile(out.filePath("Ann.txt"), old));
+        const QString notHere = full ? out.fill() : out.lock();
+        if (!notHere.isEmpty())
+            QSKIP(qPrintable(notHere));
+
+        const QStringList args = all ? QStringList{"export", "--to", "mtgo", "--all", decks.path(), "-o", out.path()}
+                                     : QStringList{"export", "--to", "mtgo", decks.filePath("Ann.dec"), "-o", out.filePath("Ann.txt")};
+        const Run r = runTool(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(out.filePath("Ann.txt") + ": cannot be written: " + reason), qPrintable(r.err));
+        out.release();
+        QCOMPARE(readFile(out.filePath("Ann.txt")), old);
+        QCOMPARE(out.entries(), QStringList{"Ann.txt"});
     }
 
     void help()

@@ -1,3 +1,4 @@
+#include "ScratchFolder.h"
 #include "RealPackText.h"
 #include "ScriptedRandom.h"
 #include "SetFixtures.h"
@@ -143,6 +144,8 @@ private slots:
 
     void toolBuildsListsAndRegisters();
     void toolRefusesWithExitCodes();
+    void unwritableStoreFailsWithTheReason_data();
+    void unwritableStoreFailsWithTheReason();
     void installAndInstallDemoFillThePlayersFolder();
 
     void demoSetsMakeAnEightPlayerSixPackDraft();
@@ -575,8 +578,9 @@ void TestQuillmoorSets::unregisterRemovesEveryEntryOfTheName()
     store.write("Sets", "2", "Alliances");
     store.write("Sets", "3", "Ice Age");
     SetRegistry registry(store);
-    QCOMPARE(registry.remove("Ice Age"), 2);
-    QCOMPARE(registry.remove("Ice Age"), 0);
+    QString error;
+    QCOMPARE(registry.remove("Ice Age", &error), std::optional<int>(2));
+    QCOMPARE(registry.remove("Ice Age", &error), std::optional<int>(0));
     QCOMPARE(registry.names(), QStringList{"Alliances"});
 }
 
@@ -630,6 +634,29 @@ void TestQuillmoorSets::toolRefusesWithExitCodes()
     QCOMPARE(runTool({"frobnicate"}).exitCode, 2);
     QCOMPARE(runTool({"build"}).exitCode, 2);
     QCOMPARE(runTool({"list", "--sheets"}).exitCode, 2);
+}
+
+void TestQuillmoorSets::unwritableStoreFailsWithTheReason_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("register") << QStringList{"register", "Alliances"};
+    QTest::newRow("unregister") << QStringList{"unregister", "Ice Age"};
+}
+
+// A store in a read-only folder: the set is neither registered nor removed, and the tool says
+// so with the file and the reason instead of claiming it was.
+void TestQuillmoorSets::unwritableStoreFailsWithTheReason()
+{
+    QFETCH(QStringList, args);
+    ScratchFolder folder;
+    const QString path = folder.filePath("Quillmoor.ini");
+    QCOMPARE(runTool({"register", "Ice Age", "--settings", path}).exitCode, 0);
+    if (const QString notHere = folder.lock(); !notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
+    const Run run = runTool(args << "--settings" << path);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("quillmoor-sets: " + path + ": cannot be written: "), qPrintable(run.err));
+    QCOMPARE(runTool({"list", "--settings", path}).out, QString("Ice Age\n"));
 }
 
 void TestQuillmoorSets::installAndInstallDemoFillThePlayersFolder()

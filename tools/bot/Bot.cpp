@@ -17,13 +17,19 @@
 
 #include <algorithm>
 
-Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent)
-    : QObject(parent), name_(name), host_(host), port_(port), delayMs_(delayMs),
-      store_(std::make_unique<QTemporaryDir>())
+Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent,
+         const QString& settingsPath)
+    : QObject(parent), name_(name), host_(host), port_(port), delayMs_(delayMs)
 {
-    // A bot never touches the user's settings: its store lives and dies with it.
+    // A bot never touches the user's settings: its store is the one it was given, or one that
+    // lives and dies with it.
     Session::Options options;
-    options.settingsPath = store_->filePath(QStringLiteral("bot.ini"));
+    if (settingsPath.isEmpty()) {
+        store_ = std::make_unique<QTemporaryDir>();
+        options.settingsPath = store_->filePath(QStringLiteral("bot.ini"));
+    } else {
+        options.settingsPath = settingsPath;
+    }
     session_ = std::make_unique<Session>(std::move(options));
 
     DraftClient& client = session_->client();
@@ -136,7 +142,7 @@ void Bot::pick()
     PackOnDisplay& pack = client.pack();
     if (!pack.pickOpen() || pack.rowCount() == 0)
         return;
-    pack.setSelectedRow(PickChoice::chooseByGroups(pack.entries(), client.picked().pickedGroups()));
+    pack.setSelectedRow(PickChoice::chooseByGroups(pack.entries(), client.picked().pickedGroups(), ratings_));
     client.MakePick(false);
     ++picks_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/draft/PickChoice.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -17,13 +19,16 @@ class DraftClient;
 
 // One headless player: a session of its own whose client connects like any other and takes a
 // card whenever a pick is expected. Its choice is the one the server makes for a seat whose
-// player is away (PickChoice): the rare, then the colours it holds most. In a Rochester draft
+// player is away (PickChoice): the card rated best, else the rare, then the colours it holds most. In a Rochester draft
 // it picks on its own turn, answers each review at once (or, at a human pace, when the review
 // countdown runs out, as a player's would) and confirms each finished pack.
 class Bot : public QObject {
     Q_OBJECT
 public:
-    Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent = nullptr);
+    // Without a settings file the bot's store lives and dies with it, and so does its seat key;
+    // with one, a bot started again finds the key its last run was given.
+    Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent = nullptr,
+        const QString& settingsPath = QString());
     ~Bot() override;
 
     // A human pace lets each Rochester review run its full countdown before answering.
@@ -32,6 +37,8 @@ public:
     // A bot that rejoins takes its seat back when it is offered (its connection was lost during
     // the draft, or it was started afresh while the draft runs), a few times in a row at most.
     void setRejoins(bool rejoins) { rejoins_ = rejoins; }
+    // The table's ratings, which its choice weighs before rarity (none: rarity and colours).
+    void setPickRatings(PickChoice::Ratings ratings) { ratings_ = std::move(ratings); }
     static constexpr int kRejoinAttempts = 3;
     // A bot told to keep trying goes on trying to rejoin for this long after the server was
     // lost (a host that is started again), a try every kRejoinPauseMs at least; 0: a few tries.
@@ -87,6 +94,7 @@ private:
     int rejoinForMs_ = 0;
     QElapsedTimer lostFor_;
     QList<void (Bot::*)()> due_;  // steps asked for by the read being handled, in order
+    PickChoice::Ratings ratings_;
     std::unique_ptr<QTemporaryDir> store_;
     std::unique_ptr<Session> session_;
 };

@@ -2,6 +2,8 @@
 // can fill a table, and tests and benchmarks can run whole drafts.
 #include "Bot.h"
 
+#include "core/cards/RatingLookup.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,10 +27,12 @@ struct BotRun {
     int delay = 0;
     bool humanPace = false;
     QString decks;
+    QString settings;
     bool record = false;
     bool stats = false;
     int rejoinForSeconds = 0;
     QList<Player> players;
+    PickChoice::Ratings ratings;
 };
 
 void describeOptions(QCommandLineParser& parser)
@@ -49,12 +53,20 @@ void describeOptions(QCommandLineParser& parser)
         {QStringLiteral("decks"),
          QStringLiteral("Folder where each bot saves its deck after the draft, as NAME.dec (default: the working folder)."),
          QStringLiteral("dir"), QStringLiteral(".")},
+        {QStringLiteral("settings"),
+         QStringLiteral("The one bot's settings file, where it keeps its seat key, so that the bot started "
+                        "again after a crash takes its seat back (default: a store that goes with the bot)."),
+         QStringLiteral("file")},
         {QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")},
         {QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")},
         {QStringLiteral("rejoin-for"),
          QStringLiteral("When the server is lost during the draft, keep trying to take the seat back for this many "
                         "seconds (a host started again with --resume; give its --wait). Default 0: three quick tries."),
          QStringLiteral("seconds"), QStringLiteral("0")},
+        {QStringLiteral("ratings"),
+         QStringLiteral("A ratings file (ratings.txt, as quillmoor-sets ratings writes it) whose cards the bots "
+                        "take by how early the table took them."),
+         QStringLiteral("file")},
         {QStringLiteral("pace"),
          QStringLiteral("fast (default): answer each Rochester review at once; human: wait out its "
                         "countdown, 20 seconds timed, 5 untimed."),
@@ -127,6 +139,20 @@ std::optional<BotRun> readCommandLine(const QCommandLineParser& parser, QTextStr
     if (!players)
         return std::nullopt;
     run.players = std::move(*players);
+    if (parser.isSet(QStringLiteral("ratings"))) {
+        QString problem;
+        run.ratings = RatingLookup::load(parser.value(QStringLiteral("ratings")), &problem);
+        if (!run.ratings) {
+            err << "quillmoor-bot: --ratings " << problem << "\n";
+            return std::nullopt;
+        }
+    }
+    run.settings = parser.value(QStringLiteral("settings"));
+    if (!run.settings.isEmpty() && run.players.size() != 1) {
+        // One store keeps one seat key.
+        err << "quillmoor-bot: --settings takes one player only\n";
+        return std::nullopt;
+    }
     run.record = parser.isSet(QStringLiteral("record"));
     run.stats = parser.isSet(QStringLiteral("stats"));
     return run;
@@ -138,13 +164,14 @@ int runBots(const BotRun& run, QCoreApplication& app)
     int running = 0;
     int failures = 0;
     for (const Player& player : run.players) {
-        auto* bot = new Bot(player.name, player.address, run.port, run.delay, &app);
+        auto* bot = new Bot(player.name, player.address, run.port, run.delay, &app, run.settings);
         bot->setHumanPace(run.humanPace);
         // A bot lost during the draft, or started again while it runs, takes its seat back.
         bot->setRejoins(true);
         bot->setRejoinFor(run.rejoinForSeconds * 1000);
         bot->setDeckFolder(run.decks);
         bot->setRecording(run.record);
+        bot->setPickRatings(run.ratings);
         ++running;
         QObject::connect(bot, &Bot::deckSaved, &app, [bot](const QString& path, qint32 code) {
             QTextStream out(stdout);

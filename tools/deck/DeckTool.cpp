@@ -2,10 +2,12 @@
 
 #include "core/deck/DeckFile.h"
 #include "core/deck/DeckFormats.h"
+#include "core/shell/FileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <utility>
 
 namespace {
 
@@ -22,7 +24,9 @@ const QString kUsage = QStringLiteral(
     "  quillmoor-deck export --to FORMAT --all FOLDER [-o OUTFOLDER]\n"
     "      Exports every deck file (*.dec) in the folder, such as the decks saved after one\n"
     "      draft, each to a file of the same name ending in .txt, .cod or .dek, in OUTFOLDER\n"
-    "      (default: the same folder). Nothing is written when a deck cannot be read.\n"
+    "      (default: the same folder). Nothing is written when a deck cannot be read, and\n"
+    "      no export replaces its old file unless all of them can be written.\n"
+    "  A deck file over 1 MB is refused.\n"
     "  quillmoor-deck --help\n"
     "      Shows this text.\n");
 
@@ -56,14 +60,11 @@ int code(const QStringList& args, QIODevice& data, QTextStream& err)
     return 0;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QTextStream& err)
+bool written(const FileWriter::Outcome& outcome, QTextStream& err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err << path << QStringLiteral(": ") << file.errorString() << Qt::endl;
-        return false;
-    }
-    return true;
+    if (!outcome)
+        err << outcome.message() << Qt::endl;
+    return outcome.ok();
 }
 
 // Every deck of the folder, read before anything is written, so one damaged deck leaves no
@@ -85,7 +86,7 @@ int exportFolder(const QString& folder, const QString& outFolder, DeckFormats::F
         err << folder << QStringLiteral(": no deck files (*.dec)") << Qt::endl;
         return 1;
     }
-    QList<QPair<QString, QByteArray>> exports;
+    QList<std::pair<QString, QByteArray>> exports;
     bool allRead = true;
     for (const QString& name : files) {
         const auto deck = readDeck(dir.filePath(name), err);
@@ -98,11 +99,8 @@ int exportFolder(const QString& folder, const QString& outFolder, DeckFormats::F
     }
     if (!allRead)
         return 1;
-    for (const auto& [path, bytes] : exports) {
-        if (!writeFile(path, bytes, err))
-            return 1;
-    }
-    return 0;
+    // All or none: a disk that fills up halfway leaves every old export as it was.
+    return written(FileWriter::writeBatch(exports), err) ? 0 : 1;
 }
 
 int exportDeck(const QStringList& args, QIODevice& data, QTextStream& err)
@@ -153,7 +151,7 @@ int exportDeck(const QStringList& args, QIODevice& data, QTextStream& err)
         data.write(bytes);
         return 0;
     }
-    return writeFile(output, bytes, err) ? 0 : 1;
+    return written(FileWriter::write(output, bytes), err) ? 0 : 1;
 }
 
 } // namespace

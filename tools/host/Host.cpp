@@ -13,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 namespace {
 const QString kStart = QStringLiteral("start");
 const QString kQuit = QStringLiteral("quit");
+const QString kKick = QStringLiteral("kick");
+const QString kWaiting = QStringLiteral("waiting");
 
 // The process's own peak resident size. getrusage's ru_maxrss would carry the launching
 // parent's peak across fork and exec.
@@ -37,6 +40,7 @@ long peakKb()
     std::fclose(status);
     return kb;
 }
+const QString kAllow = QStringLiteral("allow ");
 
 struct Usage {
     qint64 cpuUs;
@@ -82,6 +86,10 @@ bool Host::start()
     });
     connect(&server, &DraftServer::roundStarted, this, &Host::roundStarted);
     connect(&server, &DraftServer::draftEnded, this, &Host::draftEnded);
+    connect(&server, &DraftServer::waitingChanged, this, [this] {
+        for (const DraftEngine::Wait& w : session_->server().waiting())
+            longestWait_ = std::max(longestWait_, w.waited);
+    });
     connect(&server, &DraftServer::codeRelayed, this, &Host::codeRelayed);
     connect(&server, &DraftServer::fatal, this, [this](const QString& text) { end(1, text); });
     connect(&server, &DraftServer::connectionHoleFound, this,
@@ -105,14 +113,25 @@ bool Host::start()
         say(QStringLiteral("%1 %2 %3").arg(away ? QStringLiteral("away") : QStringLiteral("back")).arg(index + 1).arg(names_[index]));
         finishIfDone();
     });
+    // A return for a seat is the host's business; its key never is, and is never printed.
+    connect(&server.rejoin(), &Rejoin::returnRefused, this, [this](int index, const QString& name, const QString& address) {
+        say(QStringLiteral("refused %1 %2 %3").arg(index + 1).arg(Printable::escaped(name), Printable::escaped(address)));
+    });
+    connect(&server.rejoin(), &Rejoin::consentRequested, this, [this](int index, const QString& name, const QString& address) {
+        say(QStringLiteral("wants %1 %2 %3 (type \"allow %2\" within %4 seconds to give the seat back)")
+                .arg(index + 1)
+                .arg(Printable::escaped(name), Printable::escaped(address))
+                .arg(Rejoin::kConsentTicks));
+    });
     connect(&server.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {
         logsSettled_ = true;
         say(QStringLiteral("logs ") + folder);
         finishIfDone();
     });
-    connect(&server.logs(), &DraftLogWriter::failed, this, [this](const QString& where) {
+    connect(&server.logs(), &DraftLogWriter::failed, this, [this](const QString& path, const QString& reason) {
         logsSettled_ = true;
-        err_ << "quillmoor-host: the draft logs could not be written: " << where << "\n";
+        notSaved_ = true;
+        err_ << "quillmoor-host: the draft logs could not be written: " << path << ": " << reason << "\n";
         err_.flush();
         finishIfDone();
     });
@@ -126,6 +145,11 @@ bool Host::start()
         say(QStringLiteral("resumed at pack %1, pick %2").arg(packNumber).arg(pickNumber));
     });
     connect(&server, &DraftServer::wentOn, this, [this] { say(QStringLiteral("going on")); });
+    connect(&session_->settings(), &Settings::writeFailed, this, [this](const QString& path, const QString& reason) {
+        notSaved_ = true;
+        err_ << "quillmoor-host: the settings could not be saved: " << path << ": " << reason << "\n";
+        err_.flush();
+    });
     server.logs().setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
     if (!server.slotTable().listen(options_.port)) {
@@ -192,15 +216,38 @@ void Host::command(const QString& line)
 {
     if (line == kStart) {
         startDraft();
+    } else if (line.startsWith(kAllow)) {
+        const QString name = line.mid(kAllow.size()).trimmed();
+        if (!session_->server().rejoin().allow(name))
+            say(QStringLiteral("nobody waits for ") + name);
     } else if (line == kQuit) {
         if (over_)
             end(0);
         else
             end(1, QStringLiteral("quit before the draft was over"));
+    } else if (line == kWaiting) {
+        say(session_->server().waitingText());
+    } else if (line.startsWith(kKick + QLatin1Char(' '))) {
+        kick(line.mid(kKick.size() + 1).trimmed());
     } else {
-        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start or quit)\n";
+        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, kick N, waiting, allow NAME or quit)\n";
         err_.flush();
     }
+}
+
+void Host::kick(const QString& slotText)
+{
+    bool ok = false;
+    const int slot = slotText.toInt(&ok);
+    HostConsole& console = session_->server().console();
+    if (!ok || slot < 1 || slot > Limits::kSlots) {
+        err_ << "quillmoor-host: kick takes a slot number 1 to 8\n";
+        err_.flush();
+        return;
+    }
+    console.selectRow(slot - 1);
+    console.kick();
+    console.selectRow(-1);
 }
 
 void Host::startDraft()
@@ -218,6 +265,11 @@ void Host::startDraft()
             .arg(setup.type == DraftType::Booster ? QStringLiteral("booster") : QStringLiteral("rochester"))
             .arg(players)
             .arg(setup.packSets.mid(0, setup.packCount).join(QStringLiteral(" - "))));
+    // The host started the timer as told; the players who will not see it are named.
+    if (setup.type == DraftType::Booster && setup.boosterTimed) {
+        for (const QString& name : server.olderClients())
+            say(QStringLiteral("warning: ") + DraftServer::olderClientWarning(name));
+    }
     started_ = true;
     wall_.start();
     cpuAtStartUs_ = usage().cpuUs;
@@ -311,16 +363,19 @@ void Host::end(int status, const QString& why)
     if (ended_)
         return;
     ended_ = true;
+    // A draft that went well but whose logs or settings are not on disk is no success.
+    if (status == 0 && notSaved_)
+        status = kNotSaved;
     if (!why.isEmpty()) {
         err_ << "quillmoor-host: " << why << "\n";
         err_.flush();
     }
     if (options_.stats) {
         err_ << "stats: start to over " << wallNs_ / 1000 << " us wall, " << cpuUs_ << " us cpu; peak memory "
-             << usage().peakKb << " kB\n";
+             << usage().peakKb << " kB; longest wait for a seat " << longestWait_ << " s\n";
         err_.flush();
     }
-    say(status == 0 ? QStringLiteral("done") : QStringLiteral("stopped"));
+    say(status == 0 || status == kNotSaved ? QStringLiteral("done") : QStringLiteral("stopped"));
     DraftServer& server = session_->server();
     server.slotTable().sendClosToConnected();
     server.closeAll();

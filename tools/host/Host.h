@@ -19,12 +19,15 @@ class QSocketNotifier;
 class Host : public QObject {
     Q_OBJECT
 public:
+    // The exit status of a draft that ended but whose logs or settings could not be written.
+    static constexpr int kNotSaved = 3;
+
     explicit Host(HostOptions options, QObject* parent = nullptr);
     ~Host() override;
 
     // Listens; false (with the reason on the error output) when the port cannot be taken.
     bool start();
-    // A line typed on standard input: "start" or "quit".
+    // A line typed on standard input: "start", "kick N", "waiting" or "quit".
     void command(const QString& line);
 
 signals:
@@ -40,6 +43,7 @@ private:
     void startDraft();
     // Goes on with the interrupted draft the options name; false once the reason is told.
     bool resume();
+    void kick(const QString& slotText);
     void finishIfDone();
     void end(int status, const QString& why = QString());
     void say(const QString& line);
@@ -59,11 +63,13 @@ private:
     std::array<bool, 8> gone_{};
     std::array<bool, 8> away_{};
     bool logsSettled_ = false;
+    bool notSaved_ = false;  // the logs or the settings failed to reach the disk
     bool started_ = false;
     QElapsedTimer wall_;
     qint64 wallNs_ = 0;
     qint64 cpuAtStartUs_ = 0;
     qint64 cpuUs_ = 0;
+    int longestWait_ = 0;  // seconds, the most any seat was waited for
     bool over_ = false;
     bool ended_ = false;
 };

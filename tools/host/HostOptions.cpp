@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -16,7 +17,10 @@ const QString kHelp = QStringLiteral(
     "Hosts a Quillmoor draft with no window: listens for players, starts the draft when enough\n"
     "have joined (or when \"start\" is typed), and prints one line per event. It ends with status 0\n"
     "once the draft is over and every player has sent its deck's code or left.\n"
-    "Standard input takes \"start\" (start now with the players in) and \"quit\" (close the table).\n"
+    "Standard input takes \"start\" (start now with the players in), \"kick N\" (close slot N's\n"
+    "connection; during the draft its seat drafts on by itself), \"waiting\" (which seats the draft\n"
+    "waits for, and how long), \"allow NAME\" (give NAME's seat back to a player who asks without\n"
+    "its seat key) and \"quit\" (close the table).\n"
     "With --resume it goes on with a draft whose host was stopped: the same seats, packs and picks.");
 
 HostOptions::Parsed refuse(const QString& why)
@@ -45,7 +49,16 @@ QList<QCommandLineOption> optionTable()
         {QStringLiteral("seconds"), QStringLiteral("Rochester: seconds per pick, 1 to 30 (default 5)."),
          QStringLiteral("n")},
         {QStringLiteral("untimed"), QStringLiteral("Rochester: no time limit on a pick.")},
+        {QStringLiteral("pick-seconds"),
+         QStringLiteral("Booster: a pick timer of n seconds for a full pack, 20 to 120; fewer as the pack shrinks "
+                        "(default: no timer)."),
+         QStringLiteral("n")},
         {QStringLiteral("real"), QStringLiteral("Try real packs from the sets' print sheets.")},
+        {QStringLiteral("pack-size"),
+         QStringLiteral("Cards in each pack a cube deals, %1 to %2 (default %2).")
+             .arg(DraftSetup::kMinCubePackSize)
+             .arg(DraftSetup::kMaxCubePackSize),
+         QStringLiteral("n")},
         {QStringLiteral("fix-seats"),
          QStringLiteral("Seat the players in the order they took their slots instead of at random.")},
         {QStringLiteral("start-at"), QStringLiteral("Start the draft as soon as this many players (1 to 8) are in."),
@@ -154,8 +167,44 @@ QString readDraftRules(const QCommandLineParser& parser, HostOptions& o)
             return QStringLiteral("--seconds takes 1 to 30, got %1").arg(value(parser, "seconds"));
         o.setup.timeValue = 30 - n;
     }
+    if (isSet(parser, "pick-seconds")) {
+        if (rochester)
+            return QStringLiteral("--pick-seconds is for a Booster draft (use --seconds with --rochester)");
+        bool ok = false;
+        const int n = value(parser, "pick-seconds").toInt(&ok);
+        if (!ok || n < DraftSetup::kMinBoosterSeconds || n > DraftSetup::kMaxBoosterSeconds)
+            return QStringLiteral("--pick-seconds takes %1 to %2, got %3")
+                .arg(DraftSetup::kMinBoosterSeconds)
+                .arg(DraftSetup::kMaxBoosterSeconds)
+                .arg(value(parser, "pick-seconds"));
+        o.setup.boosterTimed = true;
+        o.setup.boosterSeconds = n;
+    }
     o.setup.fixSeats = isSet(parser, "fix-seats");
     o.realPacks = isSet(parser, "real");
+    return QString();
+}
+
+// Only a cube's packs have a size to choose: a set's packs are as its file makes them.
+QString readPackSize(const QCommandLineParser& parser, HostOptions& o)
+{
+    if (!isSet(parser, "pack-size"))
+        return QString();
+    bool ok = false;
+    const int n = value(parser, "pack-size").toInt(&ok);
+    if (!ok || n < DraftSetup::kMinCubePackSize || n > DraftSetup::kMaxCubePackSize)
+        return QStringLiteral("--pack-size takes %1 to %2, got %3")
+            .arg(DraftSetup::kMinCubePackSize)
+            .arg(DraftSetup::kMaxCubePackSize)
+            .arg(value(parser, "pack-size"));
+    const QString folder = o.setsDir.isEmpty() ? QDir::currentPath() : o.setsDir;
+    const bool anyCube = std::any_of(o.setup.packSets.cbegin(), o.setup.packSets.cend(), [&](const QString& set) {
+        const std::optional<QByteArray> bytes = set.isEmpty() ? std::nullopt : SetData::readFile(set, folder);
+        return bytes && SetData::isCube(*bytes);
+    });
+    if (!anyCube)
+        return QStringLiteral("--pack-size is for a cube's packs, and none of --packs is a cube");
+    o.setup.cubePackSize = n;
     return QString();
 }
 
@@ -230,8 +279,8 @@ QString readResume(const QCommandLineParser& parser, HostOptions& o)
 }
 
 // In this order: the packs are looked for in the sets folder, and a resumed draft needs none.
-const std::array<Step, 9> kSteps = {
-    readResume, readPort, readSetsFolder, readPacks, readDraftRules, readStartAt, readSettingsPath,
+const std::array<Step, 10> kSteps = {
+    readResume, readPort, readSetsFolder, readPacks, readPackSize, readDraftRules, readStartAt, readSettingsPath,
     readListenAddresses, readLogsAndStats,
 };
 

@@ -254,7 +254,11 @@ int unregisterSet(const Request& request, QTextStream&, QTextStream& err)
     Settings store(request.settingsPath);
     SetRegistry registry(store);
     const QString name = request.operands.first();
-    if (registry.remove(name) == 0) {
+    QString error;
+    const std::optional<int> removed = registry.remove(name, &error);
+    if (!removed)
+        return refused(err, error);
+    if (*removed == 0) {
         err << "quillmoor-sets: \"" << name << "\" is not registered\n";
         return kRefused;
     }

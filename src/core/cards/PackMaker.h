@@ -25,6 +25,7 @@ public:
 
     // An empty folder means the working directory, looked up at each call.
     explicit PackMaker(Random& random, QString folder = QString());
+    const QString& folder() const { return folder_; }
 
     // Reads the set's data file and sheet file from disk, replacing what was kept of the set
     // before, and keeps them when the set can make packs. A set kept already whose two files

@@ -5,6 +5,7 @@
 
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
 const QString DraftClient::kDraftInProgress = QStringLiteral("Draft in progress");
+const QString DraftClient::kReturnRefused = QStringLiteral("The server did not give the seat back");
 
 DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent)
     : QObject(parent), link_(std::move(connection)), pack_(random), booster_(pack_, picked_),
@@ -18,6 +19,8 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
         // running ("Draft in progress", then CLOS) may be a player whose seat waits for it.
         const bool refusedReturn = return_ != Return::None;
         return_ = Return::None;
+        if (refusedReturn)
+            link_.setStatus(kReturnRefused);
         if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress))
             setCanRejoin(true);
     });
@@ -55,6 +58,7 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Info:
         table_.onInfo(p);
         inDraft_ = inDraft_ || table_.draftType().has_value();
+        booster_.setTimed(table_.boosterSeconds() > 0);
         break;
     case Command::Paks: table_.onPaks(p); break;
     case Command::Roun: table_.onRoun(p); break;
@@ -71,10 +75,18 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Snow: table_.onSnow(); break;
     case Command::Code: table_.onCode(p); break;
     case Command::Pick: onPick(p); break;
+    case Command::Btim: booster_.onClock(p); break;
+    case Command::Btak:
+        if (draftType() == DraftType::Booster)
+            booster_.onTaken(p);
+        break;
+    case Command::Skey: onSkey(p); break;
     // What only a client sends, or no peer of ours: ignored.
     case Command::Unknown:
     case Command::Back:
     case Command::Bpck:
+    case Command::Bsel:
+    case Command::Caps:
     case Command::Card:
     case Command::Pong:
     case Command::Rand:
@@ -94,7 +106,7 @@ void DraftClient::onHelo(const QString& payload)
             return;
         link_.greeted(payload);
         return_ = Return::AwaitSeat;
-        Send(Wire::back(clientName()));
+        Send(Wire::back(clientName(), seatKeys_.keyFor(link_.host(), link_.port(), clientName())));
         return;
     }
     // A table whose every slot is taken or kept for an away seat greets a newcomer on the
@@ -114,11 +126,19 @@ void DraftClient::onHelo(const QString& payload)
     table_.setMySlot(*slot);
     if (return_ == Return::AwaitSeat) {
         return_ = Return::None;
+        // The seat is ours again. The server's record is the truth: a pick lost on the way may
+        // have been made for us, and its PICKs follow now.
+        picked_.clear();
+        pack_.clear();
+        // Now the connection holds its seat's slot: what it understands is the seat's.
+        Send(Wire::caps());
         emit seatRegained();
         return;
     }
     Send(Wire::vers());
     Send(Wire::name(clientName()));
+    // What this client shows beyond the old wire; a server that does not know CAPS ignores it.
+    Send(Wire::caps());
 }
 
 void DraftClient::onPick(const QString& entry)
@@ -152,6 +172,13 @@ void DraftClient::buildFromPicks()
     emit draftOver();
 }
 
+void DraftClient::onSkey(const QString& payload)
+{
+    // Kept at once: the program may be closed any moment after.
+    if (Wire::isSeatKey(payload))
+        seatKeys_.keep(link_.host(), link_.port(), clientName(), payload);
+}
+
 void DraftClient::connectionLost()
 {
     return_ = Return::None;
@@ -171,9 +198,6 @@ void DraftClient::rejoin()
     if (!canRejoin_ || link_.host().isEmpty())
         return;
     setCanRejoin(false);
-    // The server's record is the truth: a pick lost on the way may have been made for us.
-    picked_.clear();
-    pack_.clear();
     return_ = Return::AwaitGreeting;
     greeted_ = false;
     link_.startConnection(clientName(), link_.host(), link_.port());
@@ -241,6 +265,7 @@ void DraftClient::MakePick(bool automatic)
 void DraftClient::onOver()
 {
     inDraft_ = false;
+    seatKeys_.forget();
     lastStatus_.clear();  // the draft that was in progress is over: a later CLOS offers no return
     setCanRejoin(false);
     // The connection stays open: the deck's security code still goes out through Send.

@@ -5,6 +5,7 @@
 #include "core/client/PackOnDisplay.h"
 #include "core/client/PickedCards.h"
 #include "core/client/RochesterPicking.h"
+#include "core/client/SeatKeys.h"
 #include "core/client/TableModel.h"
 #include "core/draft/DraftPhase.h"
 #include "core/protocol/Message.h"
@@ -18,6 +19,7 @@
 
 class Connection;
 class Random;
+class Settings;
 
 // One player's side of the draft. It owns the link to the server (ClientLink), what the
 // server says about the table (TableModel), the pack on display (PackOnDisplay), the Booster
@@ -30,6 +32,7 @@ class DraftClient : public QObject {
 public:
     static const QString kLoopback;  // "127.0.0.1"
     static const QString kDraftInProgress;  // the server's status while a draft runs
+    static const QString kReturnRefused;    // the status after the server kept the seat from us
 
     DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent = nullptr);
     ~DraftClient() override;
@@ -60,7 +63,16 @@ public:
     // shown on this side, as if the server had relayed it.
     void Send(const QString& text);
     bool isClosed() const { return link_.isClosed(); }
-    void quit() { link_.quit(); }
+    // The player leaves by choice: the seat's key goes with it.
+    void quit()
+    {
+        seatKeys_.forget();
+        link_.quit();
+    }
+
+    // Where the seat key is kept besides memory, so that a program started again finds it.
+    void setKeyStore(Settings* settings) { seatKeys_.setStore(settings); }
+    const SeatKeys& seatKeys() const { return seatKeys_; }
 
     // --- coming back to a running draft ---
     // The connection was lost ("Server disconnect." or a connection error) while a draft this
@@ -68,7 +80,9 @@ public:
     // again and take its seat back.
     bool canRejoin() const { return canRejoin_; }
     // Connects to the same address and port with the same name and answers the greeting with
-    // "BACK"; the picks are then rebuilt from the server's "PICK" messages.
+    // "BACK" and the seat key kept for them. Once the server gives the seat back (its second
+    // greeting, with the seat's slot) the picks are rebuilt from its "PICK" messages; a refused
+    // return leaves them as they were.
     void rejoin();
     void closeConnection() { link_.closeConnection(); }
     // The server is lost and does not come back: this player's draft ends here with the cards
@@ -108,6 +122,7 @@ signals:
 private:
     void onHelo(const QString& payload);
     void onPick(const QString& payload);
+    void onSkey(const QString& payload);
     void connectionLost();
     void setCanRejoin(bool can);
     void onAddr(const QString& payload);
@@ -122,6 +137,7 @@ private:
     PackOnDisplay pack_;
     BoosterPicking booster_;
     RochesterPicking rochester_;
+    SeatKeys seatKeys_;
 
     // Between INFO and OVER this player is in a running draft.
     bool inDraft_ = false;

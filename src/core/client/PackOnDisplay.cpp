@@ -99,7 +99,14 @@ void PackOnDisplay::setPickOpen(bool open)
     emit pickOpenChanged(open);
 }
 
-void PackOnDisplay::setSelectedRow(int row) { selectedRow_ = isRow(row) ? row : -1; }
+void PackOnDisplay::setSelectedRow(int row)
+{
+    const int chosen = isRow(row) ? row : -1;
+    if (chosen == selectedRow_)
+        return;
+    selectedRow_ = chosen;
+    emit selectionChosen(chosen);
+}
 
 std::optional<int> PackOnDisplay::rowToPick(bool automatic)
 {

@@ -70,6 +70,8 @@ signals:
     void pickOpenChanged(bool open);
     // A pick chose this row itself (an automatic pick).
     void selectedRowChanged(int row);
+    // The user selected another row (-1: none).
+    void selectionChosen(int row);
     // A pack the player has not seen yet is on display: worth the player's attention.
     void newPackShown();
 

@@ -78,6 +78,7 @@ void TableModel::onInfo(const QString& payload)
     switch (*type) {
     case DraftType::Booster:
         layout_ = Layout::Booster;
+        boosterSeconds_ = info->timed ? info->seconds : 0;
         break;
     case DraftType::Rochester:
         layout_ = Layout::Rochester;

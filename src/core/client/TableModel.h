@@ -47,6 +47,8 @@ public:
     // Nothing until the draft description arrives.
     std::optional<DraftType> draftType() const { return draftType_; }
     int pickSeconds() const { return pickSeconds_; }
+    // A timed Booster table's seconds for a full pack ("INFOB1<seconds>"), 0 when untimed.
+    int boosterSeconds() const { return boosterSeconds_; }
     QStringList packSets() const { return {packSets_.begin(), packSets_.end()}; }
 
     // --- the table displays, by seat ---
@@ -96,6 +98,7 @@ private:
     int playerCount_ = 0;
     std::optional<DraftType> draftType_;
     int pickSeconds_ = 0;
+    int boosterSeconds_ = 0;
     std::array<QString, Limits::kPacks> packSets_;
 
     Layout layout_ = Layout::Status;

@@ -154,7 +154,14 @@ ReadResult read(const QString& path)
         result.error = file.errorString();
         return result;
     }
-    return parse(file.readAll());
+    // Read one byte past the bound, so a file that grows (or a pipe) is caught as well.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) {
+        ReadResult result;
+        result.error = bytes.size() > kMaxFileBytes ? QStringLiteral("over 1 MB, too large for a deck file") : file.errorString();
+        return result;
+    }
+    return parse(bytes);
 }
 
 } // namespace DeckFile

@@ -57,7 +57,11 @@ QByteArray contents(const Deck& deck);
 // complete one and stays as it was on failure. Returns the reason on failure, nothing on success.
 std::optional<QString> write(const QString& path, const Deck& deck);
 
-// A deck file read back. On failure `line` is the 1-based line at fault (0: the file itself).
+// The largest file read as a deck: a draft's deck is a few kilobytes, so anything near this is
+// not one, and reading it whole would only take the memory.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
+// A deck file read back; a file over kMaxFileBytes is refused unread. On failure `line` is the 1-based line at fault (0: the file itself).
 struct ReadResult {
     std::optional<Deck> deck;
     int line = 0;

@@ -1,8 +1,7 @@
 #include "core/deck/DeckFormats.h"
 
+#include <QHash>
 #include <QXmlStreamWriter>
-
-#include <algorithm>
 
 namespace DeckFormats {
 
@@ -140,13 +139,18 @@ QString nameFor(const QString& card, Format format)
 
 QList<QPair<int, QString>> counted(const QStringList& cards)
 {
+    // Each name's place in the list, so a deck of many different names is counted in one pass.
     QList<QPair<int, QString>> out;
+    QHash<QString, qsizetype> place;
+    place.reserve(cards.size());
     for (const QString& card : cards) {
-        auto same = std::find_if(out.begin(), out.end(), [&card](const auto& entry) { return entry.second == card; });
-        if (same != out.end())
-            ++same->first;
-        else
+        const auto at = place.constFind(card);
+        if (at != place.constEnd()) {
+            ++out[*at].first;
+        } else {
+            place.insert(card, out.size());
             out.append({1, card});
+        }
     }
     return out;
 }

@@ -6,10 +6,25 @@
 #include <algorithm>
 
 BoosterEngine::BoosterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
-                             const QStringList& packSets)
+                             const QStringList& packSets, int pickSeconds)
     : DraftEngine(table, packs), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
-      packSets_(packSets)
+      packSets_(packSets), pickSeconds_(std::max(pickSeconds, 0))
 {
+}
+
+int BoosterEngine::clockSeconds(int pickSeconds, int cardsLeft, int packSize)
+{
+    if (packSize <= 0)
+        return std::max(pickSeconds, kMinClockSeconds);
+    return std::max(pickSeconds * std::clamp(cardsLeft, 0, packSize) / packSize, kMinClockSeconds);
+}
+
+int BoosterEngine::seatOf(int slot) const
+{
+    if (slot < 1 || slot > Seating::kMaxPlayers)
+        return -1;
+    const int seat = seating_.seatOfSlot[slot - 1];
+    return seat >= 0 && seat < seating_.playerCount ? seat : -1;
 }
 
 QStringList BoosterEngine::seatPack(int seat) const
@@ -69,6 +84,7 @@ bool BoosterEngine::makeRoundPacks(const QString& set)
             return false;
         seatPack_[seat] = std::move(*made.pack);
     }
+    packSize_ = int(seatPack_[0].size());
     return true;
 }
 
@@ -76,18 +92,91 @@ void BoosterEngine::dealRound()
 {
     picksThisRound_ = 0;
     dealt_ = true;
+    ++dealSerial_;
     for (int seat = 0; seat < seating_.playerCount; ++seat) {
         holding_[seat] = seatPack_[seat];
         passed_[seat] = false;
+        waited_[seat] = 0;
+        selected_[seat].clear();
+        clock_[seat] = pickSeconds_ > 0 ? clockSeconds(pickSeconds_, int(holding_[seat].size()), packSize_) : 0;
     }
-    for (int seat = 0; seat < seating_.playerCount; ++seat)
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        if (clock_[seat] > 0)
+            table_.clockStarted(seat, clock_[seat]);
         table_.packDealt(seat, holding_[seat]);
+    }
 }
 
 void BoosterEngine::onCommand(int slot, Command command, const QString& payload)
 {
     if (command == Command::Bpck)
         handlePass(slot, payload);
+    else if (command == Command::Bsel)
+        handleSelection(slot, payload);
+}
+
+void BoosterEngine::handleSelection(int slot, const QString& entry)
+{
+    const int seat = seatOf(slot);
+    if (!dealt_ || over_ || failed_ || seat < 0 || passed_[seat])
+        return;
+    // Only a card of the pack the seat holds can be taken for it.
+    if (holding_[seat].contains(entry))
+        selected_[seat] = entry;
+}
+
+void BoosterEngine::onTick()
+{
+    if (!dealt_ || over_ || failed_)
+        return;
+    const unsigned serial = dealSerial_;
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        // A seat taken for may complete the round and deal the next: its clocks start afresh.
+        if (serial != dealSerial_ || !dealt_)
+            return;
+        if (passed_[seat] || isAway(seat))
+            continue;
+        ++waited_[seat];
+        if (clock_[seat] > 0 && waited_[seat] > clock_[seat] + kGraceSeconds)
+            takeForSeat(seat);
+    }
+}
+
+void BoosterEngine::takeForSeat(int seat)
+{
+    QStringList rest = holding_[seat];
+    if (rest.isEmpty())
+        return;
+    qsizetype row = rest.indexOf(selected_[seat]);
+    if (selected_[seat].isEmpty() || row < 0)
+        row = choiceFor(seat, rest);
+    const QString entry = rest.takeAt(row);
+    const std::optional<int> taken = takenRow(seat, rest);
+    if (!taken)
+        return;
+    // The player learns of the card before anything the pass deals.
+    table_.cardTakenFor(seat, entry);
+    pass(seat, *taken, rest);
+}
+
+QList<DraftEngine::Wait> BoosterEngine::waiting() const
+{
+    QList<Wait> seats;
+    if (!dealt_ || over_ || failed_)
+        return seats;
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        if (passed_[seat] || isAway(seat))
+            continue;
+        seats.append({seat, waited_[seat], clock_[seat] > 0 ? std::max(clock_[seat] - waited_[seat], 0) : -1});
+    }
+    return seats;
+}
+
+std::optional<int> BoosterEngine::secondsLeft(int seat) const
+{
+    if (!packInHand(seat) || clock_[seat] <= 0)
+        return std::nullopt;
+    return std::max(clock_[seat] - waited_[seat], 0);
 }
 
 std::optional<int> BoosterEngine::takenRow(int seat, const QStringList& rest) const
@@ -111,7 +200,8 @@ void BoosterEngine::handlePass(int slot, const QString& payload)
     if (!dealt_ || over_ || failed_ || slot < 1 || slot > Seating::kMaxPlayers)
         return;
     const int seat = seating_.seatOfSlot[slot - 1];
-    // An away seat is drafted here; a late message from its old connection changes nothing.
+    // An away seat is drafted here, and a seat whose time ran out was drafted already: a late
+    // message changes nothing.
     if (seat < 0 || seat >= seating_.playerCount || passed_[seat] || isAway(seat))
         return;
     if (const std::optional<int> taken = takenRow(seat, QStringView(payload))) {
@@ -158,7 +248,7 @@ bool BoosterEngine::actForAway()
         if (!isAway(seat) || passed_[seat] || holding_[seat].isEmpty())
             continue;
         QStringList rest = holding_[seat];
-        rest.removeAt(PickChoice::choose(rest, record_.taken(seat)));
+        rest.removeAt(choiceFor(seat, rest));
         // The same check a player's BPCK passes, so the pass is recorded the same way.
         const std::optional<int> taken = takenRow(seat, rest);
         if (!taken)

@@ -4,9 +4,11 @@
 #include "core/draft/DraftRecord.h"
 #include "core/draft/DraftTable.h"
 #include "core/draft/PackSource.h"
+#include "core/draft/PickChoice.h"
 #include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,19 @@
 // picks made for it must not start a deal inside that deal.
 class DraftEngine {
 public:
+    // What a connected seat is given on top of a deadline for the network's delay, so that an
+    // honest client's own countdown always runs out first.
+    static constexpr int kGraceSeconds = 2;
+
+    // A seat the table waits for: for how many ticks already, and how many it has left
+    // before the table acts for it (-1: no deadline).
+    struct Wait {
+        int seat = 0;
+        int waited = 0;
+        int left = -1;
+        bool operator==(const Wait&) const = default;
+    };
+
     DraftEngine(DraftTable& table, PackSource& packs) : table_(table), packs_(packs) {}
     virtual ~DraftEngine() = default;
     // Deals the first pack; called once, right after the engine is in place.
@@ -57,6 +72,12 @@ public:
         enter([&] { made = onReplayPick(seat, row); });
         return made;
     }
+    // One second of the server's clock: the deadlines of a timed table are counted in these.
+    void tick() { enter([this] { onTick(); }); }
+    // The seats the table waits for now, in seat order (an away seat is never waited for).
+    virtual QList<Wait> waiting() const { return {}; }
+    // Booster, timed: the seconds the seat has left for the pack it holds, when it holds one.
+    virtual std::optional<int> secondsLeft(int /*seat*/) const { return std::nullopt; }
     // What a returning seat needs now to draft on: its pack in a Booster draft, the open pack
     // in a Rochester draft; nothing between packs or after the end.
     virtual std::optional<QStringList> packInHand(int seat) const = 0;
@@ -67,6 +88,8 @@ public:
     virtual Answer answerOwed(int /*seat*/) const { return Answer::None; }
     // Every seat's packs and picks so far.
     const DraftRecord& record() const { return record_; }
+    // The ratings the choice for an away seat weighs; none: rarity and colours alone.
+    void setPickRatings(PickChoice::Ratings ratings) { ratings_ = std::move(ratings); }
 
 protected:
     virtual void begin() = 0;
@@ -74,6 +97,8 @@ protected:
     // Makes one pick or answer that an away seat owes now; false when none is owed.
     virtual bool actForAway() = 0;
     virtual bool onReplayPick(int seat, int row) = 0;
+    // One tick of the clock: whatever has run out is done now.
+    virtual void onTick() {}
 
     // One pack of the set, real or random as the host's option stands now; a real pack that
     // falls back switches the option off.
@@ -87,9 +112,16 @@ protected:
         return made;
     }
 
+    // The row an away seat takes from the pack: the bot's choice, with the table's ratings.
+    int choiceFor(int seat, const QStringList& pack) const
+    {
+        return PickChoice::choose(pack, record_.taken(seat), ratings_);
+    }
+
     DraftTable& table_;
     PackSource& packs_;
     DraftRecord record_;
+    PickChoice::Ratings ratings_;
 
 private:
     template <class F>

@@ -8,6 +8,8 @@ std::unique_ptr<DraftEngine> makeDraftEngine(const DraftSetup& setup, const Seat
                                              PackSource& packs)
 {
     if (setup.type == DraftType::Booster)
-        return std::make_unique<BoosterEngine>(table, packs, seating, setup.packCount, setup.packSets);
-    return std::make_unique<RochesterEngine>(table, packs, seating, setup.packCount, setup.packSets);
+        return std::make_unique<BoosterEngine>(table, packs, seating, setup.packCount, setup.packSets,
+                                               setup.boosterTimed ? setup.boosterSeconds : 0);
+    return std::make_unique<RochesterEngine>(table, packs, seating, setup.packCount, setup.packSets,
+                                             setup.timed ? setup.rochesterSeconds() : 0);
 }

@@ -13,6 +13,10 @@ const QString kSetSeparator = QStringLiteral(" - ");
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// The Booster pick timer, stored beside the Rochester one.
+const SettingKey kBoosterTimed{Sections::kServer, QStringLiteral("BoosterTimed")};
+const SettingKey kBoosterTime{Sections::kServer, QStringLiteral("BoosterTime")};
+
 int usablePackCount(const DraftSetup& setup)
 {
     return std::clamp(setup.packCount, 0, static_cast<int>(DraftSetup::kPackChoosers));
@@ -39,6 +43,8 @@ QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup)
         {Keys::kDraftType.key, QString(typeLetter(setup.type))},
         {Keys::kTimed.key, flag(setup.timed)},
         {Keys::kTime.key, QString::number(setup.timeValue)},
+        {kBoosterTimed.key, flag(setup.boosterTimed)},
+        {kBoosterTime.key, QString::number(setup.boosterSeconds)},
         {Keys::kFixSeats.key, flag(setup.fixSeats)},
         {Keys::kPackCount.key, QString::number(setup.packCount)},
     };
@@ -56,6 +62,10 @@ DraftSetup storedSetup(const Settings& settings)
     setup.timed = settings.readFlag(Keys::kTimed);
     if (const auto v = settings.readNumber(Keys::kTime); v && *v >= 0 && *v <= DraftSetup::kMaxTimeValue)
         setup.timeValue = *v;
+    setup.boosterTimed = settings.readFlag(kBoosterTimed);
+    if (const auto v = settings.readNumber(kBoosterTime);
+        v && *v >= DraftSetup::kMinBoosterSeconds && *v <= DraftSetup::kMaxBoosterSeconds)
+        setup.boosterSeconds = *v;
     setup.fixSeats = settings.readFlag(Keys::kFixSeats);
 
     const auto count = settings.readNumber(Keys::kPackCount);
@@ -105,8 +115,9 @@ QString paksMessage(const DraftSetup& setup) { return Wire::paksPieces(draftPack
 
 QString infoMessage(const DraftSetup& setup)
 {
-    return setup.type == DraftType::Booster ? Wire::infoBooster()
-                                            : Wire::infoRochester(setup.timed, secondsText(setup.timeValue));
+    if (setup.type == DraftType::Booster)
+        return setup.boosterTimed ? Wire::infoBooster(true, setup.boosterSeconds) : Wire::infoBooster();
+    return Wire::infoRochester(setup.timed, secondsText(setup.timeValue));
 }
 
 } // namespace

@@ -15,6 +15,12 @@ struct DraftSetup {
     static constexpr int kPackChoosers = Limits::kPacks;
     static constexpr int kMinPacks = 3;
     static constexpr int kMaxTimeValue = 29;
+    static constexpr int kMinCubePackSize = 9;
+    static constexpr int kMaxCubePackSize = 15;
+    // The Booster pick timer: the seconds of a full pack's pick.
+    static constexpr int kMinBoosterSeconds = 20;
+    static constexpr int kMaxBoosterSeconds = 120;
+    static constexpr int kDefaultBoosterSeconds = 60;
 
     DraftType type = DraftType::Booster;  // optBooster or optRochester
     bool timed = true;     // chkTimed
@@ -22,6 +28,13 @@ struct DraftSetup {
     bool fixSeats = false; // chkFixSeats
     int packCount = 3;     // 3..6, from the selected optPack
     QStringList packSets;  // the texts of the six cboPack choosers, pack 1 first
+    int cubePackSize = kMaxCubePackSize;  // the cards of each pack a cube deals, 9..15
+    // chkTimed and the seconds while Booster is chosen: off unless the host asks for it.
+    bool boosterTimed = false;
+    int boosterSeconds = kDefaultBoosterSeconds;
+
+    // The seconds of a Rochester turn: 30 - timeValue.
+    int rochesterSeconds() const { return 30 - timeValue; }
 
     // The set of pack number 1..6, empty for a chooser that is missing.
     QString packSet(int packNumber) const;
@@ -41,7 +54,8 @@ int countPlayers(const QStringList& rows);
 // The text of lblSecs for a scroll value: 30 - value.
 QString secondsText(int timeValue);
 
-// The "Server" keys written at the start, in order, with their values.
+// The "Server" keys written at the start, in order, with their values; the Booster timer's
+// two follow the Rochester ones.
 QList<QPair<QString, QString>> settingsToStore(const DraftSetup& setup);
 // The options the server window opens with: what settingsToStore wrote, read back. A stored
 // value that is not usable leaves the designed option (Booster unless "B" is missing, three

@@ -39,4 +39,11 @@ public:
     virtual void pauseStarted() = 0;
     // The last pick of the last pack is made.
     virtual void draftOver() = 0;
+
+    // Booster, timed: the seat's clock for the pack it is dealt next starts with this many
+    // seconds (told just before the pack, and to a returning seat with what is left).
+    virtual void clockStarted(int /*seat*/, int /*seconds*/) {}
+    // Booster, timed: the seat's time ran out and the table took this card for it; its pass
+    // follows as for any pick.
+    virtual void cardTakenFor(int /*seat*/, const QString& /*entry*/) {}
 };

@@ -24,10 +24,97 @@ std::optional<int> pickIndex(const QString& payload)
 } // namespace
 
 RochesterEngine::RochesterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
-                                 const QStringList& packSets)
+                                 const QStringList& packSets, int pickSeconds)
     : DraftEngine(table, packs), seating_(seating), packCount_(std::clamp(packCount, 1, kMaxPacks)),
-      packSets_(packSets)
+      packSets_(packSets), pickSeconds_(std::max(pickSeconds, 0))
 {
+}
+
+int RochesterEngine::phaseLimit() const
+{
+    if (pickSeconds_ <= 0)
+        return 0;
+    switch (phase_) {
+    case Phase::Review: return kReviewSeconds + kGraceSeconds;
+    case Phase::Turns: return pickSeconds_ + kGraceSeconds;
+    case Phase::Pause: return kPauseSeconds;
+    case Phase::Waiting:
+    case Phase::Over: return 0;
+    }
+    return 0;
+}
+
+QList<int> RochesterEngine::unanswered() const
+{
+    QList<int> seats;
+    for (int seat = 0; seat < seating_.playerCount; ++seat) {
+        if (!answered_[seat])
+            seats.append(seat);
+    }
+    return seats;
+}
+
+void RochesterEngine::onTick()
+{
+    if (phase_ != Phase::Review && phase_ != Phase::Turns && phase_ != Phase::Pause)
+        return;
+    ++phaseTicks_;
+    const int limit = phaseLimit();
+    // More than the limit: a phase that began just before a tick still has its full seconds.
+    if (limit == 0 || phaseTicks_ <= limit)
+        return;
+    switch (phase_) {
+    case Phase::Review:
+    case Phase::Pause: {
+        const Phase running = phase_;
+        for (const int seat : unanswered()) {
+            // The last answer moves the table on: the seats after it answer the next phase.
+            if (phase_ != running)
+                break;
+            if (running == Phase::Review)
+                onReviewed(seat);
+            else
+                onPauseConfirmed(seat);
+        }
+        break;
+    }
+    case Phase::Turns: {
+        const int seat = turnOrder_.at(turnIndex_) - 1;
+        if (openPack_.isEmpty())
+            return;
+        // Relayed as an automatic pick, the same choice an away seat gets.
+        randomPickFlag_ = true;
+        take(seat, choiceFor(seat, openPack_));
+        break;
+    }
+    case Phase::Waiting:
+    case Phase::Over:
+        break;
+    }
+}
+
+QList<DraftEngine::Wait> RochesterEngine::waiting() const
+{
+    QList<Wait> seats;
+    const int limit = phaseLimit();
+    const int left = limit > 0 ? std::max(limit - phaseTicks_, 0) : -1;
+    switch (phase_) {
+    case Phase::Review:
+    case Phase::Pause:
+        for (const int seat : unanswered()) {
+            if (!isAway(seat))
+                seats.append({seat, phaseTicks_, left});
+        }
+        break;
+    case Phase::Turns:
+        if (const int seat = turnOrder_.at(turnIndex_) - 1; !isAway(seat))
+            seats.append({seat, phaseTicks_, left});
+        break;
+    case Phase::Waiting:
+    case Phase::Over:
+        break;
+    }
+    return seats;
 }
 
 QList<int> RochesterEngine::snakeOrder(int playerCount, int packNumber, int openerNumber, int turnCount)
@@ -97,6 +184,7 @@ void RochesterEngine::StartRochesterRound()
     reviewReadyCount_ = 0;
     answered_.fill(false);
     phase_ = Phase::Review;
+    phaseTicks_ = 0;
     table_.reviewStarted();
 }
 
@@ -147,7 +235,7 @@ bool RochesterEngine::actForAway()
             return false;
         // Relayed as an automatic pick, as a player's own ran-out clock would be.
         randomPickFlag_ = true;
-        take(seat, PickChoice::choose(openPack_, record_.taken(seat)));
+        take(seat, choiceFor(seat, openPack_));
         return true;
     }
     case Phase::Waiting:
@@ -226,7 +314,11 @@ void RochesterEngine::onReviewed(int seat)
         startTurn();
 }
 
-void RochesterEngine::startTurn() { table_.turnStarted(turnOrder_.at(turnIndex_) - 1); }
+void RochesterEngine::startTurn()
+{
+    phaseTicks_ = 0;
+    table_.turnStarted(turnOrder_.at(turnIndex_) - 1);
+}
 
 void RochesterEngine::onRandom(int slot)
 {
@@ -271,6 +363,7 @@ void RochesterEngine::endOfPack()
         return;
     }
     phase_ = Phase::Pause;
+    phaseTicks_ = 0;
     pauseReadyCount_ = 0;
     answered_.fill(false);
     table_.pauseStarted();

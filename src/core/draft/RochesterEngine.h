@@ -18,23 +18,35 @@
 // a pick only from the player whose turn it is and only at a position inside the open pack.
 // Anything else changes nothing and is not relayed, so a misbehaving client can neither stall
 // the table nor make the other players' copies of the open pack differ.
+//
+// A timed table keeps deadlines of its own: a turn gets the table's seconds plus the grace,
+// after which the seat's card is taken for it as for an away seat; the review gets the
+// client's review time plus the grace and the pause kPauseSeconds, after which the seats that
+// have not answered count as having answered. An untimed table waits for its players.
 class RochesterEngine : public DraftEngine {
 public:
     static constexpr int kMaxPacks = 6;
     // An open pack gets at most this many turns; cards beyond them stay unpicked.
     static constexpr int kMaxTurns = 15;
 
+    // The client's timed review, and how long a timed table waits for the pause's answers.
+    static constexpr int kReviewSeconds = 20;
+    static constexpr int kPauseSeconds = 60;
+
     enum class Phase { Waiting, Review, Turns, Pause, Over };
 
-    // packSets: the set of packs 1 to 6 (the texts of the pack choosers), packCount: 1..6.
+    // packSets: the set of packs 1 to 6 (the texts of the pack choosers), packCount: 1..6;
+    // pickSeconds: the seconds of a turn at a timed table, 0 for an untimed one.
     RochesterEngine(DraftTable& table, PackSource& packs, const Seating& seating, int packCount,
-                    const QStringList& packSets);
+                    const QStringList& packSets, int pickSeconds = 0);
 
     // Opens the pack of packNumber and openerNumber (1 and 1 at first) for review.
     void StartRochesterRound();
     std::optional<QStringList> packInHand(int seat) const override;
     std::optional<int> turnNow() const override;
     Answer answerOwed(int seat) const override;
+    QList<Wait> waiting() const override;
+    int pickSeconds() const { return pickSeconds_; }
 
     // The one-based seat numbers of the turns of one open pack: from the round's first picker
     // round the table and back, the player at each turning point picking twice in a row.
@@ -64,8 +76,13 @@ protected:
     void onCommand(int slot, Command command, const QString& payload) override;
     bool actForAway() override;
     bool onReplayPick(int seat, int row) override;
+    void onTick() override;
 
 private:
+    // The ticks the phase now running may last at this table before the table acts; 0 for none.
+    int phaseLimit() const;
+    // The seats that have not answered the review or pause, in seat order.
+    QList<int> unanswered() const;
     void take(int seat, int index);
     void onReviewed(int seat);
     void onRandom(int slot);
@@ -92,6 +109,9 @@ private:
     int reviewReadyCount_ = 0;
     int pauseReadyCount_ = 0;
     bool randomPickFlag_ = false;
+    int pickSeconds_ = 0;
+    // Ticks since the review, the turn or the pause now running began.
+    int phaseTicks_ = 0;
     // Which seats have answered the open review, or confirmed the running pause.
     std::array<bool, Seating::kMaxPlayers> answered_{};
 };

@@ -5,12 +5,14 @@
 #include <QStringView>
 
 // Every command of the wire, both directions. Unknown stands for four letters no peer of
-// ours sends; both sides ignore it. BACK and PICK go beyond the old wire: only a returning
-// client sends BACK, and only it is ever sent PICK.
+// ours sends; both sides ignore it. BACK, PICK and SKEY go beyond the old wire: only a
+// returning client sends BACK, only it is ever sent PICK, and SKEY goes to one connection alone.
+// CAPS, BSEL, BTIM and BTAK belong to the Booster pick timer: only a client that sent CAPS is
+// sent BTIM or BTAK.
 enum class Command {
     Unknown,
-    Addr, Back, Boos, Bpck, Bsta, Card, Clos, Code, Drop, Helo, Info, Mesg, Name, Over, Paks, Pick,
-    Ping, Pong, Rand, Revw, Roun, Rpau, Rpck, Rpok, Rrok, Rsta, Seat, Snow, Stat, Test, Turn, Vers,
+    Addr, Back, Boos, Bpck, Bsel, Bsta, Btak, Btim, Caps, Card, Clos, Code, Drop, Helo, Info, Mesg, Name, Over, Paks, Pick,
+    Ping, Pong, Rand, Revw, Roun, Rpau, Rpck, Rpok, Rrok, Rsta, Seat, Skey, Snow, Stat, Test, Turn, Vers,
 };
 
 // The four letters of a command ("" for Unknown), and the command of four letters.

@@ -32,6 +32,10 @@ QStringList paksPieces(const QStringList& sets)
 }
 
 QString infoBooster() { return msg(Command::Info, QStringLiteral("B")); }
+QString infoBooster(bool timed, int seconds)
+{
+    return msg(Command::Info, QStringLiteral("B") + (timed ? QLatin1Char('1') : QLatin1Char('0')) + num(seconds));
+}
 QString infoRochester(bool timed, const QString& seconds)
 {
     return msg(Command::Info, QStringLiteral("R") + (timed ? QLatin1Char('1') : QLatin1Char('0')) + seconds);
@@ -58,6 +62,11 @@ QString codeOf(int slotIndex, std::int32_t c) { return msg(Command::Code, num(sl
 QString codeRelay(int slotIndex, const QString& c) { return msg(Command::Code, num(slotIndex) + c); }
 QString poke() { return QString(kTerminator); }
 QString pick(const QString& entry) { return msg(Command::Pick, entry); }
+QString btim(int seconds) { return msg(Command::Btim, num(seconds)); }
+QString btak(const QString& entry) { return msg(Command::Btak, entry); }
+QString caps() { return msg(Command::Caps, kCapBoosterTimer + kBar); }
+QString bsel(const QString& entry) { return msg(Command::Bsel, entry); }
+QString skey(const QString& key) { return msg(Command::Skey, key); }
 
 QString vers() { return msg(Command::Vers, kVersion); }
 QString name(const QString& n) { return msg(Command::Name, n); }
@@ -69,9 +78,31 @@ QString rand() { return msg(Command::Rand); }
 QString rpck(int index) { return msg(Command::Rpck, num(index)); }
 QString rpok() { return msg(Command::Rpok); }
 QString code(std::int32_t c) { return msg(Command::Code, num(c)); }
-QString back(const QString& n) { return msg(Command::Back, n); }
+QString back(const QString& n, const QString& key)
+{
+    return msg(Command::Back, key.isEmpty() ? n : n + kBar + key);
+}
 QString ping() { return msg(Command::Ping); }
 QString pong() { return msg(Command::Pong); }
+
+BackOf parseBack(const QString& payload)
+{
+    const qsizetype bar = payload.lastIndexOf(kBar);
+    if (bar < 0)
+        return {payload, QString()};
+    return {payload.left(bar), payload.mid(bar + 1)};
+}
+
+bool isSeatKey(const QString& text)
+{
+    if (text.size() != 32)
+        return false;
+    for (const QChar c : text) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
 
 std::optional<int> digit(const QString& text, int low, int high)
 {
@@ -112,6 +143,24 @@ std::optional<QStringList> parsePaks(const QString& payload)
     return fields;
 }
 
+std::optional<QStringList> parseCaps(const QString& payload)
+{
+    // A handful of short words: a longer list is nobody's client.
+    constexpr int kMaxWords = 16;
+    constexpr int kMaxWord = 16;
+    if (!payload.endsWith(kBar))
+        return std::nullopt;
+    QStringList words = payload.split(kBar);
+    words.removeLast();
+    if (words.size() > kMaxWords)
+        return std::nullopt;
+    for (const QString& w : words) {
+        if (w.isEmpty() || w.size() > kMaxWord)
+            return std::nullopt;
+    }
+    return words;
+}
+
 namespace {
 std::optional<long long> wholeNumber(const QString& text, bool allowSign)
 {
@@ -137,13 +186,13 @@ std::optional<Info> parseInfo(const QString& payload)
 {
     if (payload == QLatin1String("B"))
         return Info{};
-    if (payload.size() < 3 || payload.at(0) != QLatin1Char('R'))
+    if (payload.size() < 3 || (payload.at(0) != QLatin1Char('R') && payload.at(0) != QLatin1Char('B')))
         return std::nullopt;
     const auto flag = digit(payload.mid(1, 1), 0, 1);
     const auto secs = wholeNumber(payload.mid(2), false);
     if (!flag || !secs || *secs > 3600)
         return std::nullopt;
-    return Info{true, *flag == 1, static_cast<int>(*secs)};
+    return Info{payload.at(0) == QLatin1Char('R'), *flag == 1, static_cast<int>(*secs)};
 }
 
 std::optional<RochesterPick> parseRpck(const QString& payload)

@@ -32,6 +32,8 @@ QString test();
 QString seat(int slotIndex, int seat);                // "SEAT21~"
 QStringList paksPieces(const QStringList& sets);      // "PAKS", six "name|" fields, "~"
 QString infoBooster();                                // "INFOB~"
+// A timed Booster table: "INFOB160~" (old clients read the type letter only).
+QString infoBooster(bool timed, int seconds);
 QString infoRochester(bool timed, const QString& seconds);  // "INFOR15~"
 QString rounBooster(int pack);                        // "ROUN2~"
 QString rounRochester(int pack, int round);           // "ROUN2:3~"
@@ -50,6 +52,12 @@ QString codeRelay(int slotIndex, const QString& code);  // "CODE3-12345~"
 QString poke();                                       // the lone "~"
 // To a returning player only: one card its seat already holds, in pick order.
 QString pick(const QString& entry);                   // "PICKGGiant Growth~"
+// Booster pick timer, to a client that sent CAPS only: the seconds of the pick the next BOOS
+// opens, and the card taken for the seat when its time ran out.
+QString btim(int seconds);                            // "BTIM45~"
+QString btak(const QString& entry);                   // "BTAKGGiant Growth~"
+// To one connection alone: the secret that lets its player take the seat back.
+QString skey(const QString& key);                     // "SKEY<32 hex digits>~"
 
 // --- builders, client to server ---
 QString vers();                                       // "VERS1.4~"
@@ -62,8 +70,16 @@ QString rand();
 QString rpck(int index);
 QString rpok();
 QString code(std::int32_t code);
-// A returning player's answer to HELO, instead of VERS and NAME.
-QString back(const QString& name);                    // "BACKAnn~"
+// A returning player's answer to HELO, instead of VERS and NAME; without a key only the
+// host's consent gives the seat.
+QString back(const QString& name, const QString& key = QString());  // "BACKAnn|<key>~"
+// What this client understands beyond the old wire, after VERS (and after BACK).
+QString caps();                                       // "CAPSBTIM|~"
+// Booster pick timer: the card the player has selected now.
+QString bsel(const QString& entry);                   // "BSELGGiant Growth~"
+inline const QString kCapBoosterTimer = QStringLiteral("BTIM");
+// CAPS: the words, each followed by a bar; nothing when the payload has another form.
+std::optional<QStringList> parseCaps(const QString& payload);
 
 // --- both directions ---
 QString ping();
@@ -86,7 +102,7 @@ struct SeatOf {
 std::optional<SeatOf> parseSeat(const QString& payload);
 // PAKS: exactly six fields, each ended by a bar.
 std::optional<QStringList> parsePaks(const QString& payload);
-// INFO: "B", or "R" + timed flag + seconds (a whole number).
+// INFO: "B", or "R" + timed flag + seconds (a whole number); "B" may carry the same two.
 struct Info {
     bool rochester = false;
     bool timed = false;
@@ -108,6 +124,15 @@ struct CodeOf {
     std::int32_t code;
 };
 std::optional<CodeOf> parseCode(const QString& payload);
+// BACK: the name, then "|" and the seat key when the player has one. A name never holds a
+// bar, so the last bar starts the key.
+struct BackOf {
+    QString name;
+    QString key;  // empty: none given
+};
+BackOf parseBack(const QString& payload);
+// A seat key as SKEY carries it: exactly 32 lowercase hex digits.
+bool isSeatKey(const QString& text);
 // A pack text: the entries without their bars ("" is the empty pack). Text after the last
 // bar, which a well-formed pack never has, is ignored.
 QStringList packEntries(const QString& pack);

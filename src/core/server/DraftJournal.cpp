@@ -1,5 +1,6 @@
 #include "core/server/DraftJournal.h"
 
+#include "core/protocol/Wire.h"
 #include "core/server/PlayerTable.h"
 
 #include <QDateTime>
@@ -50,8 +51,15 @@ bool take(const QByteArray& line, DraftJournal::Contents& c, int& picksInRound, 
         const std::optional<DraftType> type = f.size() > 1 && f.at(1).size() == 1
                                                   ? typeOfLetter(QLatin1Char(f.at(1).at(0)))
                                                   : std::nullopt;
-        if (!packCount || !timed || !timeValue || !fixSeats || !real || !type)
+        const auto cubePackSize = field(f, 7, DraftSetup::kMinCubePackSize, DraftSetup::kMaxCubePackSize);
+        const auto boosterTimed = field(f, 8, 0, 1);
+        const auto boosterSeconds = field(f, 9, DraftSetup::kMinBoosterSeconds, DraftSetup::kMaxBoosterSeconds);
+        if (!packCount || !timed || !timeValue || !fixSeats || !real || !type || !cubePackSize || !boosterTimed
+            || !boosterSeconds || f.size() != 10)
             return false;
+        c.setup.cubePackSize = *cubePackSize;
+        c.setup.boosterTimed = *boosterTimed == 1;
+        c.setup.boosterSeconds = *boosterSeconds;
         c.setup.type = *type;
         c.setup.packCount = *packCount;
         c.setup.timed = *timed == 1;
@@ -85,7 +93,7 @@ bool take(const QByteArray& line, DraftJournal::Contents& c, int& picksInRound, 
     }
     if (kind == "KEY") {
         const auto slot = field(f, 1, 1, Limits::kSlots);
-        if (!slot || f.size() != 3)
+        if (!slot || f.size() != 3 || !Wire::isSeatKey(QString::fromLatin1(f.at(2))))
             return false;
         c.keys[*slot - 1] = QString::fromLatin1(f.at(2));
         return true;
@@ -147,7 +155,8 @@ QByteArray DraftJournal::startLines(const Contents& start)
     QByteArray out = kHeader + '\n';
     out += "OPTS|" + QByteArray(1, char(typeLetter(start.setup.type).unicode())) + '|' + number(start.setup.packCount)
          + '|' + flag(start.setup.timed) + '|' + number(start.setup.timeValue) + '|' + flag(start.setup.fixSeats) + '|'
-         + flag(start.realPacks) + '\n';
+         + flag(start.realPacks) + '|' + number(start.setup.cubePackSize) + '|' + flag(start.setup.boosterTimed) + '|'
+         + number(start.setup.boosterSeconds) + '\n';
     out += "SETS";
     for (int i = 0; i < DraftSetup::kPackChoosers; ++i)
         out += '|' + start.setup.packSets.value(i).toLatin1();

@@ -3,9 +3,13 @@
 #include "core/protocol/Limits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace DraftLog {
 
@@ -16,6 +20,32 @@ const QString kTaken = QStringLiteral("--> ");
 const QString kOther = QStringLiteral("    ");
 
 QString line(const QString& text) { return text + kNewline; }
+
+QString stampOf(const QDateTime& when, int run)
+{
+    QString stamp = QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HHmmss"));
+    if (run > 1)
+        stamp += QStringLiteral("-%1").arg(run);
+    return stamp;
+}
+
+// Makes the folder and any missing folder above it; the reason when one cannot be made.
+QString makeFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QString();
+    if (info.exists())
+        return QStringLiteral("it is not a folder");
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath()) {
+        if (const QString why = makeFolder(parent); !why.isEmpty())
+            return why;
+    }
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
+        return qt_error_string(errno);
+    return QFileInfo(path).isDir() ? QString() : QStringLiteral("it is not a folder");
+}
 
 } // namespace
 
@@ -60,10 +90,16 @@ QString fileName(const QDateTime& when, int seat, const QString& name, int run)
                            || ch == QLatin1Char('_');
         safe += plain ? ch : QLatin1Char('_');
     }
-    QString stamp = QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HHmmss"));
-    if (run > 1)
-        stamp += QStringLiteral("-%1").arg(run);
-    return stamp + QStringLiteral(" seat %1 ").arg(seat + 1) + safe + QStringLiteral(".txt");
+    return stampOf(when, run) + QStringLiteral(" seat %1 ").arg(seat + 1) + safe + QStringLiteral(".txt");
+}
+
+QString markerName(const QDateTime& when, int run) { return stampOf(when, run) + QStringLiteral(" logs incomplete"); }
+
+QString markerText(const QDateTime& when, int run)
+{
+    return line(QStringLiteral("The draft logs whose names begin with \"%1 seat\" are being written.").arg(stampOf(when, run)))
+           + line(QStringLiteral("While this note is here, that set of logs is incomplete: the host stopped or"))
+           + line(QStringLiteral("the disk failed before all of them were written."));
 }
 
 Written write(const QString& folder, const DraftRecord& record, const QStringList& namesBySeat,
@@ -71,8 +107,8 @@ Written write(const QString& folder, const DraftRecord& record, const QStringLis
 {
     Written written;
     written.folder = QDir::cleanPath(QDir(folder).absolutePath());
-    if (!QDir().mkpath(written.folder)) {
-        written.error = written.folder;
+    if (const QString why = makeFolder(written.folder); !why.isEmpty()) {
+        written.outcome = {written.folder, why};
         return written;
     }
     const QDir dir(written.folder);
@@ -80,6 +116,8 @@ Written write(const QString& folder, const DraftRecord& record, const QStringLis
     // number, the same for all its files so they stay together.
     int run = 1;
     const auto taken = [&] {
+        if (QFileInfo::exists(dir.filePath(markerName(when, run))))
+            return true;
         for (int seat = 0; seat < namesBySeat.size(); ++seat) {
             if (QFileInfo::exists(dir.filePath(fileName(when, seat, namesBySeat.at(seat), run))))
                 return true;
@@ -88,15 +126,28 @@ Written write(const QString& folder, const DraftRecord& record, const QStringLis
     };
     while (taken())
         ++run;
-    for (int seat = 0; seat < namesBySeat.size(); ++seat) {
-        const QString path = dir.filePath(fileName(when, seat, namesBySeat.at(seat), run));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text(record, seat, namesBySeat, packSets, when).toLatin1()) < 0
-            || !file.commit()) {
-            written.error = path;
-            continue;
-        }
-        written.files.append(path);
+
+    QList<std::pair<QString, QByteArray>> logs;
+    for (int seat = 0; seat < namesBySeat.size(); ++seat)
+        logs.append({dir.filePath(fileName(when, seat, namesBySeat.at(seat), run)),
+                     text(record, seat, namesBySeat, packSets, when).toLatin1()});
+    // The note goes first and leaves last: the renames of the batch are the one moment a
+    // killed host could leave some of the logs without the rest.
+    const QString marker = dir.filePath(markerName(when, run));
+    if (const FileWriter::Outcome noted = FileWriter::write(marker, markerText(when, run).toLatin1()); !noted) {
+        // The note is ours, not the player's: the folder is what could not take the logs.
+        written.outcome = {written.folder, noted.reason};
+        return written;
+    }
+    written.outcome = FileWriter::writeBatch(logs);
+    // A batch refused before its first rename left nothing of this draft, so the note goes as
+    // well; one refused part way through the renames keeps it.
+    const bool nonePublished = std::none_of(logs.cbegin(), logs.cend(), [](const auto& log) { return QFileInfo::exists(log.first); });
+    if (written.ok() || nonePublished)
+        QFile::remove(marker);
+    if (written.ok()) {
+        for (const auto& log : std::as_const(logs))
+            written.files.append(log.first);
     }
     return written;
 }

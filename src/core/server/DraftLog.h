@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/draft/DraftRecord.h"
+#include "core/shell/FileWriter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,14 +27,23 @@ QString text(const DraftRecord& record, int seat, const QStringList& namesBySeat
 // ended in the same second.
 QString fileName(const QDateTime& when, int seat, const QString& name, int run = 1);
 
+// The note that stands beside a draft's logs while they are published ("2026-12-18 190556 logs
+// incomplete"), and stays when they could not all be: a folder never holds part of a draft's
+// logs without saying so. No ".txt", so nothing that reads the logs takes it for one.
+QString markerName(const QDateTime& when, int run = 1);
+QString markerText(const QDateTime& when, int run = 1);
+
 struct Written {
-    QString folder;     // where the logs went (or were meant to go)
-    QStringList files;  // the files written, in seat order
-    QString error;      // empty when every log was written
+    QString folder;             // where the logs went (or were meant to go)
+    QStringList files;          // the files written, in seat order; empty on failure
+    FileWriter::Outcome outcome; // the file or folder at fault and why
+    bool ok() const { return outcome.ok(); }
 };
 
-// Writes every player's log into `folder`, made when missing. Bytes are Latin-1, lines end in
-// CR LF as the deck files do.
+// Writes every player's log into `folder`, made when missing, as one set: every log is written
+// in full before the first appears under its name, and a failure leaves either none of them or
+// the note saying the set is incomplete. Bytes are Latin-1, lines end in CR LF as the deck
+// files do.
 Written write(const QString& folder, const DraftRecord& record, const QStringList& namesBySeat,
               const QStringList& packSets, const QDateTime& when);
 

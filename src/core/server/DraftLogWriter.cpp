@@ -50,10 +50,10 @@ void DraftLogWriter::write(const DraftRecord& record, const PlayerTable& players
         if (thread_ == thread)
             thread_ = nullptr;
         thread->deleteLater();
-        if (result->error.isEmpty())
+        if (result->ok())
             emit written(result->folder);
         else
-            emit failed(result->error);
+            emit failed(result->outcome.path, result->outcome.reason);
     });
     thread->start();
 }

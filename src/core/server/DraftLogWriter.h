@@ -33,9 +33,10 @@ public:
                const QStringList& packSets);
 
 signals:
-    // The logs went into `folder`; failed: the file or folder not written.
+    // The logs went into `folder`; failed: the file or folder not written, and why. Either
+    // way the folder holds no part of the draft's logs without a note saying so.
     void written(const QString& folder);
-    void failed(const QString& where);
+    void failed(const QString& path, const QString& reason);
 
 private:
     const Settings& settings_;

@@ -1,5 +1,6 @@
 #include "core/server/DraftServer.h"
 
+#include "core/cards/RatingLookup.h"
 #include "core/cards/SetData.h"
 #include "core/chat/ChatLog.h"
 #include "core/draft/DraftEngine.h"
@@ -12,6 +13,8 @@
 #include "core/shell/Settings.h"
 #include "core/table/DraftInfo.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <utility>
@@ -43,6 +46,26 @@ private:
     bool realPacks_;
 };
 
+// The journal's packs for a trial: past them, any pack will do (no pick of the journal
+// follows a pack it does not hold), so nothing is drawn from the sets or a cube.
+class TrialPacks : public PackSource {
+public:
+    explicit TrialPacks(QList<DraftJournal::Draw> draws) : draws_(std::move(draws)) {}
+    std::optional<QStringList> randomPack(const QString&) override
+    {
+        return draws_.isEmpty() ? std::optional<QStringList>(QStringList{QString()}) : draws_.takeFirst().pack;
+    }
+    RealPack realPack(const QString& set) override
+    {
+        const bool fellBack = !draws_.isEmpty() && draws_.first().fellBack;
+        return {randomPack(set), fellBack};
+    }
+    bool bringsSnow(const QString&) const override { return false; }
+
+private:
+    QList<DraftJournal::Draw> draws_;
+};
+
 // What the server tells its players, in one place.
 const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
 const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
@@ -55,6 +78,9 @@ const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
 const QString kSilentDraft = QStringLiteral("-silent draft-");
 const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until they return.");
+const QString kOlderProgram = QStringLiteral("'s program is older and cannot show the pick timer");
+const QString kWaitingFor = QStringLiteral("Waiting for ");
+const QString kNobody = QStringLiteral("nobody");
 const QString kSlowDown = QStringLiteral("*Slow down: your lines are not relayed for a while.*");
 
 constexpr int kTickMs = 1000;
@@ -120,6 +146,7 @@ protected:
     void wireSend(int slot, const QString& text) override { s_.table_.Send(slot, text); }
     void wireBroadcast(const QString& text) override { s_.Broadcast(text); }
     int wireSlotOfSeat(int seat) const override { return s_.slotOfSeat(seat); }
+    bool wireKnowsTimer(int slot) const override { return slot >= 1 && slot <= kSlots && s_.knowsTimer_[slot - 1]; }
 
 private:
     DraftServer& s_;
@@ -128,6 +155,7 @@ private:
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          Random& random, QObject* parent)
     : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
+      packs_(packMaker_, random_),
       table_(std::move(listener)), console_(table_, players_), logs_(settings_),
       rejoin_(table_, players_, seating_, draftSetup_), events_(std::make_unique<EngineEvents>(*this)),
       silence_(settings_.readFlag(Keys::kSilence)), realPacks_(settings_.readFlag(Keys::kReality))
@@ -137,6 +165,11 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     connect(&console_, &HostConsole::kicked, this,
             [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
     connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
+    // A returning player's new key: a resumed draft lets it back with that one.
+    connect(&rejoin_, &Rejoin::keyIssued, this, [this](int index, const QString& key) {
+        if (draftState_ == DraftPhase::Drafting && seating_.isSeated(index))
+            journalWrite([&](DraftJournal& j) { j.key(index, key); });
+    });
     // Once the finished draft's logs are on disk, its journal has nothing left to save.
     connect(&logs_, &DraftLogWriter::written, this, [this] {
         if (journal_ && draftState_ == DraftPhase::Over) {
@@ -173,6 +206,8 @@ void DraftServer::Broadcast(const QString& text)
 void DraftServer::slotFreed(int slot)
 {
     const int index = slot - 1;
+    // Whoever comes into the slot next says anew what it understands.
+    knowsTimer_[index] = false;
     chatRate_.reset(index);
     if (draftState_ == DraftPhase::Drafting) {
         // A seated player's seat drafts on; a connection that never was a player's leaves
@@ -190,6 +225,7 @@ void DraftServer::slotFreed(int slot)
     }
     const bool wasPlayer = players_.admitted(index);
     players_.release(index);
+    rejoin_.forgetKey(index);
     if (wasPlayer)
         emit playerLeft(index);
 }
@@ -246,14 +282,18 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 {
     if (draftState_ != DraftPhase::NotStarted)
         return StartResult::AlreadyStarted;
-    if (DraftStart::countPlayers(players_.shownNames()) == 0)
+    const int players = DraftStart::countPlayers(players_.shownNames());
+    if (players == 0)
         return StartResult::NoPlayers;
-    const QStringList problems = SetCheck::problems(setup, packMaker_);
+    const QStringList problems = SetCheck::problems(setup, players, packMaker_, packs_);
     if (!problems.isEmpty()) {
         startRefusal_ = problems.join(QLatin1Char('\n'));
         return StartResult::UnusableSets;
     }
     startRefusal_.clear();
+    // Read afresh at each start: the group may have learned from last night's logs meanwhile.
+    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
+    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
@@ -303,8 +343,11 @@ void DraftServer::startEngine()
     start.setup = draftSetup_;
     start.realPacks = realPacks_;
     start.seating = seating_;
-    for (int i = 0; i < kSlots; ++i)
+    for (int i = 0; i < kSlots; ++i) {
         start.names[i] = players_.playerName(i);
+        if (seating_.isSeated(i))
+            start.keys[i] = rejoin_.keyOf(i);
+    }
     journal_ = std::make_unique<DraftJournal>();
     journalFailureTold_ = false;
     if (!journal_->create(logs_.logFolder(), start)) {
@@ -322,6 +365,7 @@ void DraftServer::startEngine()
     });
     if (!engine_)
         return;
+    engine_->setPickRatings(pickRatings_);
     // Players lost while the host fixed the seats start away.
     for (int index = 0; index < kSlots; ++index) {
         if (players_.at(index).away && seating_.isSeated(index))
@@ -352,14 +396,13 @@ QString DraftServer::resumeDraft(const QString& path)
         return error;
     if (c->over)
         return path + QStringLiteral(": the draft was over");
-    const QStringList problems = SetCheck::problems(c->setup, packMaker_);
+    const QStringList problems = SetCheck::problems(c->setup, c->seating.playerCount, packMaker_, packs_);
     if (!problems.isEmpty())
         return problems.join(QLatin1Char('\n'));
     {
         // Every pick must fit the draft before anything of the table changes.
         QuietTable quiet(c->realPacks);
-        JournaledPacks packs(packMaker_);
-        packs.replay(c->draws);
+        TrialPacks packs(c->draws);
         const std::unique_ptr<DraftEngine> trial = makeDraftEngine(c->setup, c->seating, quiet, packs);
         trial->setHeld(true);
         trial->start();
@@ -378,6 +421,8 @@ QString DraftServer::resumeDraft(const QString& path)
     }
     journaledPacks_.setJournal(journal_.get());
 
+    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
+    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
     draftSetup_ = c->setup;
     realPacks_ = c->realPacks;
     emit realPacksChanged(realPacks_);
@@ -390,6 +435,7 @@ QString DraftServer::resumeDraft(const QString& path)
         players_.setLamp(index, false);
         table_.setReserved(index + 1, true);
         draftInfo_.setName(index, c->names[index]);
+        rejoin_.restoreKey(index, c->keys[index]);
     }
     setDraftState(DraftPhase::Drafting);
     emit setupLocked();
@@ -401,6 +447,7 @@ QString DraftServer::resumeDraft(const QString& path)
     journaledPacks_.replay(c->draws);
     replaying_ = true;
     setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
+    engine_->setPickRatings(pickRatings_);
     engine_->setHeld(true);
     for (int seat = 0; seat < seating_.playerCount; ++seat)
         engine_->setAway(seat, true);
@@ -441,7 +488,8 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     // A flood of PINGs is answered a few times a second; the rest cost nothing.
     if (m.command == Command::Ping && ++pingsThisTick_[slot] > Limits::kPingsPerTick)
         return;
-    // While the draft runs, a connection that is nobody's seat yet only says who it is.
+    // While the draft runs, a connection that is nobody's seat yet only says who it is. Those
+    // that came after the start wait without a slot, and Rejoin hears them from the SlotTable.
     if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !players_.admitted(slot - 1))) {
         if (draftState_ == DraftPhase::Drafting)
             rejoin_.onNewcomer(slot, m);
@@ -479,15 +527,23 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     case Command::Code:
         onCode(slot, m.payload);
         break;
+    case Command::Caps:
+        onCaps(slot, m.payload);
+        break;
+    case Command::Bsel:
+        if (engine_)
+            engine_->handle(slot, m.command, m.payload);
+        break;
     case Command::Card:
         // Accepted: the pick itself arrives with the BPCK or RPCK that follows.
         break;
     // BACK is only a newcomer's answer, while the draft runs; the rest only a server sends, or
     // no peer of ours: ignored.
     case Command::Back: case Command::Unknown: case Command::Pick: case Command::Addr: case Command::Boos: case Command::Bsta:
+    case Command::Btak: case Command::Btim:
     case Command::Clos: case Command::Helo: case Command::Info: case Command::Over: case Command::Paks:
     case Command::Revw: case Command::Roun: case Command::Rpau: case Command::Rsta: case Command::Seat:
-    case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
+    case Command::Skey: case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
         break;
     }
 }
@@ -538,6 +594,8 @@ void DraftServer::onName(int slot, const QString& name)
         return;
     for (int i = 0; i < kSlots; ++i)
         table_.Send(slot, Wire::nameOf(i, players_.playerName(i)));
+    // To this connection alone: what lets its player take the seat back if the link is lost.
+    table_.Send(slot, Wire::skey(rejoin_.issueKey(index)));
 }
 
 bool DraftServer::announceJoin(int slot, const QString& name)
@@ -605,6 +663,12 @@ void DraftServer::onCode(int slot, const QString& code)
     emit codeRelayed(slot - 1, code);
 }
 
+void DraftServer::onCaps(int slot, const QString& payload)
+{
+    if (const std::optional<QStringList> words = Wire::parseCaps(payload))
+        knowsTimer_[slot - 1] = words->contains(Wire::kCapBoosterTimer);
+}
+
 // Every connection is poked, a newcomer's too, so a dead one is noticed.
 void DraftServer::pokeTick()
 {
@@ -615,6 +679,43 @@ void DraftServer::pokeTick()
     dropSilent();
     if (resumeTicks_ > 0 && --resumeTicks_ == 0)
         goOn();
+    // The deadlines come after the silent are dropped: an away seat is drafted at once.
+    if (engine_ && draftState_ == DraftPhase::Drafting) {
+        engine_->tick();
+        emit waitingChanged();
+    }
+}
+
+QList<DraftEngine::Wait> DraftServer::waiting() const
+{
+    if (!engine_ || draftState_ != DraftPhase::Drafting)
+        return {};
+    return engine_->waiting();
+}
+
+QStringList DraftServer::olderClients() const
+{
+    QStringList names;
+    for (int index = 0; index < kSlots; ++index) {
+        if (players_.admitted(index) && !knowsTimer_[index])
+            names.append(players_.playerName(index));
+    }
+    return names;
+}
+
+QString DraftServer::olderClientWarning(const QString& name) { return name + kOlderProgram; }
+
+QString DraftServer::waitingText() const
+{
+    QStringList seats;
+    for (const DraftEngine::Wait& w : waiting()) {
+        const int slot = slotOfSeat(w.seat);
+        QString text = players_.playerName(slot - 1) + QStringLiteral(" (%1 s").arg(w.waited);
+        if (w.left >= 0)
+            text += QStringLiteral(", %1 s left").arg(w.left);
+        seats.append(text + QLatin1Char(')'));
+    }
+    return kWaitingFor + (seats.isEmpty() ? kNobody : seats.join(QStringLiteral(", ")));
 }
 
 void DraftServer::dropSilent()
@@ -644,6 +745,17 @@ void DraftServer::setRealPacks(bool on)
     realPacks_ = on;
     settings_.writeFlag(Keys::kReality, on);
     emit realPacksChanged(on);
+}
+
+QDir DraftServer::setsFolder() const
+{
+    return QDir(packMaker_.folder().isEmpty() ? QDir::currentPath() : packMaker_.folder());
+}
+
+bool DraftServer::isCube(const QString& set) const
+{
+    const std::optional<QByteArray> bytes = SetData::readFile(set, packMaker_.folder());
+    return bytes && SetData::isCube(*bytes);
 }
 
 void DraftServer::reportFatal(const QString& text) { emit fatal(text); }

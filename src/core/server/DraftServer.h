@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/cards/DraftPacks.h"
 #include "core/cards/PackMaker.h"
 #include "core/chat/ChatRate.h"
+#include "core/draft/DraftEngine.h"
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
+#include "core/draft/PickChoice.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
 #include "core/server/DraftJournal.h"
@@ -13,6 +16,7 @@
 #include "core/server/Rejoin.h"
 #include "core/server/SlotTable.h"
 
+#include <QDir>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,7 +26,6 @@
 #include <memory>
 #include <optional>
 
-class DraftEngine;
 class DraftInfo;
 class Listener;
 class Random;
@@ -42,7 +45,7 @@ class DraftServer : public QObject {
 public:
     static constexpr int kSlots = Limits::kSlots;
     static constexpr int kOverflow = SlotTable::kOverflow;
-    // Every client pings each second: this long without a byte is a machine asleep or gone.
+    // Every client pings each second: this long without a message is a machine asleep or gone.
     static constexpr int kSilentTicks = 10;
     static constexpr int kNameTicks = 30;
 
@@ -58,6 +61,8 @@ public:
     const PlayerTable& players() const { return players_; }
     HostConsole& console() { return console_; }
     DraftLogWriter& logs() { return logs_; }
+    // Players coming back: the host's consent, and the refusals it is told of.
+    Rejoin& rejoin() { return rejoin_; }
 
     // To every player; while the draft runs, a connection that is nobody's seat yet is left out.
     void Broadcast(const QString& text);
@@ -101,6 +106,11 @@ public:
     void StartUp2(const Seating& seating);
     // The options the draft started with (Fix Seats cleared when a hole overruled it).
     const DraftSetup& draftSetup() const { return draftSetup_; }
+    // Whether the set's data file is a cube's, whose packs are dealt from the whole cube.
+    bool isCube(const QString& set) const;
+    // The ratings the choices for away seats weigh: read at the start from the sets folder's
+    // ratings file, when there is one.
+    const PickChoice::Ratings& pickRatings() const { return pickRatings_; }
 
     // --- a draft interrupted and resumed ---
     // Rebuilds the draft of the journal at `path` exactly: its options, seats, players (every
@@ -130,10 +140,22 @@ public:
 
     QTimer& tmrPoke() { return tmrPoke_; }
 
+    // --- pick deadlines and the pick timer ---
+    // The seats the draft waits for now, with how long (empty outside the draft).
+    QList<DraftEngine::Wait> waiting() const;
+    // The named players whose program did not say it shows the Booster pick timer.
+    QStringList olderClients() const;
+    // "Bob's program is older and cannot show the pick timer"
+    static QString olderClientWarning(const QString& name);
+    // The waiting seats as one line for the host: "Waiting for Ann (12 s, 50 s left), Bob (12 s)";
+    // "Waiting for nobody" when none.
+    QString waitingText() const;
+
 public slots:
-    // The one-second tick: the keep-alive poke, then the count of silent connections. A named
-    // player from whom nothing has arrived for kSilentTicks is dropped as if it had closed;
-    // a connection without an accepted name kNameTicks after its HELO is closed.
+    // The one-second tick: the keep-alive poke, then the count of silent connections, then the
+    // draft's deadlines. A named player from whom no message has arrived for kSilentTicks is
+    // dropped as if it had closed; a connection without an accepted name kNameTicks after its
+    // HELO is closed.
     void pokeTick();
 
 signals:
@@ -171,6 +193,8 @@ signals:
     void wentOn();
     // The journal could not be written ("<path>: <reason>"); the draft goes on without it.
     void journalFailed(const QString& why);
+    // Once a second while the draft runs: waiting() may read differently.
+    void waitingChanged();
 
 private:
     class EngineEvents;
@@ -187,8 +211,10 @@ private:
     bool announceJoin(int slot, const QString& name);
     void onMesg(int slot, const QString& line);
     void onCode(int slot, const QString& code);
+    void onCaps(int slot, const QString& payload);
 
     void startEngine();
+    QDir setsFolder() const;
     void dropSilent();
     // Writes into the journal, if one is kept, and tells of its first failure.
     template <class F>
@@ -198,6 +224,8 @@ private:
     DraftInfo& draftInfo_;
     Random& random_;
     PackMaker packMaker_;
+    DraftPacks packs_;
+    PickChoice::Ratings pickRatings_;
     SlotTable table_;
     PlayerTable players_;
     HostConsole console_;
@@ -213,7 +241,7 @@ private:
     QList<QPair<QString, QString>> optionsToSave_;
     Rejoin rejoin_;
     std::unique_ptr<EngineEvents> events_;
-    JournaledPacks journaledPacks_{packMaker_};
+    JournaledPacks journaledPacks_{packs_};
     std::unique_ptr<DraftJournal> journal_;
     bool journalFailureTold_ = false;
     // Picks made again from the journal are not written down again.
@@ -226,6 +254,8 @@ private:
     bool awaitingSeating_ = false;
     bool silence_ = false;
     bool realPacks_ = false;
+    // Per slot index: the client said it shows the Booster pick timer.
+    std::array<bool, kSlots> knowsTimer_{};
 
     QTimer tmrPoke_;
 };

@@ -11,8 +11,12 @@ QString EngineWire::roundMessage(int packNumber, int openerNumber)
 QStringList EngineWire::resumeMessages(const DraftEngine& engine, int seat)
 {
     QStringList messages;
-    if (const std::optional<QStringList> pack = engine.packInHand(seat))
+    if (const std::optional<QStringList> pack = engine.packInHand(seat)) {
+        // Only a client of ours comes back, and every one of them ignores what it does not know.
+        if (const std::optional<int> left = engine.secondsLeft(seat))
+            messages.append(Wire::btim(*left));
         messages.append(Wire::boos(Wire::packText(*pack)));
+    }
     if (const std::optional<int> turn = engine.turnNow())
         messages.append(Wire::turn(*turn));
     // A resumed table waits for every seat's own answer: the seat is asked again.
@@ -51,3 +55,17 @@ void EngineWire::cardTaken(int seat, int index, bool automatic)
 
 void EngineWire::pauseStarted() { wireBroadcast(Wire::rpau()); }
 void EngineWire::draftOver() { wireBroadcast(Wire::over()); }
+
+void EngineWire::clockStarted(int seat, int seconds)
+{
+    const int slot = wireSlotOfSeat(seat);
+    if (wireKnowsTimer(slot))
+        wireSend(slot, Wire::btim(seconds));
+}
+
+void EngineWire::cardTakenFor(int seat, const QString& entry)
+{
+    const int slot = wireSlotOfSeat(seat);
+    if (wireKnowsTimer(slot))
+        wireSend(slot, Wire::btak(entry));
+}

@@ -23,9 +23,12 @@ public:
     void cardTaken(int seat, int index, bool automatic) override;
     void pauseStarted() override;
     void draftOver() override;
+    void clockStarted(int seat, int seconds) override;
+    void cardTakenFor(int seat, const QString& entry) override;
 
     static QString roundMessage(int packNumber, int openerNumber);
-    // What a returning seat is sent to draft on: its pack, and the turn when one is awaited.
+    // What a returning seat is sent to draft on: its pack (after its clock's seconds left at a
+    // timed Booster table), and the turn when one is awaited.
     static QStringList resumeMessages(const DraftEngine& engine, int seat);
 
 protected:
@@ -33,4 +36,7 @@ protected:
     virtual void wireBroadcast(const QString& text) = 0;
     // The slot 1..8 of a seat, for the packs dealt to one seat.
     virtual int wireSlotOfSeat(int seat) const = 0;
+    // Whether the client on slot 1..8 said it knows the Booster pick timer (CAPS): only it is
+    // told the clock and the card taken for it.
+    virtual bool wireKnowsTimer(int /*slot*/) const { return false; }
 };

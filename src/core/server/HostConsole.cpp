@@ -62,7 +62,11 @@ void HostConsole::kick()
 {
     if (!validRow(selectedRow_) || players_.shownName(selectedRow_) == PlayerTable::kFreeRow)
         return;
+    // An away seat's row keeps its name, but there is no connection left to close.
+    if (slots_.slotState(selectedRow_ + 1) == Connection::State::Closed)
+        return;
     const QString name = players_.shownName(selectedRow_);
+    // During the draft the seat goes away and drafts on: its player may come back.
     slots_.DropPlayer(selectedRow_ + 1);
     emit kicked(name);
 }

@@ -21,7 +21,8 @@ public:
     void selectRow(int row);
     int selectedRow() const { return selectedRow_; }
     void ping();
-    // Drops the selected row's player; kicked tells the table who it was.
+    // Drops the selected row's player (during the draft its seat drafts on as an away seat);
+    // kicked tells the table who it was. A row without a connection is left alone.
     void kick();
     // A PONG from the slot 1..8.
     void pong(int slot);

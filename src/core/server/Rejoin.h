@@ -1,9 +1,12 @@
 #pragma once
 
-#include "core/protocol/Message.h"
-
 #include "core/protocol/Limits.h"
+#include "core/protocol/Message.h"
+#include "core/protocol/Wire.h"
+#include "core/server/SlotTable.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,20 +16,32 @@
 
 class DraftEngine;
 class PlayerTable;
-class SlotTable;
 struct DraftSetup;
 struct Seating;
 
-// Players coming back while the draft runs. A connection that is nobody's seat yet may only
-// say who it is: "BACK" with the name of an away player (or of one whose old connection
-// nobody has noticed is dead, from the same address) takes that seat again and hears the
-// table as it stands; anything else that names a player is refused.
+// Players coming back while the draft runs, and the secret keys that make them who they say.
+// Every admitted player is given a seat key of its own; "BACK" with the seat's name and key
+// takes an away seat again (or a live one whose old connection nobody has noticed is dead,
+// from the same address) and hears the table as it stands, with a fresh key. Without a key
+// only the host's consent hands out an away seat; a wrong key never does.
 class Rejoin : public QObject {
     Q_OBJECT
 public:
+    // The host has this long to answer whether a player without its key may come back.
+    static constexpr int kConsentTicks = 30;
+    static const QString kSeatTakenBack;  // to the connection replaced by its seat's key
+
     // The seating and the options are the lobby's own records, read as they stand.
     Rejoin(SlotTable& table, PlayerTable& players, const Seating& seating, const DraftSetup& setup,
            QObject* parent = nullptr);
+
+    // A fresh key for the seat of slot index `index` (its old one stops working), as SKEY
+    // sends it: 128 bits from the system's secure source, in lowercase hex.
+    QString issueKey(int index);
+    void forgetKey(int index);
+    // The seat's key as last issued (empty: none), and a resumed draft's key put back.
+    QString keyOf(int index) const;
+    void restoreKey(int index, const QString& key);
 
     void setEngine(const DraftEngine* engine) { engine_ = engine; }
     // What the table has heard that a returning player must hear again.
@@ -39,29 +54,55 @@ public:
             codes_[index] = code;
     }
 
-    // A message on socket 1..9 from a connection that is nobody's seat while the draft runs.
+    // A message from a slot's connection that had no name yet when the draft started.
     void onNewcomer(int slot, const Message& m);
+    // The host lets the player waiting for the away seat of that name come back (from that
+    // address, when one is given). False when nobody waits for it any more.
+    bool allow(const QString& name, const QString& address = QString());
+    void deny(const QString& name, const QString& address = QString());
     // The draft is over: nobody comes back any more.
     void close();
 
 signals:
     // The away player of slot index `index` has its seat again, just before it hears the table.
     void returned(int index);
+    // The seat of slot index `index` has a new key, not yet sent.
+    void keyIssued(int index, const QString& key);
+    // A return for the seat of slot index `index` was refused: a wrong or missing key, or the
+    // host said no or did not answer in time.
+    void returnRefused(int index, const QString& name, const QString& address);
+    // Somebody without the key asks for the away seat: the host decides with allow or deny.
+    void consentRequested(int index, const QString& name, const QString& address);
 
 private:
-    void onBack(int slot, const QString& name);
-    // The slot index whose seat a BACK with this name on `slot` takes, or -1; takeOver: the
-    // seat's old connection is still open and must be closed first.
-    int seatFor(int slot, const QString& name, bool& takeOver) const;
-    void refuse(int slot);
+    struct Consent {
+        SlotTable::WaiterId waiter;
+        int index;
+        QString address;
+    };
+
+    void onAnswer(SlotTable::WaiterId waiter, const QString& message);
+    void onBack(SlotTable::WaiterId waiter, const Wire::BackOf& back);
+    void onExpired(SlotTable::WaiterId waiter);
+    // The slot index of the seated player of that name, or -1.
+    int seatNamed(const QString& name) const;
+    bool keyMatches(int index, const QString& key) const;
+    void refuse(SlotTable::WaiterId waiter);
+    void refuseSeat(SlotTable::WaiterId waiter, int index, const QString& address);
+    void refuseSlot(int slot);
+    // Every host question still open for the seat is answered no: the seat is taken.
+    void dropConsents(int index);
+    void seat(SlotTable::WaiterId waiter, int index, bool takeOver);
     void resume(int slot);
-    QStringList resumeMessages(int index) const;
+    QStringList resumeMessages(int index, const QString& key) const;
 
     SlotTable& slots_;
     PlayerTable& players_;
     const Seating& seating_;
     const DraftSetup& setup_;
     const DraftEngine* engine_ = nullptr;
+    std::array<QByteArray, Limits::kSlots> keys_;
+    QList<Consent> consents_;
     // The last code relayed for each slot index.
     std::array<std::optional<QString>, Limits::kSlots> codes_{};
     QString lastRound_;

@@ -3,6 +3,8 @@
 #include "core/protocol/Wire.h"
 #include "core/server/Listener.h"
 
+#include <algorithm>
+
 namespace {
 const QString kServerFull = QStringLiteral("Server is full");
 const QString kDuplicateConnection = QStringLiteral("Duplicate connection");
@@ -20,6 +22,8 @@ SlotTable::~SlotTable()
         if (s.connection)
             s.connection->disconnect(this);
     }
+    for (Waiter& w : waiters_)
+        w.connection->disconnect(this);
 }
 
 // --- listener ---------------------------------------------------------------------------
@@ -62,17 +66,9 @@ void SlotTable::admit(std::unique_ptr<Connection> connection)
         }
     }
 
-    if (slot == 0 && draftRunning_) {
-        // A player coming back may find every slot taken or reserved: the overflow socket
-        // holds one connection at a time for its answer.
-        if (sockets_[kOverflow].open) {
-            connection->write(Wire::stat(kServerFull));
-            connection->close();
-            connection.release()->deleteLater();
-            return;
-        }
-        attach(kOverflow, std::move(connection));
-        Send(kOverflow, Wire::helo(kOverflow));
+    if (draftRunning_) {
+        // Who it is shows only in its answer: until then it holds no slot.
+        wait(std::move(connection));
         return;
     }
 
@@ -144,7 +140,12 @@ int SlotTable::slotOf(const Connection* connection) const
     return 0;
 }
 
-void SlotTable::setDraftRunning(bool running) { draftRunning_ = running; }
+void SlotTable::setDraftRunning(bool running)
+{
+    draftRunning_ = running;
+    if (!running)
+        closeWaiters();
+}
 
 void SlotTable::setReserved(int slot, bool reserved)
 {
@@ -153,31 +154,6 @@ void SlotTable::setReserved(int slot, bool reserved)
 }
 
 bool SlotTable::isReserved(int slot) const { return slot >= 1 && slot <= Limits::kSlots && reserved_[slot]; }
-
-bool SlotTable::moveConnection(int from, int to)
-{
-    if (!validSocket(from) || !sockets_[from].open || to < 1 || to > Limits::kSlots || to == from || sockets_[to].open)
-        return false;
-    Socket& source = sockets_[from];
-    Socket& target = sockets_[to];
-    source.connection->disconnect(this);
-    if (target.connection) {
-        target.connection->disconnect(this);
-        target.connection.release()->deleteLater();
-    }
-    target.connection = std::move(source.connection);
-    target.open = true;
-    ++target.generation;
-    // What followed the answer in the same read is the new slot's first pending text.
-    target.framer = source.framer;
-    target.silentTicks = 0;  // it has just spoken
-    target.occupiedTicks = source.occupiedTicks;
-    source.open = false;
-    ++source.generation;
-    source.framer.clear();
-    watch(to);
-    return true;
-}
 
 void SlotTable::closeQuietly(int slot)
 {
@@ -206,17 +182,18 @@ bool SlotTable::still(int slot, unsigned generation) const
 
 void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
 {
-    // Outside a draft the overflow socket only turns a player away: what it hears is dropped.
-    if (!still(slot, generation) || (slot == kOverflow && !draftRunning_))
+    // The overflow socket only turns a player away: what it hears is dropped.
+    if (!still(slot, generation) || slot == kOverflow)
         return;
     const Connection* connection = sockets_[slot].connection.get();
-    sockets_[slot].silentTicks = 0;
     const Framer::Result result = sockets_[slot].framer.feed(bytes);
+    // Only a whole message is a sign of life: a trickle of bytes without "~" is not.
+    if (!result.messages.isEmpty())
+        sockets_[slot].silentTicks = 0;
     for (const QString& message : result.messages) {
         if (!still(slot, generation)) {
-            // A returning player's connection moves to its seat's slot on its first message;
-            // what followed in the same read is that slot's. Otherwise the message dropped its
-            // own slot, and what followed belonged to that connection.
+            // The message dropped its own slot, or moved the connection to another one: what
+            // followed belongs to that connection, wherever it is now.
             slot = slotOf(connection);
             if (slot == 0)
                 return;
@@ -230,7 +207,6 @@ void SlotTable::intake(int slot, unsigned generation, const QByteArray& bytes)
 
 void SlotTable::tick()
 {
-    // The overflow socket counts too: while a draft runs it may hold a returning player.
     for (int k = 1; k <= kOverflow; ++k) {
         Socket& s = sockets_[k];
         if (!s.open)
@@ -238,6 +214,137 @@ void SlotTable::tick()
         ++s.silentTicks;
         ++s.occupiedTicks;
     }
+    QList<WaiterId> expired;
+    for (Waiter& w : waiters_) {
+        if (--w.ticksLeft <= 0)
+            expired.append(w.id);
+    }
+    for (const WaiterId id : expired) {
+        if (!hasWaiter(id))
+            continue;  // an earlier expiry's handler dealt with it
+        emit waiterExpired(id);
+        if (const auto it = findWaiter(id); it != waiters_.end())
+            dismiss(it);
+    }
+}
+
+// --- waiters ----------------------------------------------------------------------------------
+
+void SlotTable::wait(std::unique_ptr<Connection> connection)
+{
+    const QString address = connection->peerAddress();
+    bool refused = int(waiters_.size()) >= kMaxWaiters;
+    for (const Waiter& w : waiters_)
+        refused = refused || (!address.isEmpty() && w.connection->peerAddress() == address);
+    if (refused) {
+        connection->write(Wire::stat(kServerFull));
+        connection->close();
+        connection.release()->deleteLater();
+        return;
+    }
+    Waiter& w = waiters_.emplace_back();
+    w.id = nextWaiter_++;
+    w.connection = std::move(connection);
+    const WaiterId id = w.id;
+    Connection* c = w.connection.get();
+    connect(c, &Connection::received, this, [this, id](const QByteArray& bytes) { waiterRead(id, bytes); });
+    connect(c, &Connection::peerClosed, this, [this, id] {
+        if (const auto it = findWaiter(id); it != waiters_.end())
+            dismiss(it);
+    });
+    c->write(Wire::helo(kOverflow));
+}
+
+void SlotTable::waiterRead(WaiterId waiter, const QByteArray& bytes)
+{
+    const auto it = findWaiter(waiter);
+    if (it == waiters_.end() || it->answered)
+        return;
+    for (const char byte : bytes) {
+        if (byte == '\r' || byte == '\n')
+            continue;
+        if (++it->bytesRead > kWaiterBytes) {
+            dismiss(it);
+            return;
+        }
+        if (byte != '~') {
+            it->unread.append(byte);
+            continue;
+        }
+        const QByteArray letters = it->unread.left(4);
+        if (letters == "BACK" || letters == "NAME") {
+            it->answered = true;
+            const QString answer = QString::fromLatin1(it->unread);
+            it->unread.clear();
+            // The handler may seat, hold or close it: nothing here touches it afterwards.
+            emit waiterAnswered(waiter, answer);
+            return;
+        }
+        it->unread.clear();
+    }
+}
+
+std::list<SlotTable::Waiter>::iterator SlotTable::findWaiter(WaiterId waiter)
+{
+    return std::find_if(waiters_.begin(), waiters_.end(), [waiter](const Waiter& w) { return w.id == waiter; });
+}
+
+void SlotTable::dismiss(std::list<Waiter>::iterator it)
+{
+    Connection* c = it->connection.release();
+    c->disconnect(this);
+    c->close();
+    // It may still be on the call stack, inside its own signal.
+    c->deleteLater();
+    waiters_.erase(it);
+}
+
+bool SlotTable::hasWaiter(WaiterId waiter) const
+{
+    return std::any_of(waiters_.begin(), waiters_.end(), [waiter](const Waiter& w) { return w.id == waiter; });
+}
+
+QString SlotTable::waiterAddress(WaiterId waiter) const
+{
+    for (const Waiter& w : waiters_) {
+        if (w.id == waiter)
+            return w.connection->peerAddress();
+    }
+    return QString();
+}
+
+void SlotTable::holdWaiter(WaiterId waiter, int ticks)
+{
+    if (const auto it = findWaiter(waiter); it != waiters_.end())
+        it->ticksLeft = ticks;
+}
+
+bool SlotTable::seatWaiter(WaiterId waiter, int to)
+{
+    const auto it = findWaiter(waiter);
+    if (it == waiters_.end() || to < 1 || to > Limits::kSlots || sockets_[to].open)
+        return false;
+    std::unique_ptr<Connection> connection = std::move(it->connection);
+    connection->disconnect(this);
+    waiters_.erase(it);
+    attach(to, std::move(connection));
+    return true;
+}
+
+void SlotTable::turnAwayWaiter(WaiterId waiter, const QStringList& lastWords)
+{
+    const auto it = findWaiter(waiter);
+    if (it == waiters_.end())
+        return;
+    for (const QString& text : lastWords)
+        it->connection->write(text);
+    dismiss(it);
+}
+
+void SlotTable::closeWaiters()
+{
+    while (!waiters_.empty())
+        dismiss(waiters_.begin());
 }
 
 int SlotTable::silentTicks(int slot) const
@@ -323,6 +430,7 @@ void SlotTable::sendClosToConnected()
 void SlotTable::closeAll()
 {
     closeListener();
+    closeWaiters();
     for (int k = 1; k <= kOverflow; ++k)
         release(k);
 }

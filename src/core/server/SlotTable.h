@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <array>
+#include <list>
 #include <memory>
 
 class Listener;
 
 // The server's ten sockets: 0 the listener (held apart), 1..8 the player slots, 9 the overflow
-// socket that turns a ninth player away (while a draft runs: holds it for its answer). It admits connections into the lowest free
+// socket that turns a ninth player away. While a draft runs, a new connection gets no slot: it
+// waits for its answer beside the others (see the waiters below). It admits connections into the lowest free
 // slot, cuts each slot's bytes into messages, and offers Send / Broadcast / DropPlayer. What a
 // message or a departure means is the lobby's business: it hears of both through signals,
 // synchronously, in the order they happen.
@@ -44,20 +46,37 @@ public:
     void DropPlayer(int slot);
 
     // --- while a draft runs: away seats and players coming back ---
-    // On, a new connection is never put into a reserved slot, the overflow socket greets it
-    // with "HELO9~" and holds it for its answer, its messages are read, and no address is
-    // turned away as a duplicate: who it is shows only in its answer.
+    // On, a new connection gets no slot: it is greeted with "HELO9~" and waits for its answer
+    // as a waiter, and no address is turned away as a duplicate: who it is shows only in its
+    // answer.
     void setDraftRunning(bool running);
     bool draftRunning() const { return draftRunning_; }
     // A reserved slot belongs to an away seat; it is free but never given to a newcomer.
     void setReserved(int slot, bool reserved);
     bool isReserved(int slot) const;
-    // Moves the connection on socket `from` (1..9) into the free slot `to` (1..8). False when
-    // either is not possible; nothing changes then.
-    bool moveConnection(int from, int to);
     // Closes a socket without reporting a departure: the connection was never a player's, or
     // its player goes on through another one.
     void closeQuietly(int slot);
+
+    // --- waiters: connections without a slot, waiting for their answer while a draft runs ---
+    // Each costs a few hundred bytes at most and a few seconds: a stranger who holds one blocks
+    // nobody else, and one address holds at most one.
+    static constexpr int kWaitTicks = 5;      // seconds a waiter has to give its answer
+    static constexpr int kMaxWaiters = 16;    // beyond these, "Server is full"
+    static constexpr int kWaiterBytes = 256;  // read before the answer; more is not a player
+    // The answer a waiter gave: its first BACK or NAME; everything before it (VERS, PING) is
+    // passed over unread, everything after it is dropped.
+    using WaiterId = quint64;
+    int waiterCount() const { return int(waiters_.size()); }
+    bool hasWaiter(WaiterId waiter) const;
+    QString waiterAddress(WaiterId waiter) const;
+    // Keeps a waiter that has answered for `ticks` more seconds (the host is deciding).
+    void holdWaiter(WaiterId waiter, int ticks);
+    // Moves the waiter into the free slot `to` (1..8); false when it is gone or the slot taken.
+    bool seatWaiter(WaiterId waiter, int to);
+    // Sends the texts, then closes the waiter.
+    void turnAwayWaiter(WaiterId waiter, const QStringList& lastWords);
+    void closeWaiters();
 
     Connection::State slotState(int slot) const;
     // Any of the sockets 1..9 not closed.
@@ -78,7 +97,7 @@ public:
 
     // One more second on every occupied slot's two counts below.
     void tick();
-    // Ticks since anything at all arrived on socket 1..9 (or since it was taken); 0 when free.
+    // Ticks since a whole message arrived on socket 1..9 (or since it was taken); 0 when free.
     int silentTicks(int slot) const;
     // Ticks since socket 1..9 was taken (its HELO); 0 when free.
     int occupiedTicks(int slot) const;
@@ -90,6 +109,11 @@ signals:
     void messageReceived(int slot, const QString& message);
     // Slot 1..8 has just been emptied (peer close, a failed send, DropPlayer).
     void slotFreed(int slot);
+    // A waiter's answer, a whole message without its "~" ("BACKAnn|...", "NAMEAnn").
+    void waiterAnswered(SlotTable::WaiterId waiter, const QString& message);
+    // A waiter ran out of time (held ones included); it is closed when the handlers return,
+    // unless one of them turned it away first.
+    void waiterExpired(SlotTable::WaiterId waiter);
 
 private:
     struct Socket {
@@ -112,8 +136,23 @@ private:
     void sendBytes(int slot, const QByteArray& bytes);
     static bool validSocket(int slot) { return slot >= 1 && slot <= kOverflow; }
 
+    struct Waiter {
+        WaiterId id = 0;
+        std::unique_ptr<Connection> connection;
+        QByteArray unread;  // since the last "~", CR and LF left out
+        int bytesRead = 0;
+        int ticksLeft = kWaitTicks;
+        bool answered = false;
+    };
+    void wait(std::unique_ptr<Connection> connection);
+    void waiterRead(WaiterId waiter, const QByteArray& bytes);
+    std::list<Waiter>::iterator findWaiter(WaiterId waiter);
+    void dismiss(std::list<Waiter>::iterator it);
+
     std::unique_ptr<Listener> listener_;
     std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
     std::array<bool, kOverflow + 1> reserved_{};
     bool draftRunning_ = false;
+    std::list<Waiter> waiters_;
+    WaiterId nextWaiter_ = 1;
 };

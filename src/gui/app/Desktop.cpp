@@ -1,9 +1,12 @@
 #include "gui/app/Desktop.h"
 
 #include "core/Session.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Titles.h"
 #include "gui/app/AboutBox.h"
 #include "gui/app/LauncherWindow.h"
 #include "gui/base/CaptionFit.h"
+#include "gui/base/Prompter.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
@@ -14,9 +17,20 @@
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ServerWindow.h"
 
+#include <QApplication>
+#include <QDir>
+
+const QString Desktop::kSettingsNotSaved = QStringLiteral("Settings could not be saved");
+
 Desktop::Desktop(Session& session, Prompter& prompter) : session_(session), prompter_(prompter)
 {
     CaptionFit::install();
+    // The store reports a run of failures once; the player hears of it, before the next start
+    // finds the options and window places gone.
+    connect(&session_.settings(), &Settings::writeFailed, this, [this](const QString& path, const QString& reason) {
+        prompter_.warn(QApplication::activeWindow(), Titles::kProgram,
+                       kSettingsNotSaved + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    });
 }
 
 Desktop::~Desktop()

@@ -28,6 +28,9 @@ class ServerWindow;
 class Desktop : public QObject, public Desk {
     Q_OBJECT
 public:
+    // The box when the settings store cannot write its file, the path and reason below it.
+    static const QString kSettingsNotSaved;  // "Settings could not be saved"
+
     Desktop(Session& session, Prompter& prompter);
     ~Desktop() override;
 

@@ -97,6 +97,16 @@ ClientWindow::ClientWindow(Desk& desktop)
     roundFont.setBold(true);
     lblRound->setFont(roundFont);
 
+    // The Rochester countdown's place and look, in the window rather than the Rochester table.
+    lblBTick = Twips::place<QLabel>(this, "lblBTick", 2640, 4800, 615, 375);
+    lblBTick->setFont(QFont(QStringLiteral("Courier New"), 18, QFont::Bold));
+    lblBTick->hide();
+    const BoosterPicking& booster = client_.booster();
+    lblBTick->setText(booster.tickText());
+    lblBTick->setEnabled(booster.tickEnabled());
+    connect(&booster, &BoosterPicking::tickTextChanged, lblBTick, &QLabel::setText);
+    connect(&booster, &BoosterPicking::tickEnabledChanged, lblBTick, &QLabel::setEnabled);
+
     WindowPlacement::restorePosition(*this, desktop_.session().settings(), kPlacementKey);
     // Only the status area shows until the draft type is known.
     setOuterSizeTwips(kStatusWidth, kStatusHeight);
@@ -382,7 +392,8 @@ void ClientWindow::showLayout()
         setOuterSizeTwips(client_.table().wide() ? kDraftWidth : kStatusWidth, kStatusHeight);
         break;
     case TableModel::Layout::Booster:
-        setOuterSizeTwips(kDraftWidth, kBoosterHeight);
+        setOuterSizeTwips(kDraftWidth, client_.table().boosterSeconds() > 0 ? kTimedBoosterHeight : kBoosterHeight);
+        lblBTick->setVisible(client_.table().boosterSeconds() > 0);
         fraBooster->show();
         fraRoch->hide();
         pickedView->setListsHeight(kPickedListsHeight);
@@ -390,6 +401,7 @@ void ClientWindow::showLayout()
     case TableModel::Layout::Rochester:
         setOuterSizeTwips(kDraftWidth, kRochesterHeight);
         fraBooster->hide();
+        lblBTick->hide();
         fraRoch->show();
         // No picked cards show while a Rochester pack is being drafted.
         pickedView->setViewsVisible(false);

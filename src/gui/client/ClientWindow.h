@@ -36,6 +36,8 @@ public:
     static constexpr int kStatusHeight = 975;
     static constexpr int kDraftWidth = 5865;
     static constexpr int kBoosterHeight = 5145;
+    // A timed Booster table shows its countdown below the table, where the Rochester one is.
+    static constexpr int kTimedBoosterHeight = 5640;
     static constexpr int kRochesterHeight = 7200;
     static constexpr int kPickedListsHeight = 4100;
     // The card window stands just right of the client window, level with its top.
@@ -71,6 +73,7 @@ private:
     // Beside the Rejoin offer: a player whose server does not come back builds a deck anyway.
     QPushButton* cmdBuildDeck;
     QLabel* lblRound;
+    QLabel* lblBTick;  // the Booster pick countdown, at a timed table
 
     QFrame* fraBooster;
     std::array<CircleShape*, Limits::kSeats> shaSeat;

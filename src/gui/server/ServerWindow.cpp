@@ -1,6 +1,7 @@
 #include "gui/server/ServerWindow.h"
 
 #include "core/Session.h"
+#include "core/chat/ChatLog.h"
 #include "core/cards/SetData.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 
 
 const QString ServerWindow::kCaption = QStringLiteral("Quillmoor Server");
@@ -34,6 +36,18 @@ const QString ServerWindow::kAwayMarker = QStringLiteral(" (away)");
 const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in ");
 const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
 const QString ServerWindow::kContinueDraft = QStringLiteral("Continue the draft that was interrupted at pack %1, pick %2?");
+const QString ServerWindow::kWaitingMarker = QStringLiteral(" (waiting %1 s)");
+const QString ServerWindow::kStartTimedAnyway = QStringLiteral("Start with the pick timer anyway? (No: start untimed)");
+
+QString ServerWindow::consentQuestion(const QString& name, int seatNumber)
+{
+    return QStringLiteral("%1 wants to take back seat %2 \u2014 allow?").arg(name).arg(seatNumber);
+}
+
+QString ServerWindow::refusalNotice(const QString& name, const QString& address)
+{
+    return QStringLiteral("A return for %1's seat from %2 was refused.").arg(name, address);
+}
 
 namespace {
 
@@ -83,6 +97,7 @@ ServerWindow::ServerWindow(Desk& desktop)
     setObjectName(QStringLiteral("frmServer"));
     setWindowTitle(kCaption);
     setFixedSize(Twips::size(7230, 2895));
+    waited_.fill(-1);
 
     buildConnectionSide();
     buildDraftOptions();
@@ -92,6 +107,7 @@ ServerWindow::ServerWindow(Desk& desktop)
 
 ServerWindow::~ServerWindow()
 {
+    server_.rejoin().disconnect(this);
     server_.disconnect(this);
     server_.players().disconnect(this);
     server_.console().disconnect(this);
@@ -175,6 +191,7 @@ void ServerWindow::buildDraftOptions()
 
     chkTimed = Twips::place<QCheckBox>(fraDraft, "chkTimed", 120, 840, 900, 255, QStringLiteral("&Timed"));
     chkTimed->setChecked(true);
+    connect(chkTimed, &QCheckBox::toggled, this, &ServerWindow::timedClicked);
 
     lblSecs = Twips::place<QLabel>(fraDraft, "lblSecs", 1020, 840, 330, 255);
     lblSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -190,6 +207,13 @@ void ServerWindow::buildDraftOptions()
     chkFixSeats = Twips::place<QCheckBox>(fraDraft, "chkFixSeats", 120, 1410, 1515, 255, QStringLiteral("&Fix Seats"));
 
     chkReal = Twips::place<QCheckBox>(fraDraft, "chkReal", 120, 1725, 1515, 255, QStringLiteral("Try &real packs"));
+
+    // In the row beside the timer's bar that the options leave free.
+    lblPackSize = Twips::place<QLabel>(fraDraft, "lblPackSize", 120, 1125, 750, 255, QStringLiteral("C&ube pack"));
+    spnPackSize = Twips::place<QSpinBox>(fraDraft, "spnPackSize", 885, 1095, 465, 300);
+    spnPackSize->setRange(DraftSetup::kMinCubePackSize, DraftSetup::kMaxCubePackSize);
+    spnPackSize->setValue(DraftSetup().cubePackSize);
+    lblPackSize->setBuddy(spnPackSize);
 
     connect(optBooster, &QRadioButton::toggled, this, &ServerWindow::draftTypeChosen);
     optBooster->setChecked(true);
@@ -208,6 +232,7 @@ void ServerWindow::buildDraftOptions()
                     packOptionChosen(i);
             });
         }
+        connect(cboPack[i], &QComboBox::currentTextChanged, this, &ServerWindow::showCubeChoice);
     }
     optPack[kFirstPackOption]->setChecked(true);
 
@@ -227,9 +252,14 @@ void ServerWindow::wireServer()
     connect(&server_.logs(), &DraftLogWriter::written, this, [this](const QString& folder) {
         desktop_.prompter().inform(this, Titles::kProgram, kLogsWritten + QDir::toNativeSeparators(folder));
     }, Qt::QueuedConnection);
-    connect(&server_.logs(), &DraftLogWriter::failed, this, [this](const QString& where) {
-        desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(where));
+    connect(&server_.logs(), &DraftLogWriter::failed, this, [this](const QString& path, const QString& reason) {
+        desktop_.prompter().warn(this, Titles::kProgram, kLogsFailed + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason);
     }, Qt::QueuedConnection);
+    // Asked outside the server's own handling of the request: the box runs its own event loop.
+    connect(&server_.rejoin(), &Rejoin::consentRequested, this, &ServerWindow::askConsent, Qt::QueuedConnection);
+    connect(&server_.rejoin(), &Rejoin::returnRefused, this, [this](int, const QString& name, const QString& address) {
+        desktop_.session().chatLog().Receive(refusalNotice(name, address));
+    });
     connect(&server_.players(), &PlayerTable::lightChanged, this, [this](int i, bool visible, bool bright) {
         if (i < 0 || i >= DraftServer::kSlots)
             return;
@@ -248,6 +278,8 @@ void ServerWindow::wireServer()
     });
     connect(&server_, &DraftServer::connectionHoleFound, this, &ServerWindow::connectionHoleFound);
     connect(&server_, &DraftServer::seatFixingRequested, this, &ServerWindow::fixSeats);
+    connect(&server_, &DraftServer::waitingChanged, this, &ServerWindow::showWaiting);
+    connect(&server_, &DraftServer::draftEnded, this, &ServerWindow::showWaiting);
 
     // The server may already hold state when this window is made.
     for (int i = 0; i < DraftServer::kSlots; ++i) {
@@ -267,9 +299,12 @@ void ServerWindow::load()
     txtPort->setText(typed.portText);
 
     const DraftSetup stored = DraftStart::storedSetup(settings);
+    timers_.timed = stored.timed;
+    timers_.timeValue = stored.timeValue;
+    timers_.boosterTimed = stored.boosterTimed;
+    timers_.boosterSeconds = stored.boosterSeconds;
     (stored.type == DraftType::Booster ? optBooster : optRochester)->setChecked(true);
-    chkTimed->setChecked(stored.timed);
-    vsbSecs->setValue(stored.timeValue);
+    draftTypeChosen();
     chkFixSeats->setChecked(stored.fixSeats);
     // Silence and real packs live in the server, which read the same keys when it was made.
     chkSilence->setChecked(server_.silence());
@@ -307,16 +342,47 @@ void ServerWindow::loadPackGroup(const DraftSetup& stored)
 
 void ServerWindow::draftTypeChosen()
 {
+    // Both types may be timed; the bar and the box switch to the chosen type's own values.
     const bool rochester = optRochester->isChecked();
-    chkTimed->setEnabled(rochester);
-    lblSecs->setEnabled(rochester);
-    vsbSecs->setEnabled(rochester);
+    switchingType_ = true;
+    if (rochester) {
+        vsbSecs->setRange(0, kSecsMax);
+        vsbSecs->setValue(timers_.timeValue);
+        chkTimed->setChecked(timers_.timed);
+    } else {
+        // The top of the bar is the longest time, as for Rochester.
+        vsbSecs->setRange(0, DraftSetup::kMaxBoosterSeconds - DraftSetup::kMinBoosterSeconds);
+        vsbSecs->setValue(DraftSetup::kMaxBoosterSeconds - timers_.boosterSeconds);
+        chkTimed->setChecked(timers_.boosterTimed);
+    }
+    switchingType_ = false;
+    showSecs(vsbSecs->value());
+}
+
+void ServerWindow::timedClicked(bool on)
+{
+    if (switchingType_)
+        return;
+    (optRochester->isChecked() ? timers_.timed : timers_.boosterTimed) = on;
 }
 
 void ServerWindow::packOptionChosen(int k)
 {
     for (int i = kFirstPackOption; i < kPackLists; ++i)
         cboPack[i]->setEnabled(i <= k);
+    showCubeChoice();
+}
+
+void ServerWindow::showCubeChoice()
+{
+    // The lists are locked once the draft starts, and this with them: nothing changes after.
+    if (!spnPackSize)
+        return;
+    bool cube = false;
+    for (int pack = 1; pack <= selectedPackCount() && !cube; ++pack)
+        cube = server_.isCube(cboPack[pack - 1]->currentText());
+    lblPackSize->setEnabled(cube);
+    spnPackSize->setEnabled(cube);
 }
 
 int ServerWindow::selectedPackCount() const
@@ -332,18 +398,36 @@ DraftSetup ServerWindow::draftSetup() const
 {
     DraftSetup setup;
     setup.type = optBooster->isChecked() ? DraftType::Booster : DraftType::Rochester;
-    setup.timed = chkTimed->isChecked();
-    setup.timeValue = vsbSecs->value();
+    setup.timed = timers_.timed;
+    setup.timeValue = timers_.timeValue;
+    setup.boosterTimed = timers_.boosterTimed;
+    setup.boosterSeconds = timers_.boosterSeconds;
     setup.fixSeats = chkFixSeats->isChecked();
     setup.packCount = selectedPackCount();
     for (const QComboBox* list : cboPack)
         setup.packSets.append(list->currentText());
+    setup.cubePackSize = spnPackSize->value();
     return setup;
 }
 
 void ServerWindow::startDraft()
 {
-    switch (server_.startDraft(draftSetup())) {
+    DraftSetup setup = draftSetup();
+    // A player whose program cannot show the timer would only find cards missing: the host
+    // decides whether the table is timed all the same.
+    if (setup.type == DraftType::Booster && setup.boosterTimed && server_.draftState() == DraftPhase::NotStarted
+        && DraftStart::countPlayers(server_.players().shownNames()) > 0) {
+        QStringList lines;
+        for (const QString& name : server_.olderClients())
+            lines.append(DraftServer::olderClientWarning(name));
+        if (!lines.isEmpty()) {
+            lines.append(QString());
+            lines.append(kStartTimedAnyway);
+            if (!desktop_.prompter().ask(this, DraftStart::kTitle, lines.join(QLatin1Char('\n'))))
+                setup.boosterTimed = false;
+        }
+    }
+    switch (server_.startDraft(setup)) {
     case DraftServer::StartResult::NoPlayers:
         desktop_.prompter().warn(this, DraftStart::kTitle, DraftStart::kNoPlayers);
         break;
@@ -361,10 +445,12 @@ void ServerWindow::startDraft()
 void ServerWindow::lockSetup()
 {
     // Real packs stay open: each pack follows the box as it stands when the pack is made.
-    for (QWidget* w : {static_cast<QWidget*>(cmdKick), static_cast<QWidget*>(cmdStart),
+    // Kick stays: during the draft it moves a seat on, which then drafts on its own.
+    for (QWidget* w : {static_cast<QWidget*>(cmdStart),
                        static_cast<QWidget*>(optBooster), static_cast<QWidget*>(optRochester),
                        static_cast<QWidget*>(chkTimed), static_cast<QWidget*>(lblSecs),
-                       static_cast<QWidget*>(vsbSecs), static_cast<QWidget*>(chkFixSeats)})
+                       static_cast<QWidget*>(vsbSecs), static_cast<QWidget*>(chkFixSeats),
+                       static_cast<QWidget*>(lblPackSize), static_cast<QWidget*>(spnPackSize)})
         w->setEnabled(false);
     for (QComboBox* list : cboPack)
         list->setEnabled(false);
@@ -397,7 +483,18 @@ void ServerWindow::seatsFixed(const Seating& seating)
     server_.StartUp2(seating);
 }
 
-void ServerWindow::showSecs(int value) { lblSecs->setText(DraftStart::secondsText(value)); }
+void ServerWindow::showSecs(int value)
+{
+    if (optRochester->isChecked()) {
+        if (!switchingType_)
+            timers_.timeValue = value;
+        lblSecs->setText(DraftStart::secondsText(value));
+    } else {
+        if (!switchingType_)
+            timers_.boosterSeconds = DraftSetup::kMaxBoosterSeconds - value;
+        lblSecs->setText(QString::number(DraftSetup::kMaxBoosterSeconds - value));
+    }
+}
 
 void ServerWindow::namesClicked()
 {
@@ -501,7 +598,27 @@ void ServerWindow::fatal(const QString& text)
 
 QString ServerWindow::rowText(int index) const
 {
-    return server_.players().shownName(index) + (server_.players().at(index).away ? kAwayMarker : QString());
+    QString text = server_.players().shownName(index) + (server_.players().at(index).away ? kAwayMarker : QString());
+    if (index >= 0 && index < Limits::kSlots && waited_[index] >= 0)
+        text += kWaitingMarker.arg(waited_[index]);
+    return text;
+}
+
+void ServerWindow::showWaiting()
+{
+    std::array<int, Limits::kSlots> waited;
+    waited.fill(-1);
+    for (const DraftEngine::Wait& w : server_.waiting()) {
+        const int index = server_.slotOfSeat(w.seat) - 1;
+        if (index >= 0 && index < Limits::kSlots)
+            waited[index] = w.waited;
+    }
+    for (int index = 0; index < Limits::kSlots; ++index) {
+        if (waited[index] == waited_[index])
+            continue;
+        waited_[index] = waited[index];
+        showRow(index);
+    }
 }
 
 void ServerWindow::showRow(int index)
@@ -516,3 +633,14 @@ void ServerWindow::savePlacement()
 }
 
 void ServerWindow::keepStoredPlacement(Settings& settings) { WindowPlacement::keepPosition(settings, kPlacementKey); }
+
+void ServerWindow::askConsent(int index, const QString& name, const QString& address)
+{
+    // Seats as the players count them, from 1.
+    const bool yes = desktop_.prompter().ask(this, Titles::kProgram, consentQuestion(name, server_.seatOfSlot(index) + 1));
+    // The address pins the answer to the connection the host was asked about.
+    if (yes)
+        server_.rejoin().allow(name, address);
+    else
+        server_.rejoin().deny(name, address);
+}

@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
 class Settings;
 
 // frmServer: the host's console. The left side opens the listener and shows the players by
@@ -38,6 +39,13 @@ public:
     static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
     // "Continue the draft that was interrupted at pack %1, pick %2?", asked at Listen
     static const QString kContinueDraft;
+    static const QString kWaitingMarker;  // " (waiting %1 s)", after a seat the draft waits for
+    // After the older programs' names, before a timed Booster start: Yes starts timed.
+    static const QString kStartTimedAnyway;
+    // The host's question for a player who asks for its seat without the key.
+    static QString consentQuestion(const QString& name, int seatNumber);
+    // The chat notice of a refused return: the name and the address, never the key.
+    static QString refusalNotice(const QString& name, const QString& address);
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -84,6 +92,9 @@ private:
     QLabel* lblSecs;
     QCheckBox* chkFixSeats;
     QCheckBox* chkReal;
+    // The cards of each pack a cube deals; enabled while a pack in use is a cube.
+    QLabel* lblPackSize = nullptr;
+    QSpinBox* spnPackSize = nullptr;
     QGroupBox* fraPacks;
     // Indexed like the pack-count options they stand for: [2] to [5]; [0] and [1] are null.
     std::array<QRadioButton*, kPackLists> optPack{};
@@ -113,6 +124,7 @@ private:
     void namesClicked();
     void draftTypeChosen();
     void packOptionChosen(int k);
+    void showCubeChoice();
     void showSecs(int value);
     void startDraft();
     void lockSetup();
@@ -121,7 +133,16 @@ private:
     void seatsFixed(const Seating& seating);
     void fatal(const QString& text);
     void showRow(int index);
+    void showWaiting();
+    void timedClicked(bool on);
+    void askConsent(int index, const QString& name, const QString& address);
 
     Desk& desktop_;
     DraftServer& server_;
+    // chkTimed and vsbSecs show the options of the draft type chosen; each type keeps its own.
+    DraftSetup timers_;
+    // Until the first type is chosen the controls are being built: nothing is taken from them.
+    bool switchingType_ = true;
+    // Per row: the seconds the draft has waited for its seat, -1 when it does not wait.
+    std::array<int, Limits::kSlots> waited_{};
 };

@@ -3,6 +3,7 @@
 
 #include "core/chat/ChatLog.h"
 #include "core/deck/DeckBuilder.h"
+#include "core/shell/Settings.h"
 #include "core/table/DraftInfo.h"
 
 #include <QSignalSpy>
@@ -10,6 +11,11 @@
 #include <QTimer>
 
 using Light = ClientLink::Light;
+
+namespace {
+const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString kOtherKey = QStringLiteral("fedcba9876543210fedcba9876543210");
+} // namespace
 
 class TestDraftClient : public QObject {
     Q_OBJECT
@@ -171,6 +177,66 @@ private slots:
         QCOMPARE(pauses.count(), 1);
     }
 
+    // A timed Booster table: the countdown shows the server's clock, the selection goes to the
+    // server as it changes, and the card taken when time ran out is filed as a pick of our own.
+    void boosterCountdownSelectionAndTakenCard()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        s.deliver(QStringLiteral("SEAT00~SEAT11~INFOB160~ROUN1~BTIM20~BOOSBAsh|UBog|GCap|~"));
+        BoosterPicking& booster = s.client().booster();
+        QCOMPARE(booster.tickText(), QStringLiteral(":20"));
+        QVERIFY(booster.tickEnabled());
+        QVERIFY(booster.tmrBooster().isActive());
+        for (int i = 0; i < 3; ++i)
+            booster.pickTick();
+        QCOMPARE(booster.tickText(), QStringLiteral(":17"));
+
+        s.pack().setSelectedRow(1);
+        s.pack().setSelectedRow(1);
+        s.pack().setSelectedRow(2);
+        QCOMPARE(s.connection->take(), QStringLiteral("BSELUBog~BSELGCap~"));
+
+        for (int i = 0; i < 30; ++i)
+            booster.pickTick();
+        // At ":00" the countdown waits for the server; it picks nothing itself.
+        QCOMPARE(booster.tickText(), QStringLiteral(":00"));
+        QCOMPARE(s.connection->take(), QString());
+        QVERIFY(s.pack().pickOpen());
+
+        s.deliver(QStringLiteral("BTAKGCap~"));
+        QCOMPARE(s.pack().entries(), (QStringList{"BAsh", "UBog"}));
+        QVERIFY(!s.pack().pickOpen());
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Cap"});
+        QVERIFY(!booster.tickEnabled());
+        QCOMPARE(s.connection->take(), QString());
+        // A second word of the same card finds no open pick: nothing is filed twice.
+        s.deliver(QStringLiteral("BTAKUBog~"));
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Cap"});
+
+        // The next pack's clock, and a pick of our own stops it.
+        s.deliver(QStringLiteral("BTIM13~BOOSWDawn|~"));
+        QCOMPARE(booster.tickText(), QStringLiteral(":13"));
+        s.pack().setSelectedRow(0);
+        s.connection->take();
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDWDawn~BPCK~"));
+        QVERIFY(!booster.tmrBooster().isActive());
+        QCOMPARE(s.client().picked().pickOrderLines(), (QStringList{"Dawn", "Cap"}));  // newest first
+    }
+
+    // An untimed table hears the old bytes and sends them: no clock, no selection.
+    void untimedBoosterSendsNoSelection()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        s.deliver(QStringLiteral("SEAT00~INFOB~ROUN1~BOOSBAsh|UBog|~"));
+        QVERIFY(!s.client().booster().tickEnabled());
+        s.pack().setSelectedRow(1);
+        s.client().MakePick(false);
+        QCOMPARE(s.connection->take(), QStringLiteral("CARDUBog~BPCKBAsh|~"));
+    }
+
     void malformedPayloadsChangeNothing_data()
     {
         QTest::addColumn<QString>("message");
@@ -195,8 +261,8 @@ private slots:
         QCOMPARE(s.connection->written(), QString());
     }
     // A connection lost while the draft runs offers to rejoin: the same address, port and
-    // name, BACK to whatever greeting comes (the overflow's too), and PICK rebuilds the picks
-    // as if they had been made here.
+    // name, BACK with the seat's key to whatever greeting comes (the overflow's too). The picks
+    // stay until the seat is given back; then PICK rebuilds them as if made here.
     void rejoinRebuildsThePicks_data()
     {
         QTest::addColumn<bool>("failed");
@@ -208,7 +274,8 @@ private slots:
         QFETCH(bool, failed);
         ClientSession s;
         s.greetAs(2, QStringLiteral("Ann"), QStringLiteral("10.0.0.5"));
-        s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SEAT00~SEAT11~INFOB~ROUN1~BOOSBBlack Knight|UTidings|~"));
+        s.deliver(QStringLiteral("NAME0Bob~NAME1Ann~SKEY") + kKey + QStringLiteral("~SEAT00~SEAT11~INFOB~ROUN1~"
+                                                                                     "BOOSBBlack Knight|UTidings|~"));
         s.pack().setSelectedRow(0);
         s.client().MakePick(false);
         const DeckBuilder& deck = s.session->deckBuilder();
@@ -228,16 +295,17 @@ private slots:
         QCOMPARE(s.connection->connectHost, QStringLiteral("10.0.0.5"));
         QCOMPARE(s.connection->connectPort, quint16(5252));
         QVERIFY(!s.client().canRejoin());
-        QCOMPARE(s.client().picked().pickOrderLines(), QStringList());
-        QCOMPARE(deck.sideboardCount(), 0);
-        QVERIFY(!s.pack().pickOpen());
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Black Knight"});
 
         s.connection->open();
         s.deliver(QStringLiteral("HELO9~"));
-        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
-        s.deliver(QStringLiteral("HELO2~NAME0Bob~NAME1Ann~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOB~ROUN1~"
-                                 "PICKBBlack Knight~PICKGGiant Growth~PICKUTidings~BOOSRShock|WPlains Guard|~"));
-        QCOMPARE(s.connection->take(), QString());
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn|") + kKey + QStringLiteral("~"));
+        QCOMPARE(deck.sideboardCount(), 1);
+        s.deliver(QStringLiteral("HELO2~NAME0Bob~NAME1Ann~SKEY") + kOtherKey
+                  + QStringLiteral("~SEAT00~SEAT11~PAKSMirage|Mirage|Mirage||||~INFOB~ROUN1~"
+                                   "PICKBBlack Knight~PICKGGiant Growth~PICKUTidings~BOOSRShock|WPlains Guard|~"));
+        // Back on its seat's slot, the client says what it understands.
+        QCOMPARE(s.connection->take(), QStringLiteral("CAPSBTIM|~"));
         QCOMPARE(s.clientLink().statusText(), QStringLiteral("Connected as 2"));
         QCOMPARE(s.table().mySlot(), 2);
         QCOMPARE(s.table().mySeat(), 1);
@@ -249,11 +317,107 @@ private slots:
                               "Giant Growth", " "}));
         QCOMPARE(deck.sideboardCount(), 3);
         QVERIFY(s.pack().pickOpen());
+        // The fresh key replaces the one used.
+        QCOMPARE(s.client().seatKeys().keyFor(QStringLiteral("10.0.0.5"), 5252, QStringLiteral("Ann")), kOtherKey);
 
         // It picks on from here as before.
         s.pack().setSelectedRow(1);
         s.client().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDWPlains Guard~BPCKRShock|~"));
+    }
+
+    // Turned away on its return, the player keeps its picks and its pack, is told why, and may
+    // try again.
+    void refusedReturnKeepsThePicks()
+    {
+        ClientSession s;
+        s.greetAs(2);
+        s.deliver(QStringLiteral("SEAT00~SEAT11~INFOB~ROUN1~BOOSBElk|UJay|GOwl|~"));
+        s.pack().setSelectedRow(0);
+        s.client().MakePick(false);
+        s.deliver(QStringLiteral("BOOSRBat|~"));
+        s.connection->closeFromPeer();
+        s.connection->take();
+        s.client().rejoin();
+        s.connection->open();
+        s.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));  // no key was ever given
+        s.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+
+        QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Elk"});
+        QCOMPARE(s.session->deckBuilder().sideboardCount(), 1);
+        QCOMPARE(s.pack().entries(), QStringList{"RBat"});
+        QCOMPARE(s.clientLink().statusText(), DraftClient::kReturnRefused);
+        QVERIFY(s.client().canRejoin());
+    }
+
+    // The key is on disk as soon as it comes, beside the server and the name, and gone when
+    // the draft ends or the player leaves; a key of the wrong shape is not kept.
+    void keyIsKeptInTheSettingsUntilTheDraftEnds_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("draft over") << QStringLiteral("OVER~") << false;
+        QTest::newRow("left by choice") << QString() << true;
+        QTest::newRow("malformed key") << QStringLiteral("SKEY0123~SKEY") + kOtherKey.toUpper() + QStringLiteral("~")
+                                       << false;
+    }
+    void keyIsKeptInTheSettingsUntilTheDraftEnds()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, leaves);
+        ClientSession s;
+        s.greetAs(3, QStringLiteral("Ann"), QStringLiteral("host.example"));
+        s.deliver(QStringLiteral("SKEY") + kKey + QStringLiteral("~INFOB~"));
+        const auto stored = [&] {
+            return Settings(s.settingsFile.path()).read(Sections::kClient, QStringLiteral("SeatKey"), QString());
+        };
+        QCOMPARE(stored(), kKey);
+        QCOMPARE(Settings(s.settingsFile.path()).read(Sections::kClient, QStringLiteral("SeatHost"), QString()),
+                 QStringLiteral("host.example"));
+        s.deliver(then);
+        if (leaves)
+            s.client().quit();
+        const bool kept = then.startsWith(QLatin1String("SKEY"));
+        QCOMPARE(stored(), kept ? kKey : QString());
+        QCOMPARE(s.client().seatKeys().keyFor(QStringLiteral("host.example"), 5252, QStringLiteral("Ann")),
+                 kept ? kKey : QString());
+    }
+
+    // A program closed mid-draft and started again finds its key: turned away as a newcomer,
+    // it rejoins with it. Another server, port or name has no key of its own.
+    void programStartedAgainRejoinsWithTheKeptKey()
+    {
+        ClientSession before;
+        before.greetAs(2, QStringLiteral("Ann"), QStringLiteral("10.0.0.5"));
+        before.deliver(QStringLiteral("SKEY") + kKey + QStringLiteral("~INFOB~"));
+        before.session.reset();  // closed without leaving
+
+        Session::Options options;
+        options.settingsPath = before.settingsFile.path();
+        FakeConnection* connection = nullptr;
+        options.makeConnection = [&connection] {
+            auto c = std::make_unique<FakeConnection>();
+            c->setState(Connection::State::Closed);
+            connection = c.get();
+            return c;
+        };
+        options.random = std::make_unique<ScriptedRandom>();
+        Session again(std::move(options));
+        DraftClient& client = again.client();
+        QCOMPARE(client.seatKeys().keyFor(QStringLiteral("10.0.0.5"), 5253, QStringLiteral("Ann")), QString());
+        QCOMPARE(client.seatKeys().keyFor(QStringLiteral("10.0.0.6"), 5252, QStringLiteral("Ann")), QString());
+        QCOMPARE(client.seatKeys().keyFor(QStringLiteral("10.0.0.5"), 5252, QStringLiteral("Bob")), QString());
+        client.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.5"), 5252);
+        connection->open();
+        connection->deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(connection->take(), QStringLiteral("VERS1.4~NAMEAnn~"));
+        connection->deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QVERIFY(client.canRejoin());
+        client.rejoin();
+        connection->open();
+        connection->deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(connection->take(), QStringLiteral("BACKAnn|") + kKey + QStringLiteral("~"));
     }
 
     // Back in a Rochester draft: the replay's open pack and turn let the player pick on.
@@ -273,6 +437,7 @@ private slots:
         QCOMPARE(s.client().picked().pickOrderLines(), QStringList{"Ash"});
         QCOMPARE(s.pack().entries(), (QStringList{"UBog", "GCap"}));
         QVERIFY(s.pack().pickOpen());
+        QCOMPARE(s.connection->take(), QStringLiteral("CAPSBTIM|~"));
         s.pack().setSelectedRow(1);
         s.client().MakePick(false);
         QCOMPARE(s.connection->take(), QStringLiteral("CARDGCap~RPCK1~"));
@@ -300,7 +465,7 @@ private slots:
         s.client().rejoin();
         s.connection->open();
         s.deliver(QStringLiteral("HELO5~HELO2~"));
-        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~"));
+        QCOMPARE(s.connection->take(), QStringLiteral("BACKAnn~CAPSBTIM|~"));
         QVERIFY(s.session->chatLog().inputEnabled());
     }
 

@@ -54,7 +54,8 @@ class TestDraftClientFuzz : public QObject {
     static const QStringList& clientCommands()
     {
         static const QStringList commands{"VERS", "NAME", "CARD", "BPCK", "RAND", "RPCK", "RPOK", "RROK",
-                                          "PING", "PONG", "MESG", "DROP", "TEST", "CODE", "BACK", "PICK"};
+                                          "PING", "PONG", "MESG", "DROP", "TEST", "CODE", "BACK", "PICK",
+                                          "CAPS", "BSEL"};
         return commands;
     }
 

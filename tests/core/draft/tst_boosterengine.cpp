@@ -1,6 +1,7 @@
 #include "NumberedPack.h"
 #include "core/cards/SetData.h"
 #include "core/draft/BoosterEngine.h"
+#include "core/draft/PickChoice.h"
 #include "core/server/EngineWire.h"
 
 #include "core/protocol/Wire.h"
@@ -51,6 +52,8 @@ struct Table : EngineWire, PackSource {
         log.append(QStringLiteral("*:") + text);
     }
     int wireSlotOfSeat(int seat) const override { return wireSeating.slotOfSeat[seat]; }
+    std::array<bool, 9> knowsTimer{};  // by slot 1..8: the client sent CAPS
+    bool wireKnowsTimer(int slot) const override { return knowsTimer[slot]; }
     bool realPacks() const override { return real; }
     void realPacksFellBack() override
     {
@@ -85,11 +88,17 @@ struct Table : EngineWire, PackSource {
     bool bringsSnow(const QString& set) const override { return SetData::bringsSnow(set); }
 
     void start(const QList<int>& order, int packCount = 3,
-               const QStringList& sets = {"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mirage"})
+               const QStringList& sets = {"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mirage"},
+               int pickSeconds = 0)
     {
         wireSeating = Seating::fromOrder(order);
-        engine = std::make_unique<BoosterEngine>(*this, *this, wireSeating, packCount, sets);
+        engine = std::make_unique<BoosterEngine>(*this, *this, wireSeating, packCount, sets, pickSeconds);
         engine->StartBoosterPack();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            engine->tick();
     }
 
     // The pack the slot was last dealt.
@@ -512,6 +521,114 @@ private slots:
             QVERIFY2(t.log.at(i).contains(QLatin1String(":BOOS")), qPrintable(t.log.at(i)));
         QCOMPARE(t.log.last(), QStringLiteral("*:BSTA1~"));
         QCOMPARE(t.engine->record().taken(1).size(), 2);
+    }
+
+    // --- the pick timer (one tick a second) ---
+
+    void clockShrinksWithThePack_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("cardsLeft");
+        QTest::addColumn<int>("packSize");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a full pack") << 60 << 15 << 15 << 60;
+        QTest::newRow("one card gone, rounded down") << 60 << 14 << 15 << 56;
+        QTest::newRow("half the pack") << 120 << 8 << 16 << 60;
+        QTest::newRow("the last card: never under 5") << 60 << 1 << 15 << 5;
+        QTest::newRow("short timer, small rest") << 20 << 3 << 15 << 5;
+        QTest::newRow("no pack size known") << 30 << 3 << 0 << 30;
+    }
+    void clockShrinksWithThePack()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, cardsLeft);
+        QFETCH(int, packSize);
+        QFETCH(int, expected);
+        QCOMPARE(BoosterEngine::clockSeconds(seconds, cardsLeft, packSize), expected);
+    }
+
+    // Each seat is told its clock just before its pack, and only a client that said it knows it.
+    void clockGoesBeforeEachPackToTimerClients()
+    {
+        Table t;
+        t.packSize = 3;
+        t.knowsTimer[1] = true;
+        t.start({0, 1}, 3, {"Mirage", "Mirage", "Mirage"}, 60);
+        QCOMPARE(t.sent[1].mid(0, 2), (QStringList{"BTIM60~", "BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~"}));
+        QCOMPARE(t.sent[2].size(), 1);
+        t.pickRound({1, 2});
+        QCOMPARE(t.sent[1].mid(2, 1), QStringList{"BTIM40~"});
+    }
+
+    // When the seat's time is up the card its player selected goes, the player is told, and the
+    // rest travels on; the other seat keeps its own clock. A pass after that changes nothing.
+    void timeUpTakesTheSelectedCard()
+    {
+        Table t;
+        t.packSize = 3;
+        t.knowsTimer[1] = true;
+        t.start({0, 1}, 3, {"Mirage", "Mirage", "Mirage"}, 20);
+        const QStringList dealt = t.lastPack(1);
+        t.engine->handle(1, Command::Bsel, dealt.at(2));
+        t.ticks(10);
+        t.pick(2);
+        t.ticks(10 + BoosterEngine::kGraceSeconds);
+        QCOMPARE(t.engine->waiting(), (QList<DraftEngine::Wait>{{0, 22, 0}}));
+        QCOMPARE(t.engine->picksThisRound(), 1);
+        const qsizetype before = t.log.size();
+        t.ticks(1);
+        QCOMPARE(t.log.mid(before, 2), (QStringList{"1:BTAK" + dealt.at(2) + "~", "*:BSTA0~"}));
+        QCOMPARE(t.engine->record().taken(0), QStringList{dealt.at(2)});
+        QCOMPARE(Wire::packText(t.engine->seatPack(1)).isEmpty(), false);
+
+        // The late client's own pass of the old pack, after the next round was dealt.
+        const qsizetype dealtRound = t.log.size();
+        t.bpck(1, Wire::packText(dealt.mid(1)));
+        QCOMPARE(t.log.size(), dealtRound);
+        QCOMPARE(t.engine->record().taken(0).size(), 1);
+    }
+
+    // Without a selection (or with one that is not in the pack) the shared choice is taken.
+    void timeUpWithoutASelectionTakesTheSharedChoice_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("nothing selected") << QString();
+        QTest::newRow("a card of another pack") << QStringLiteral("BMirage #9.0");
+    }
+    void timeUpWithoutASelectionTakesTheSharedChoice()
+    {
+        QFETCH(QString, selection);
+        Table t;
+        t.packSize = 3;
+        t.start({0, 1}, 3, {"Mirage", "Mirage", "Mirage"}, 20);
+        if (!selection.isEmpty())
+            t.engine->handle(1, Command::Bsel, selection);
+        const QStringList dealt = t.lastPack(1);
+        t.ticks(20 + BoosterEngine::kGraceSeconds + 1);
+        // Neither client said it knows the timer: nothing is sent them beyond the next deal.
+        QCOMPARE(t.engine->record().taken(0), QStringList{dealt.at(PickChoice::choose(dealt, {}))});
+        QCOMPARE(t.engine->record().taken(1).size(), 1);
+        QCOMPARE(t.sent[1].filter(QStringLiteral("BTAK")), QStringList{});
+        QCOMPARE(t.engine->picksThisRound(), 0);
+        QCOMPARE(t.lastPack(1).size(), 2);
+    }
+
+    // A pass one tick before the deadline still counts; the untimed table never takes a card.
+    void untimedTableWaitsAndTimedTableTakesOnlyAfterTheDeadline()
+    {
+        Table untimed;
+        untimed.start({0, 1});
+        untimed.ticks(1000);
+        QCOMPARE(untimed.engine->record().taken(0).size(), 0);
+        QCOMPARE(untimed.engine->waiting(), (QList<DraftEngine::Wait>{{0, 1000, -1}, {1, 1000, -1}}));
+
+        Table timed;
+        timed.packSize = 3;
+        timed.start({0, 1}, 3, {"Mirage", "Mirage", "Mirage"}, 20);
+        timed.ticks(20 + BoosterEngine::kGraceSeconds);
+        timed.pick(1, 1);
+        timed.ticks(1);
+        QCOMPARE(timed.engine->record().taken(0), QStringList{QStringLiteral("UMirage #1.1")});
     }
 };
 

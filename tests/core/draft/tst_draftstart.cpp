@@ -111,6 +111,7 @@ private slots:
         QTest::addColumn<QString>("info");
         QTest::newRow("Booster, whatever Timed shows") << true << true << 25 << "INFOB~";
         QTest::newRow("Booster untimed") << true << false << 3 << "INFOB~";
+        QTest::newRow("Booster with the pick timer") << true << true << -45 << "INFOB145~";
         QTest::newRow("timed Rochester, 5 seconds") << false << true << 25 << "INFOR15~";
         QTest::newRow("untimed Rochester") << false << false << 25 << "INFOR05~";
         QTest::newRow("scroll at the top") << false << true << 0 << "INFOR130~";
@@ -125,7 +126,13 @@ private slots:
         DraftSetup setup = booster({"Mirage", "Mirage", "Mirage"});
         setup.type = isBooster ? DraftType::Booster : DraftType::Rochester;
         setup.timed = timed;
-        setup.timeValue = timeValue;
+        // A negative value stands for the Booster pick timer of that many seconds.
+        if (timeValue < 0) {
+            setup.boosterTimed = true;
+            setup.boosterSeconds = -timeValue;
+        } else {
+            setup.timeValue = timeValue;
+        }
         QCOMPARE(DraftStart::announcements(Seating::fromOrder({0}), setup).last(), info);
     }
 
@@ -139,7 +146,8 @@ private slots:
         setup.packCount = 4;
         setup.packSets = {"Ice Age", "Alliances", "Alliances", "Mirage", "Visions", ""};
         const QList<QPair<QString, QString>> expected{
-            {"DraftType", "R"}, {"Timed", "0"}, {"Time", "0"},        {"FixSeats", "1"},      {"PackCount", "4"},
+            {"DraftType", "R"}, {"Timed", "0"}, {"Time", "0"}, {"BoosterTimed", "0"}, {"BoosterTime", "60"},
+            {"FixSeats", "1"},  {"PackCount", "4"},
             {"Pack1", "Ice Age"}, {"Pack2", "Alliances"}, {"Pack3", "Alliances"}, {"Pack4", "Mirage"},
             {"Pack5", "Visions"}, {"Pack6", ""},
         };
@@ -159,6 +167,8 @@ private slots:
         QVERIFY(!designed.fixSeats);
         QCOMPARE(designed.packCount, 3);
         QCOMPARE(designed.packSets, QStringList(6, QString()));
+        QVERIFY(!designed.boosterTimed);
+        QCOMPARE(designed.boosterSeconds, 60);
 
         DraftSetup setup;
         setup.type = DraftType::Rochester;
@@ -167,6 +177,8 @@ private slots:
         setup.fixSeats = true;
         setup.packCount = 5;
         setup.packSets = {"Ice Age", "Alliances", "Alliances", "Mirage", "Visions", ""};
+        setup.boosterTimed = true;
+        setup.boosterSeconds = 90;
         for (const auto& [key, value] : DraftStart::settingsToStore(setup))
             settings.write(Sections::kServer, key, value);
         const DraftSetup back = DraftStart::storedSetup(settings);
@@ -176,6 +188,8 @@ private slots:
         QVERIFY(back.fixSeats);
         QCOMPARE(back.packCount, 5);
         QCOMPARE(back.packSets, setup.packSets);
+        QVERIFY(back.boosterTimed);
+        QCOMPARE(back.boosterSeconds, 90);
     }
 
     void storedSetupKeepsTheDesignedOptions_data()
@@ -189,6 +203,8 @@ private slots:
         QTest::newRow("PackCount too few") << "PackCount" << "2";
         QTest::newRow("PackCount too many") << "PackCount" << "7";
         QTest::newRow("PackCount not a number") << "PackCount" << "four";
+        QTest::newRow("BoosterTime under 20") << "BoosterTime" << "19";
+        QTest::newRow("BoosterTime over 120") << "BoosterTime" << "121";
     }
     void storedSetupKeepsTheDesignedOptions()
     {
@@ -202,6 +218,7 @@ private slots:
         QCOMPARE(s.type, key == QLatin1String("DraftType") ? DraftType::Rochester : DraftType::Booster);
         QVERIFY(s.timed);
         QCOMPARE(s.timeValue, 25);
+        QCOMPARE(s.boosterSeconds, 60);
         QCOMPARE(s.packCount, 3);
         // An unusable pack count restores no pack choice either.
         QCOMPARE(s.packSets.value(0), key == QLatin1String("PackCount") ? QString() : QStringLiteral("Mirage"));

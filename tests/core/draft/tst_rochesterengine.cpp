@@ -1,5 +1,6 @@
 #include "NumberedPack.h"
 #include "core/cards/SetData.h"
+#include "core/draft/PickChoice.h"
 #include "core/draft/RochesterEngine.h"
 #include "core/server/EngineWire.h"
 
@@ -75,11 +76,17 @@ struct Table : EngineWire, PackSource {
 
     // order(k): the slot index at seat k. The default seats the slots out of their order, so
     // a seat taken for a slot shows.
-    void start(const QList<int>& order = {2, 0, 1}, int packCount = 3, const QStringList& sets = kMirage)
+    void start(const QList<int>& order = {2, 0, 1}, int packCount = 3, const QStringList& sets = kMirage,
+               int pickSeconds = 0)
     {
         seating = Seating::fromOrder(order);
-        engine = std::make_unique<RochesterEngine>(*this, *this, seating, packCount, sets);
+        engine = std::make_unique<RochesterEngine>(*this, *this, seating, packCount, sets, pickSeconds);
         engine->start();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            engine->tick();
     }
 
     int slotAt(int seat) const { return seating.slotOfSeat[seat]; }
@@ -551,3 +558,66 @@ void TestRochesterEngine::awaySeatAnswersAndPicksAtOnce()
 
 QTEST_GUILESS_MAIN(TestRochesterEngine)
 #include "tst_rochesterengine.moc"
+    // --- the deadlines of a timed table (one tick a second) ---
+
+    // The turn's seconds plus the grace: one tick more and the server picks, as for an away seat.
+    void timedTurnRunsOutIntoTheSharedChoice()
+    {
+        Table t;
+        t.start({0, 1}, 3, kMirage, 5);
+        t.reviewAll();
+        QCOMPARE(t.turnNumber(), 1);
+        qsizetype mark = t.broadcasts.size();
+        t.ticks(5 + RochesterEngine::kGraceSeconds);
+        QCOMPARE(t.since(mark), QStringList{});
+        QCOMPARE(t.engine->waiting(), (QList<DraftEngine::Wait>{{0, 7, 0}}));
+        const int choice = PickChoice::choose(t.openPack, {});
+        t.ticks(1);
+        QCOMPARE(t.since(mark), (QStringList{QStringLiteral("RPCK0%1!~").arg(choice), "TURN2~"}));
+        // The seat's own pick arriving now is no longer its turn's.
+        t.send(t.slotAt(0), Command::Rpck, QStringLiteral("0"));
+        QCOMPARE(t.since(mark), QStringList{});
+        QCOMPARE(t.engine->record().taken(0).size(), 1);
+    }
+
+    void timedReviewAndPauseCountSilentSeatsAsAnswered()
+    {
+        Table t;
+        t.packSize = 1;
+        t.start({0, 1}, 3, kMirage, 5);
+        t.send(t.slotAt(1), Command::Rrok);
+        qsizetype mark = t.broadcasts.size();
+        t.ticks(RochesterEngine::kReviewSeconds + RochesterEngine::kGraceSeconds);
+        QCOMPARE(t.since(mark), QStringList{});
+        QCOMPARE(t.engine->waiting(), (QList<DraftEngine::Wait>{{0, 22, 0}}));
+        t.ticks(1);
+        QCOMPARE(t.since(mark), (QStringList{"RSTA0~", "TURN1~"}));
+
+        t.send(t.slotAt(0), Command::Rpck, QStringLiteral("0"));
+        QCOMPARE(t.engine->phase(), RochesterEngine::Phase::Pause);
+        t.send(t.slotAt(0), Command::Rpok);
+        mark = t.broadcasts.size();
+        t.ticks(RochesterEngine::kPauseSeconds);
+        QCOMPARE(t.since(mark), QStringList{});
+        t.ticks(1);
+        const QStringList next = t.since(mark);
+        QCOMPARE(next.mid(0, 2), (QStringList{"RSTA1~", "ROUN1:2~"}));
+        QCOMPARE(t.engine->phase(), RochesterEngine::Phase::Review);
+    }
+
+    // An untimed table waits for its players however long they take.
+    void untimedTableWaits()
+    {
+        Table t;
+        t.start({0, 1});
+        qsizetype mark = t.broadcasts.size();
+        t.ticks(500);
+        QCOMPARE(t.since(mark), QStringList{});
+        QCOMPARE(t.engine->waiting(), (QList<DraftEngine::Wait>{{0, 500, -1}, {1, 500, -1}}));
+        t.reviewAll();
+        t.since(mark);
+        t.ticks(500);
+        QCOMPARE(t.since(mark), QStringList{});
+        QCOMPARE(t.engine->waiting(), (QList<DraftEngine::Wait>{{0, 500, -1}}));
+    }
+

@@ -54,6 +54,25 @@ void pickFirst(FakeConnection* c, const QString& pack)
     c->deliver(Wire::card(card) + Wire::bpck(Wire::packText(entries)));
 }
 
+// The seat key in what a connection heard, the last one when there are several.
+QString keyIn(const QString& bytes)
+{
+    static const QRegularExpression key(QStringLiteral("SKEY([0-9a-f]{32})~"));
+    QString found;
+    for (const QRegularExpressionMatch& m : key.globalMatch(bytes))
+        found = m.captured(1);
+    return found;
+}
+
+// The same bytes with every seat key shown as "SKEY*~".
+QString keysHidden(QString bytes)
+{
+    static const QRegularExpression key(QStringLiteral("SKEY[0-9a-f]{32}~"));
+    return bytes.replace(key, QStringLiteral("SKEY*~"));
+}
+
+QString back(const QString& name, const QString& key) { return Wire::back(name, key); }
+
 // Three players Ann, Bob and Cid at seats 0, 1, 2 (r = 0), a three-card set on disk, logs
 // kept out of the way, the draft started and everything said so far forgotten.
 struct Table : ServerTable {
@@ -67,11 +86,31 @@ struct Table : ServerTable {
     {
         sets.addSet(kMirage);
         server.logs().setLogFolder(logs.path());
-        ann = join(QStringLiteral("Ann"));
-        bob = join(QStringLiteral("Bob"));
-        cid = join(QStringLiteral("Cid"));
+        ann = joinKeeping(QStringLiteral("Ann"));
+        bob = joinKeeping(QStringLiteral("Bob"));
+        cid = joinKeeping(QStringLiteral("Cid"));
         random.script({0.0});
         server.startDraft(setup(type));
+    }
+
+    // A player that has joined; the key it was given is kept by name.
+    FakeConnection* joinKeeping(const QString& name)
+    {
+        FakeConnection* c = connect(QStringLiteral("10.0.0.%1").arg(players.size() + 1));
+        c->deliver(joinAs(name));
+        keys[name] = keyIn(c->written());
+        ServerTable::forget();
+        return c;
+    }
+
+    // A second of the table, every live player pinging as its program does.
+    void tick()
+    {
+        for (FakeConnection* c : players) {
+            if (c->state() == Connection::State::Connected)
+                c->deliver(QByteArray("PING~"));
+        }
+        server.pokeTick();
     }
 
     // Forgets what was said, keeping each connection's last pack for its next pick.
@@ -83,6 +122,7 @@ struct Table : ServerTable {
     QString packOf(FakeConnection* c) const { return lastPack(history.value(c) + c->written()); }
 
     QHash<FakeConnection*, QString> history;
+    QHash<QString, QString> keys;
 };
 
 } // namespace
@@ -96,7 +136,10 @@ private slots:
     void newcomersAreTurnedAway();
     void returningPlayerTakesItsSeatBack();
     void sameAddressTakesOverALiveSeat();
-    void overflowHoldsAReturningPlayer();
+    void severalReturnersWaitAtOnce();
+    void seatTheftIsRefused_data();
+    void seatTheftIsRefused();
+    void hostConsentForAKeylessReturn();
     void tableOfAwaySeatsRunsToTheEndAndLeavesLogs();
     void rochesterAwaySeatPicksAutomatically();
     void nobodyDropsNothingNewOnTheWire();
@@ -120,10 +163,11 @@ void TestAwaySeats::lostPlayerLeavesItsSeatDrafting()
     QCOMPARE(away.count(), 1);
     QCOMPARE(t.server.engine()->record().taken(0).size(), 1);
 
-    // The slot stays the seat's: a newcomer gets the next free one.
+    // The slot stays the seat's: a newcomer waits for its answer without one.
     FakeConnection* newcomer = t.connect(QStringLiteral("10.0.0.9"));
-    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO9~"));
     QCOMPARE(t.bob->take(), QString());
+    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Closed);
 }
 
 void TestAwaySeats::newcomersAreTurnedAway_data()
@@ -144,7 +188,7 @@ void TestAwaySeats::newcomersAreTurnedAway()
     Table t;
     t.forget();
     FakeConnection* newcomer = t.connect(address);
-    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO9~"));
     // Until it says who it is, it hears nothing of the table.
     pickFirst(t.bob, t.packOf(t.bob));
     QCOMPARE(newcomer->take(), QString());
@@ -159,7 +203,7 @@ void TestAwaySeats::newcomersAreTurnedAway()
     }
     QCOMPARE(t.server.players().shownNames().mid(0, 4), (QStringList{"Ann", "Bob", "Cid", " "}));
     QVERIFY(!t.server.players().at(0).away);
-    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Closed);
+    QCOMPARE(t.server.slotTable().waiterCount(), 0);
 }
 
 void TestAwaySeats::returningPlayerTakesItsSeatBack()
@@ -175,22 +219,24 @@ void TestAwaySeats::returningPlayerTakesItsSeatBack()
     QCOMPARE(held.size(), 2);
 
     FakeConnection* back = t.connect(QStringLiteral("10.0.0.7"));
-    QCOMPARE(back->take(), QStringLiteral("HELO4~"));
-    back->deliver(QStringLiteral("BACKAnn~"));
+    QCOMPARE(back->take(), QStringLiteral("HELO9~"));
+    back->deliver(Wire::back(QStringLiteral("Ann"), t.keys.value(QStringLiteral("Ann"))));
 
-    // The table as a newcomer at the start would have heard it, then her picks, then nothing
-    // more: her seat has passed the pack of this round already.
-    QString expected = QStringLiteral("HELO1~") + eightNames({"Ann", "Bob", "Cid"})
+    // The table as a newcomer at the start would have heard it, with a fresh key, then her
+    // picks, then nothing more: her seat has passed the pack of this round already.
+    QString expected = QStringLiteral("HELO1~") + eightNames({"Ann", "Bob", "Cid"}) + QStringLiteral("SKEY*~")
                        + QStringLiteral("SEAT00~SEAT11~SEAT22~") + kOpening + QStringLiteral("ROUN1~");
     for (const QString& entry : held)
         expected += QStringLiteral("PICK") + entry + QLatin1Char('~');
-    QCOMPARE(back->take(), expected);
+    const QString heard = back->take();
+    QCOMPARE(keysHidden(heard), expected);
+    QVERIFY(keyIn(heard) != t.keys.value(QStringLiteral("Ann")));
     QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
     QCOMPARE(t.cid->take(), QStringLiteral("MESGAnn is back.~"));
     QVERIFY(!t.server.players().at(0).away);
     QVERIFY(t.server.players().at(0).lampShown);
     QCOMPARE(t.server.slotTable().slotState(1), Connection::State::Connected);
-    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Closed);
+    QCOMPARE(t.server.slotTable().waiterCount(), 0);
 
     // From the next round on she picks herself: the pack waits for her.
     pickFirst(t.bob, t.packOf(t.bob));
@@ -210,9 +256,11 @@ void TestAwaySeats::sameAddressTakesOverALiveSeat()
     t.forget();
     // Ann's old connection looks alive yet; her program, started again, comes from her address.
     FakeConnection* again = t.connect(QStringLiteral("10.0.0.1"));
-    QCOMPARE(again->take(), QStringLiteral("HELO4~"));  // no duplicate refusal while drafting
-    again->deliver(QStringLiteral("BACKAnn~"));
+    QCOMPARE(again->take(), QStringLiteral("HELO9~"));  // no duplicate refusal while drafting
+    again->deliver(Wire::back(QStringLiteral("Ann"), t.keys.value(QStringLiteral("Ann"))));
 
+    // The connection replaced is told why.
+    QCOMPARE(t.ann->take(), QStringLiteral("STATYour seat was taken back by another connection~"));
     QCOMPARE(t.ann->closes, 1);
     QVERIFY(again->take().startsWith(QStringLiteral("HELO1~NAME0Ann~")));
     QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
@@ -225,43 +273,155 @@ void TestAwaySeats::sameAddressTakesOverALiveSeat()
     QCOMPARE(t.bob->take(), QStringLiteral("BSTA0~"));
 }
 
-void TestAwaySeats::overflowHoldsAReturningPlayer()
+// A stranger holding a waiting connection blocks nobody: returners wait beside it, one per
+// address, each for a few seconds, and one that says too much before its answer is closed.
+void TestAwaySeats::severalReturnersWaitAtOnce()
 {
-    SetFolder sets;
-    sets.addSet(kMirage);
-    ServerTable t;
-    QTemporaryDir logs;
-    t.server.logs().setLogFolder(logs.path());
-    for (int i = 0; i < 8; ++i)
-        t.join(QStringLiteral("P%1").arg(i));
-    t.random.script({0.0});
-    t.server.startDraft(setup());
-    t.players.at(3)->closeFromPeer();
+    Table t;
+    t.bob->closeFromPeer();
+    t.cid->closeFromPeer();
     t.forget();
 
-    // Seven slots taken, one reserved: the overflow socket greets and holds the next one.
-    FakeConnection* back = t.connect(QStringLiteral("10.0.0.20"));
-    QCOMPARE(back->take(), QStringLiteral("HELO9~"));
-    FakeConnection* ninth = t.connect(QStringLiteral("10.0.0.21"));
-    QCOMPARE(ninth->take(), QStringLiteral("STATServer is full~"));
-    QCOMPARE(ninth->closes, 1);
+    FakeConnection* holder = t.connect(QStringLiteral("10.0.0.30"));
+    FakeConnection* twin = t.connect(QStringLiteral("10.0.0.30"));
+    FakeConnection* chatty = t.connect(QStringLiteral("10.0.0.31"));
+    FakeConnection* bob = t.connect(QStringLiteral("10.0.0.20"));
+    FakeConnection* cid = t.connect(QStringLiteral("10.0.0.21"));
+    QCOMPARE(holder->take(), QStringLiteral("HELO9~"));
+    QCOMPARE(twin->take(), QStringLiteral("STATServer is full~"));
+    QCOMPARE(twin->closes, 1);
+    QCOMPARE(t.server.slotTable().waiterCount(), 4);
 
-    // Held as long as any newcomer may take to answer.
-    for (int tick = 1; tick < DraftServer::kNameTicks; ++tick) {
-        for (int i = 0; i < 8; ++i) {
-            if (i != 3)
-                t.players.at(i)->deliver(QByteArray("PING~"));
-        }
-        t.server.pokeTick();
+    chatty->deliver(QByteArray(SlotTable::kWaiterBytes + 1, 'x'));
+    QCOMPARE(chatty->closes, 1);
+    holder->deliver(QByteArray("PING~VERS1.4~"));  // passed over: only an answer counts
+
+    bob->deliver(QStringLiteral("PING~") + back(QStringLiteral("Bob"), t.keys.value(QStringLiteral("Bob"))));
+    cid->deliver(back(QStringLiteral("Cid"), t.keys.value(QStringLiteral("Cid"))) + QStringLiteral("PING~"));
+    QVERIFY(bob->take().startsWith(QStringLiteral("HELO9~HELO2~NAME0Ann~")));
+    QVERIFY(cid->take().startsWith(QStringLiteral("HELO9~HELO3~NAME0Ann~")));
+    QVERIFY(!t.server.players().at(1).away);
+    QVERIFY(!t.server.players().at(2).away);
+    QCOMPARE(t.ann->take(), QStringLiteral("MESGBob is back.~MESGCid is back.~"));
+
+    // The holder's few seconds run out without a word to anyone.
+    for (int tick = 1; tick < SlotTable::kWaitTicks; ++tick)
+        t.tick();
+    QCOMPARE(holder->closes, 0);
+    t.tick();
+    QCOMPARE(holder->closes, 1);
+    QCOMPARE(holder->take(), QString());
+    QCOMPARE(t.server.slotTable().waiterCount(), 0);
+}
+
+// Nobody takes a seat without its key: a wrong key, none (and the host never answers), or a
+// key used up by an earlier return, from another address or the seat's own. The seat drafts
+// on, the host is told who was refused, and the real player then comes back with its key.
+void TestAwaySeats::seatTheftIsRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("key");  // "old": the one Ann held before her last return
+    QTest::addColumn<bool>("seatAway");
+    QTest::addColumn<bool>("hostAsked");
+    const QString wrong = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QTest::newRow("away seat, wrong key, another address") << "10.0.0.9" << wrong << true << false;
+    QTest::newRow("away seat, wrong key, same address") << "10.0.0.1" << wrong << true << false;
+    QTest::newRow("away seat, no key, another address") << "10.0.0.9" << QString() << true << true;
+    QTest::newRow("away seat, no key, same address") << "10.0.0.1" << QString() << true << true;
+    QTest::newRow("away seat, a key used up") << "10.0.0.9" << "old" << true << false;
+    QTest::newRow("away seat, key of another seat") << "10.0.0.9" << "Bob" << true << false;
+    QTest::newRow("live seat, no key, same address") << "10.0.0.1" << QString() << false << false;
+    QTest::newRow("live seat, wrong key, same address") << "10.0.0.1" << wrong << false << false;
+    QTest::newRow("live seat, right key, another address") << "10.0.0.9" << "Ann" << false << false;
+}
+
+void TestAwaySeats::seatTheftIsRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, key);
+    QFETCH(bool, seatAway);
+    QFETCH(bool, hostAsked);
+    Table t;
+    QString annKey = t.keys.value(QStringLiteral("Ann"));
+    FakeConnection* ann = t.ann;
+    if (key == QLatin1String("old")) {
+        // Ann has come back once already: the key she came back with is spent.
+        ann->closeFromPeer();
+        ann = t.connect(QStringLiteral("10.0.0.1"));
+        ann->deliver(back(QStringLiteral("Ann"), annKey));
+        key = annKey;
+        annKey = keyIn(ann->written());
+        QVERIFY(!annKey.isEmpty() && annKey != key);
+    } else if (key == QLatin1String("Ann") || key == QLatin1String("Bob")) {
+        key = t.keys.value(key);
     }
-    QCOMPARE(back->closes, 0);
+    if (seatAway)
+        ann->closeFromPeer();
     t.forget();
-    back->deliver(QStringLiteral("BACKP3~"));
-    QVERIFY(back->take().startsWith(QStringLiteral("HELO4~NAME0P0~")));
-    QCOMPARE(t.players.at(0)->take(), QStringLiteral("MESGP3 is back.~"));
-    QVERIFY(!t.server.players().at(3).away);
-    QCOMPARE(t.server.slotTable().slotState(4), Connection::State::Connected);
-    QCOMPARE(t.server.slotTable().slotState(DraftServer::kOverflow), Connection::State::Closed);
+    ann->take();
+    QSignalSpy refused(&t.server.rejoin(), &Rejoin::returnRefused);
+    QSignalSpy asked(&t.server.rejoin(), &Rejoin::consentRequested);
+
+    FakeConnection* thief = t.connect(address);
+    thief->deliver(back(QStringLiteral("Ann"), key));
+    QCOMPARE(asked.count(), hostAsked ? 1 : 0);
+    if (hostAsked) {
+        // Nobody answers: the wait runs out.
+        QCOMPARE(thief->closes, 0);
+        for (int tick = 0; tick < Rejoin::kConsentTicks; ++tick)
+            t.tick();
+    }
+    QCOMPARE(keysHidden(thief->take()), QStringLiteral("HELO9~STATDraft in progress~CLOS~"));
+    QCOMPARE(thief->closes, 1);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0), (QVariantList{0, QStringLiteral("Ann"), address}));
+    QCOMPARE(t.bob->take().contains(QLatin1String("Ann is back")), false);
+    QCOMPARE(t.server.players().at(0).away, seatAway);
+    QCOMPARE(ann->closes, seatAway ? 1 : 0);
+    QCOMPARE(ann->take(), QString());
+
+    // The seat has drafted on meanwhile; the real player comes back with her key.
+    if (!seatAway)
+        ann->closeFromPeer();
+    FakeConnection* real = t.connect(QStringLiteral("10.0.0.1"));
+    real->deliver(back(QStringLiteral("Ann"), annKey));
+    QVERIFY(real->take().startsWith(QStringLiteral("HELO9~HELO1~NAME0Ann~")));
+    QVERIFY(!t.server.players().at(0).away);
+    QCOMPARE(t.bob->take().endsWith(QStringLiteral("MESGAnn is back.~")), true);
+}
+
+// Without her key Ann comes back when the host allows it; the host's no refuses her.
+void TestAwaySeats::hostConsentForAKeylessReturn()
+{
+    Table t;
+    t.ann->closeFromPeer();
+    QSignalSpy asked(&t.server.rejoin(), &Rejoin::consentRequested);
+    QSignalSpy refused(&t.server.rejoin(), &Rejoin::returnRefused);
+
+    FakeConnection* first = t.connect(QStringLiteral("10.0.0.7"));
+    first->deliver(QStringLiteral("BACKAnn~"));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0), (QVariantList{0, QStringLiteral("Ann"), QStringLiteral("10.0.0.7")}));
+    // One question at a time for a seat.
+    FakeConnection* second = t.connect(QStringLiteral("10.0.0.8"));
+    second->deliver(QStringLiteral("BACKAnn~"));
+    QCOMPARE(second->closes, 1);
+    QCOMPARE(refused.count(), 1);
+
+    t.server.rejoin().deny(QStringLiteral("Ann"));
+    QCOMPARE(first->take(), QStringLiteral("HELO9~STATDraft in progress~CLOS~"));
+    QCOMPARE(refused.count(), 2);
+
+    FakeConnection* third = t.connect(QStringLiteral("10.0.0.7"));
+    third->deliver(QStringLiteral("BACKAnn~"));
+    QVERIFY(!t.server.rejoin().allow(QStringLiteral("Bob")));
+    QVERIFY(!t.server.rejoin().allow(QStringLiteral("Ann"), QStringLiteral("10.0.0.8")));
+    QVERIFY(t.server.rejoin().allow(QStringLiteral("Ann")));
+    const QString heard = third->take();
+    QVERIFY(heard.startsWith(QStringLiteral("HELO9~HELO1~NAME0Ann~")));
+    QVERIFY(!keyIn(heard).isEmpty());
+    QVERIFY(!t.server.players().at(0).away);
+    QVERIFY(!t.server.rejoin().allow(QStringLiteral("Ann")));  // nobody waits any more
 }
 
 void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
@@ -276,7 +436,7 @@ void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
     QCOMPARE(t.server.draftState(), DraftPhase::Over);
     QVERIFY(!t.server.slotTable().isListening());
     QCOMPARE(newcomer->closes, 1);  // it has no seat to come back to now
-    QCOMPARE(newcomer->take(), QStringLiteral("HELO4~"));
+    QCOMPARE(newcomer->take(), QStringLiteral("HELO9~"));
     QStringList all;
     for (int seat = 0; seat < 3; ++seat) {
         QCOMPARE(t.server.engine()->record().picks(seat).size(), 9);
@@ -308,7 +468,7 @@ void TestAwaySeats::rochesterAwaySeatPicksAutomatically()
     // Back during the turns: the open pack and whose turn it is.
     FakeConnection* back = t.connect(QStringLiteral("10.0.0.2"));
     back->take();
-    back->deliver(QStringLiteral("BACKBob~"));
+    back->deliver(Wire::back(QStringLiteral("Bob"), t.keys.value(QStringLiteral("Bob"))));
     const QString heard = back->take();
     const QString entry = t.server.engine()->record().taken(1).value(0);
     QVERIFY2(heard.contains(QStringLiteral("INFOR0") + DraftStart::secondsText(25) + QStringLiteral("~ROUN1:1~PICK") + entry

@@ -111,8 +111,12 @@ void TestDraftJournal::journalHoldsTheStartPacksAndPicks()
              QFile::Permissions());
 
     const QByteArray bytes = readAll(path);
-    QVERIFY2(bytes.startsWith("QUILLMOOR JOURNAL 1\nOPTS|B|3|0|25|0|0\nSETS|Mirage|Mirage|Mirage|||\n"
-                              "SEAT|0|1|Ann\nSEAT|1|2|Bob\nSEAT|2|3|Cid\nROUN|1|0\nPACK|N|0|"),
+    // The seat keys as issued: a resumed table lets each player back with its own.
+    QByteArray keys;
+    for (int index = 0; index < 3; ++index)
+        keys += "KEY|" + QByteArray::number(index + 1) + '|' + t.server.rejoin().keyOf(index).toLatin1() + '\n';
+    QVERIFY2(bytes.startsWith("QUILLMOOR JOURNAL 1\nOPTS|B|3|0|25|0|0|15|0|60\nSETS|Mirage|Mirage|Mirage|||\n"
+                              "SEAT|0|1|Ann\nSEAT|1|2|Bob\nSEAT|2|3|Cid\n" + keys + "ROUN|1|0\nPACK|N|0|"),
              bytes.constData());
     // The three passes, in the order they came, each the row taken.
     QVERIFY2(bytes.endsWith("PICK|0|0\nPICK|1|0\nPICK|2|0\n"), bytes.constData());
@@ -190,6 +194,9 @@ void TestDraftJournal::returningPlayersEndTheWait()
     const QString path = first->server.journalPath();
     const QStringList annTook = first->server.engine()->record().taken(0);
     const QStringList annHolds = *first->server.engine()->packInHand(0);
+    QStringList keys;
+    for (int index = 0; index < 3; ++index)
+        keys.append(first->server.rejoin().keyOf(index));
     first.reset();
 
     Fresh t(logs.path());
@@ -197,18 +204,22 @@ void TestDraftJournal::returningPlayersEndTheWait()
     QCOMPARE(t.server.resumeDraft(path), QString());
     t.server.setResumeWait(60);
     FakeConnection* ann = t.connect(QStringLiteral("10.0.0.1"));
-    QCOMPARE(ann->take(), QStringLiteral("HELO4~"));
-    ann->deliver(QStringLiteral("BACKAnn~"));
+    ann->take();
+    ann->deliver(Wire::back(QStringLiteral("Ann"), keys.at(0)));
     // Her picks as the journal kept them, and the pack she held when the host went.
     const QString heard = ann->take();
     QVERIFY2(heard.contains(QStringLiteral("PICK") + annTook.first() + QStringLiteral("~")), qPrintable(heard));
     QVERIFY2(heard.endsWith(Wire::boos(Wire::packText(annHolds))), qPrintable(heard));
     QCOMPARE(wentOn.count(), 0);
+    // Her new key is the one a later resume lets her back with.
+    const QString newKey = t.server.rejoin().keyOf(0);
+    QVERIFY(newKey != keys.at(0));
+    QVERIFY(readAll(path).endsWith("KEY|1|" + newKey.toLatin1() + '\n'));
 
     FakeConnection* bob = t.connect(QStringLiteral("10.0.0.2"));
-    bob->deliver(QStringLiteral("BACKBob~"));
+    bob->deliver(Wire::back(QStringLiteral("Bob"), keys.at(1)));
     FakeConnection* cid = t.connect(QStringLiteral("10.0.0.3"));
-    cid->deliver(QStringLiteral("BACKCid~"));
+    cid->deliver(Wire::back(QStringLiteral("Cid"), keys.at(2)));
     QCOMPARE(wentOn.count(), 1);
     // Nobody's seat picked for them: the table waits for the three.
     QCOMPARE(t.server.engine()->record().taken(0), annTook);

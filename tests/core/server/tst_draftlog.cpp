@@ -1,10 +1,17 @@
+#include "ScratchFolder.h"
+
 #include "core/draft/DraftRecord.h"
 #include "core/server/DraftLog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -31,6 +38,41 @@ DraftRecord threePlayerDraft()
     return r;
 }
 
+// Eight players who each saw 45 packs of long names: some 40 kB of logs per player.
+DraftRecord bigDraft()
+{
+    DraftRecord r;
+    QStringList pack;
+    for (int card = 0; card < 15; ++card)
+        pack.append(QStringLiteral("C") + QString(50, QLatin1Char('a' + card)));
+    for (int seat = 0; seat < 8; ++seat) {
+        for (int pick = 0; pick < 45; ++pick)
+            r.add(seat, 1 + pick / 15, pack, pick % 15);
+    }
+    return r;
+}
+
+const QStringList kEight{"Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal"};
+
+// A child that writes the same draft's logs again and again, one line after each set, until
+// it is killed.
+int logsForEver(const QString& folder)
+{
+    const DraftRecord record = bigDraft();
+    for (;;) {
+        if (!DraftLog::write(folder, record, kEight, kSets, kWhen).ok())
+            return 1;
+        std::printf("written\n");
+        std::fflush(stdout);
+    }
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestDraftLog : public QObject {
@@ -41,6 +83,9 @@ private slots:
     void oneFilePerPlayerWithSafeNames();
     void unwritableFolderIsReported();
     void draftsEndingInTheSameSecondKeepTheirLogs();
+    void aFailedWriteLeavesNoPartOfTheDraft_data();
+    void aFailedWriteLeavesNoPartOfTheDraft();
+    void aKilledHostLeavesWholeSetsOrTheNote();
 };
 
 void TestDraftLog::logOfOnePlayerByteForByte()
@@ -81,7 +126,7 @@ void TestDraftLog::oneFilePerPlayerWithSafeNames()
     // However long a name came, the file name keeps twelve of its characters.
     const QStringList names{"Ann", "../Bob", "C:y*" + QString(250, QLatin1Char('y'))};
     const DraftLog::Written written = DraftLog::write(folder, threePlayerDraft(), names, kSets, kWhen);
-    QCOMPARE(written.error, QString());
+    QVERIFY(written.ok());
     QCOMPARE(written.folder, QDir::cleanPath(folder));
     // A name never leaves the folder or makes a name the file system would misread.
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -101,7 +146,9 @@ void TestDraftLog::unwritableFolderIsReported()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const DraftLog::Written written = DraftLog::write(blocker.fileName(), threePlayerDraft(), kNames, kSets, kWhen);
-    QVERIFY(!written.error.isEmpty());
+    QVERIFY(!written.ok());
+    QCOMPARE(written.outcome.path, blocker.fileName());
+    QCOMPARE(written.outcome.reason, QStringLiteral("it is not a folder"));
     QVERIFY(written.files.isEmpty());
 }
 
@@ -114,9 +161,9 @@ void TestDraftLog::draftsEndingInTheSameSecondKeepTheirLogs()
     const QStringList others{"Ann", "Dee", "Eve"};
     const DraftLog::Written second = DraftLog::write(folder, threePlayerDraft(), others, kSets, kWhen);
     const DraftLog::Written third = DraftLog::write(folder, threePlayerDraft(), kNames, kSets, kWhen);
-    QCOMPARE(first.error, QString());
-    QCOMPARE(second.error, QString());
-    QCOMPARE(third.error, QString());
+    QVERIFY(first.ok());
+    QVERIFY(second.ok());
+    QVERIFY(third.ok());
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files, (QStringList{"2026-12-18 190556 seat 1 Ann.txt", "2026-12-18 190556 seat 2 Bob.txt",
                                  "2026-12-18 190556 seat 3 Cy.txt", "2026-12-18 190556-2 seat 1 Ann.txt",
@@ -133,5 +180,93 @@ void TestDraftLog::draftsEndingInTheSameSecondKeepTheirLogs()
     QCOMPARE(second.files.value(1), QDir(folder).filePath(files.at(4)));
 }
 
-QTEST_GUILESS_MAIN(TestDraftLog)
+void TestDraftLog::aFailedWriteLeavesNoPartOfTheDraft_data()
+{
+    QTest::addColumn<int>("kib");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("reason");
+    // The note fits, the logs do not: the disk fills up half way through the set.
+    QTest::newRow("full half way") << 128 << false << qt_error_string(ENOSPC);
+    QTest::newRow("full from the start") << 1024 << true << qt_error_string(ENOSPC);
+    QTest::newRow("read-only folder") << 1024 << false << qt_error_string(EROFS);
+}
+
+void TestDraftLog::aFailedWriteLeavesNoPartOfTheDraft()
+{
+    QFETCH(int, kib);
+    QFETCH(bool, full);
+    QFETCH(QString, reason);
+    ScratchFolder folder(kib);
+    if (!folder.isOwnFilesystem())
+        QSKIP("a full or read-only filesystem needs a mount of its own (root)");
+    const QString logs = folder.filePath("draftlogs");
+    QVERIFY(QDir().mkpath(logs));
+    const bool readOnly = reason == qt_error_string(EROFS);
+    if (const QString notHere = full ? folder.fill() : readOnly ? folder.lock() : QString(); !notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
+
+    const DraftLog::Written written = DraftLog::write(logs, bigDraft(), kEight, kSets, kWhen);
+    QVERIFY(!written.ok());
+    QVERIFY(written.files.isEmpty());
+    QCOMPARE(written.outcome.reason, reason);
+    // The folder when nothing could go in; else the log that did not fit.
+    if (full || readOnly)
+        QCOMPARE(written.outcome.path, logs);
+    else
+        QVERIFY2(written.outcome.path.startsWith(logs + "/2026-12-18 190556 seat "), qPrintable(written.outcome.path));
+    QCOMPARE(QDir(logs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The host killed at a different moment each round: every draft in the folder has all eight
+// logs, whole, or the note that says its set is incomplete.
+void TestDraftLog::aKilledHostLeavesWholeSetsOrTheNote()
+{
+    QTemporaryDir dir;
+    const QString logs = dir.filePath("draftlogs");
+    for (int round = 0; round < 12; ++round) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--logs-for-ever", logs});
+        QVERIFY(child.waitForStarted());
+        const int sets = round % 4;
+        int seen = 0;
+        while (seen < sets) {
+            if (!child.canReadLine())
+                QVERIFY2(child.waitForReadyRead(30000), "the writer said nothing");
+            while (child.canReadLine()) {
+                child.readLine();
+                ++seen;
+            }
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+    }
+
+    const QStringList names = QDir(logs).entryList(QDir::Files, QDir::Name);
+    const QRegularExpression logName(QStringLiteral("^(2026-12-18 190556(?:-\\d+)?) seat (\\d) (\\w+)\\.txt$"));
+    QMap<QString, QStringList> byDraft;
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = logName.match(name);
+        if (m.hasMatch()) {
+            byDraft[m.captured(1)].append(name);
+            const int seat = m.captured(2).toInt() - 1;
+            QCOMPARE(readAll(QDir(logs).filePath(name)), DraftLog::text(bigDraft(), seat, kEight, kSets, kWhen).toLatin1());
+        } else {
+            QVERIFY2(name.endsWith(" logs incomplete"), qPrintable(name));
+        }
+    }
+    QVERIFY(!byDraft.isEmpty());
+    for (auto it = byDraft.cbegin(); it != byDraft.cend(); ++it) {
+        QVERIFY2(it->size() == kEight.size() || names.contains(it.key() + " logs incomplete"),
+                 qPrintable(it.key() + QStringLiteral(": %1 of 8 logs and no note").arg(it->size())));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--logs-for-ever") == 0)
+        return logsForEver(QFile::decodeName(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestDraftLog test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_draftlog.moc"

@@ -8,6 +8,7 @@
 #include "core/shell/Settings.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -236,8 +237,9 @@ void TestDraftServer::silentConnections_data()
     QTest::newRow("named, then silent") << named << QString() << 10
                                         << QStringLiteral("~MESGBob disconnected~DROP1~");
     QTest::newRow("named and pinging") << named << QStringLiteral("PING~") << 0 << QString();
-    // Any byte counts, a complete message or not.
-    QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 0 << QString();
+    // Only a whole message counts: a byte a second without "~" is silence.
+    QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 10
+                                                          << QStringLiteral("~MESGBob disconnected~DROP1~");
     QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~MESG disconnected~DROP1~");
     QTest::newRow("no name, pinging") << QString() << QStringLiteral("PING~") << 30
                                       << QStringLiteral("~MESG disconnected~DROP1~");
@@ -358,7 +360,8 @@ void TestDraftServer::joining_data()
     QTest::addColumn<QString>("toOthers");
 
     const QString join = QStringLiteral("MESGBob has joined~NAME1Bob~ADDR110.0.0.2~");
-    const QString names = eightNames({"Zed", "Bob"});
+    // The newcomer alone hears its seat key, after the names.
+    const QString names = eightNames({"Zed", "Bob"}) + QStringLiteral("SKEY*~");
     const QString versionLines = QStringLiteral("MESGThis server is version 1.4~");
 
     QTest::newRow("VERS 1.4") << joinAs(QStringLiteral("Bob")) << join + names << join;
@@ -383,7 +386,8 @@ void TestDraftServer::joining()
     QCOMPARE(bob->take(), QStringLiteral("HELO2~"));
 
     bob->deliver(hello);
-    QCOMPARE(bob->take(), toNewcomer);
+    static const QRegularExpression key(QStringLiteral("SKEY[0-9a-f]{32}~"));
+    QCOMPARE(bob->take().replace(key, QStringLiteral("SKEY*~")), toNewcomer);
     QCOMPARE(zed->take(), toOthers);
     QCOMPARE(bob->closes, 0);
     QCOMPARE(t.server.players().shownName(1), QStringLiteral("Bob"));

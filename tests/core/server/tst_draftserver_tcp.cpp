@@ -9,6 +9,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,20 @@ public:
         if (!ok || got != text)
             qWarning() << "heard" << got << "expected" << text;
         return ok && got == text;
+    }
+
+    // The text, then this connection's own seat key.
+    bool hearsWithKey(const QByteArray& text)
+    {
+        const qsizetype size = text.size() + 4 + 32 + 1;
+        const bool ok = QTest::qWaitFor([&] { return received.size() >= size; }, 5000);
+        const QByteArray got = received;
+        received.clear();
+        static const QRegularExpression key(QStringLiteral("^SKEY[0-9a-f]{32}~$"));
+        const bool same = got.startsWith(text) && key.match(QString::fromLatin1(got.mid(text.size()))).hasMatch();
+        if (!ok || !same)
+            qWarning() << "heard" << got << "expected" << text << "and a key";
+        return ok && same;
     }
 
     void say(const QByteArray& text)
@@ -82,7 +97,7 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     Client ann(loopback(1), port);
     QVERIFY(ann.hears("HELO1~"));
     ann.say(joinAs(QStringLiteral("Ann")).toLatin1());
-    QVERIFY(ann.hears("MESGAnn has joined~NAME0Ann~ADDR0127.0.0.1~" + eightNames({"Ann"})));
+    QVERIFY(ann.hearsWithKey("MESGAnn has joined~NAME0Ann~ADDR0127.0.0.1~" + eightNames({"Ann"})));
 
     Client bob(loopback(2), port);
     QVERIFY(bob.hears("HELO2~"));
@@ -91,7 +106,7 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     QVERIFY(QTest::qWaitFor([&] { return server.slotTable().pendingMessage(1) == QLatin1String("NA"); }, 5000));
     bob.say("ME\r\nBob~");
     const QByteArray bobJoined = "MESGBob has joined~NAME1Bob~ADDR1127.0.0.2~";
-    QVERIFY(bob.hears(bobJoined + eightNames({"Ann", "Bob"})));
+    QVERIFY(bob.hearsWithKey(bobJoined + eightNames({"Ann", "Bob"})));
     QVERIFY(ann.hears(bobJoined));
     QCOMPARE(info.row(DraftInfo::Addresses, 1), QStringLiteral("127.0.0.2"));
 

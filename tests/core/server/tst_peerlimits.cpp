@@ -245,6 +245,8 @@ void TestPeerLimits::returningPlayerHearsEachSeatsLastCodeOnce()
 
     FakeConnection* back = t.connect(QStringLiteral("10.0.0.1"));
     back->deliver(QByteArray("BACKAnn~"));
+    // Without her key, the host lets her back.
+    QVERIFY(t.server.rejoin().allow(QStringLiteral("Ann")));
     const QString heard = back->take();
     QCOMPARE(heard.count(QLatin1String("CODE")), 2);
     QVERIFY(heard.contains(QStringLiteral("CODE0-7~CODE10~")));

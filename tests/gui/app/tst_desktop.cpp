@@ -1,6 +1,7 @@
 #include "Widgets.h"
 #include "FakeDeckBuilder.h"
 #include "HostDesktop.h"
+#include "ScratchFolder.h"
 
 #include "core/Session.h"
 #include "gui/chat/ChatWindow.h"
@@ -55,6 +56,7 @@ private slots:
     void launcherHidesForGoodAfterEitherBigButton();
     void listenWithRunClientStartsTheHostsClient();
     void windowsAreKnownById();
+    void settingsThatCannotBeSavedAreToldOnce();
 };
 
 void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement_data()
@@ -217,6 +219,30 @@ void TestDesktop::windowsAreKnownById()
     QVERIFY(!f.desktop->isShowing(WindowId::Server));
     f.desktop->get<ServerWindow>().show();
     QVERIFY(f.desktop->isShowing(WindowId::Server));
+}
+
+// A store in a read-only folder: the player is told once, with the file and the reason, however
+// many changes fail after it (here the window places at the end as well).
+void TestDesktop::settingsThatCannotBeSavedAreToldOnce()
+{
+    ScratchFolder folder;
+    const QString path = folder.filePath("Quillmoor.ini");
+    Session::Options options;
+    options.settingsPath = path;
+    Session session(std::move(options));
+    FakePrompter prompter;
+    Desktop desktop(session, prompter);
+    QVERIFY(session.settings().write(Keys::kClientName, "Ann").ok());
+    if (const QString notHere = folder.lock(); !notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
+
+    const FileWriter::Outcome failed = session.settings().write(Keys::kClientName, "Bob");
+    QVERIFY(!failed.ok());
+    session.settings().write(Keys::kServerPort, "6000");
+    desktop.endProgram(true);
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(prompter.shown.at(0).kind, FakePrompter::Kind::Warn);
+    QCOMPARE(prompter.shown.at(0).text, "Settings could not be saved\n" + path + ": " + failed.reason);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -109,6 +109,7 @@ private slots:
         QTest::addColumn<bool>("tick");
         QTest::addColumn<bool>("sorted");
         QTest::newRow("booster") << "INFOB~" << QSize(5865, 5145) << true << false << true << true;
+        QTest::newRow("timed booster") << "INFOB160~" << QSize(5865, 5640) << true << false << true << true;
         QTest::newRow("timed rochester") << "INFOR125~" << QSize(5865, 7200) << false << true << true << false;
         QTest::newRow("untimed rochester") << "INFOR025~" << QSize(5865, 7200) << false << true << false << false;
         QTest::newRow("unknown type") << "INFOQ~" << QSize(5865, 975) << false << false << true << true;
@@ -183,6 +184,26 @@ private slots:
         f.deliver(QStringLiteral("INFOR120~RSTA2~"));
         QVERIFY(child<QLabel>(&w, "lblNameR", 2)->isEnabled());
         QVERIFY(!child<QLabel>(&w, "lblNameR", 3)->isEnabled());
+    }
+
+    // A timed Booster table: the countdown shows below the table and ticks with the client's
+    // own tick; a card taken by the server leaves the list.
+    void timedBoosterCountdownThroughTheWindow()
+    {
+        Fixture f(1);
+        ClientWindow& w = f.window();
+        f.deliver(QStringLiteral("SEAT00~INFOB160~ROUN1~BTIM45~BOOSGElk|RShock|UTide|~"));
+        QCOMPARE(w.outerSizeTwips(), QSize(5865, ClientWindow::kTimedBoosterHeight));
+        auto* lblBTick = child<QLabel>(&w, "lblBTick");
+        QVERIFY(lblBTick->isVisibleTo(&w));
+        QVERIFY(lblBTick->isEnabled());
+        QCOMPARE(lblBTick->text(), QStringLiteral(":45"));
+        f.client().booster().pickTick();
+        QCOMPARE(lblBTick->text(), QStringLiteral(":44"));
+        f.deliver(QStringLiteral("BTAKRShock~"));
+        QCOMPARE(lines(child<QListWidget>(&w, "lstPack")), (QStringList{"Elk", "Tide"}));
+        QVERIFY(!lblBTick->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "cmdDraft")->isEnabled());
     }
 
     void rochesterPackThroughTheWindow()
@@ -400,12 +421,23 @@ private slots:
         d.connection->take();
         cmdRejoin->click();
         QVERIFY(!cmdRejoin->isVisible());
-        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 0);
+        // Nothing is cleared until the server gives the seat back.
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 3);
         QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), QStringLiteral("Connecting..."));
         d.connection->open();
-        d.deliver(QStringLiteral("HELO2~"));
+        d.deliver(QStringLiteral("HELO9~"));
+        QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
+        d.deliver(QStringLiteral("STATDraft in progress~CLOS~"));
+        QCOMPARE(child<QLabel>(&w, "lblStatus")->text(), DraftClient::kReturnRefused);
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 3);
+        QVERIFY(cmdRejoin->isVisible());
+
+        cmdRejoin->click();
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO9~"));
         QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn~"));
         d.deliver(QStringLiteral("HELO1~PICKGCard03~PICKBCard01~"));
+        QCOMPARE(child<QListWidget>(&w, "lstPack")->count(), 0);
         QCOMPARE(lines(child<QListView>(&w, "lstPickedNS")), (QStringList{"Card01", "Card03"}));
         QCOMPARE(lines(child<QListView>(&w, "lstPicked")),
             (QStringList{"---BLACK---", "Card01", " ", "---GREEN---", "Card03", " "}));

@@ -1,3 +1,4 @@
+#include "ClientJoin.h"
 #include "Widgets.h"
 #include "ClientDesktop.h"
 
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(d.client().link().statusText(), QStringLiteral("Connecting..."));
         d.connection->open();
         d.deliver(QStringLiteral("HELO3~"));
-        QCOMPARE(d.connection->take(), QStringLiteral("VERS1.4~NAMEAnn~"));
+        QCOMPARE(d.connection->take(), ClientJoin::text(QStringLiteral("Ann")));
     }
 
     // Giving up at the dialog after a failed connection keeps the places of the windows used.

@@ -128,12 +128,17 @@ void TestServerWindow::firstRunShowsTheDesignedState()
         QCOMPARE(child<ActivityLight>(&w, "shaLight", i)->size(), QSize(9, 9));
     }
 
+    // Booster: the pick timer is off until the host asks for it, at 60 seconds.
     QVERIFY(child<QRadioButton>(&w, "optBooster")->isChecked());
+    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isChecked());
+    QVERIFY(child<QCheckBox>(&w, "chkTimed")->isEnabled());
+    QVERIFY(child<QScrollBar>(&w, "vsbSecs")->isEnabled());
+    QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), QStringLiteral("60"));
+    child<QRadioButton>(&w, "optRochester")->click();
     QVERIFY(child<QCheckBox>(&w, "chkTimed")->isChecked());
-    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isEnabled());
-    QVERIFY(!child<QScrollBar>(&w, "vsbSecs")->isEnabled());
     QCOMPARE(child<QScrollBar>(&w, "vsbSecs")->value(), 25);
     QCOMPARE(child<QLabel>(&w, "lblSecs")->text(), QStringLiteral("5"));
+    child<QRadioButton>(&w, "optBooster")->click();
     QVERIFY(!child<QCheckBox>(&w, "chkFixSeats")->isChecked());
     QVERIFY(!child<QCheckBox>(&w, "chkReal")->isChecked());
     QVERIFY(child<QRadioButton>(&w, "optPack", 2)->isChecked());
@@ -265,8 +270,25 @@ void TestServerWindow::draftOptionsFollowEachOther()
     QCOMPARE(lblSecs->text(), QStringLiteral("20"));
     vsbSecs->setValue(29);
     QCOMPARE(lblSecs->text(), QStringLiteral("1"));
+    // Booster keeps a timer of its own, 20 to 120 seconds, the longest at the top of the bar.
     child<QRadioButton>(&w, "optBooster")->click();
-    QVERIFY(!child<QCheckBox>(&w, "chkTimed")->isEnabled() && !vsbSecs->isEnabled() && !lblSecs->isEnabled());
+    auto* chkTimed = child<QCheckBox>(&w, "chkTimed");
+    QVERIFY(chkTimed->isEnabled() && vsbSecs->isEnabled() && lblSecs->isEnabled());
+    QVERIFY(!chkTimed->isChecked());
+    vsbSecs->setValue(vsbSecs->minimum());
+    QCOMPARE(lblSecs->text(), QStringLiteral("120"));
+    vsbSecs->setValue(vsbSecs->maximum());
+    QCOMPARE(lblSecs->text(), QStringLiteral("20"));
+    chkTimed->click();
+    QVERIFY(w.draftSetup().boosterTimed);
+    QCOMPARE(w.draftSetup().boosterSeconds, 20);
+    // Each type comes back with its own values.
+    child<QRadioButton>(&w, "optRochester")->click();
+    QVERIFY(chkTimed->isChecked());
+    QCOMPARE(lblSecs->text(), QStringLiteral("1"));
+    QCOMPARE(w.draftSetup().timeValue, 29);
+    child<QRadioButton>(&w, "optBooster")->click();
+    QCOMPARE(lblSecs->text(), QStringLiteral("20"));
 
     child<QRadioButton>(&w, "optPack", 5)->click();
     for (int i = 0; i < 6; ++i)

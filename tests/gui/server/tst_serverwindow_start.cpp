@@ -3,6 +3,7 @@
 #include "JoinAs.h"
 #include "SetFolder.h"
 
+#include "core/chat/ChatLog.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "core/draft/DraftEngine.h"
@@ -16,9 +17,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -96,6 +100,12 @@ private slots:
     void awaySeatsAreMarkedAndTheLogsAnnounced();
     void interruptedDraftIsOfferedAtListen_data();
     void interruptedDraftIsOfferedAtListen();
+    void cubePackSizeIsChosenForACube();
+    void olderProgramsAreNamedBeforeATimedStart_data();
+    void olderProgramsAreNamedBeforeATimedStart();
+    void kickDuringTheDraftMovesTheSeatOn();
+    void refusedReturnsAreToldToTheHost_data();
+    void refusedReturnsAreToldToTheHost();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -127,7 +137,9 @@ void TestServerWindowStart::startLocksTheOptions()
     child<QPushButton>(&w, "cmdStart")->click();
 
     QVERIFY(h.prompter.shown.isEmpty());
-    for (QWidget* c : {child<QWidget>(&w, "cmdKick"), child<QWidget>(&w, "cmdStart"),
+    // Kick stays: during the draft it moves a seat on.
+    QVERIFY(child<QWidget>(&w, "cmdKick")->isEnabled());
+    for (QWidget* c : {child<QWidget>(&w, "cmdStart"),
                        child<QWidget>(&w, "optBooster"), child<QWidget>(&w, "optRochester"),
                        child<QWidget>(&w, "chkTimed"), child<QWidget>(&w, "lblSecs"),
                        child<QWidget>(&w, "vsbSecs"), child<QWidget>(&w, "chkFixSeats")})
@@ -150,7 +162,9 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored_data()
     QTest::addColumn<int>("scroll");
     QTest::addColumn<QString>("secs");
     QTest::addColumn<QStringList>("stored");  // DraftType, Timed, Time
-    QTest::newRow("Booster, whatever Timed shows") << false << true << 25 << "5" << QStringList{"B", "1", "25"};
+    // Booster: its own timer, 120 seconds at the top of the bar.
+    QTest::newRow("Booster with the pick timer") << false << true << 75 << "45" << QStringList{"B", "1", "45"};
+    QTest::newRow("Booster untimed") << false << false << 60 << "60" << QStringList{"B", "0", "60"};
     QTest::newRow("timed Rochester") << true << true << 25 << "5" << QStringList{"R", "1", "25"};
     QTest::newRow("untimed Rochester") << true << false << 25 << "5" << QStringList{"R", "0", "25"};
     QTest::newRow("scroll at the top: 30 seconds") << true << true << 0 << "30" << QStringList{"R", "1", "0"};
@@ -176,13 +190,16 @@ void TestServerWindowStart::optionsAreAnnouncedAndStored()
     // announcements each setup makes.
     const DraftSetup& setup = w.server().draftSetup();
     QCOMPARE(setup.type, rochester ? DraftType::Rochester : DraftType::Booster);
-    QCOMPARE(setup.timed, timed);
-    QCOMPARE(setup.timeValue, scroll);
+    QCOMPARE(rochester ? setup.timed : setup.boosterTimed, timed);
+    if (rochester)
+        QCOMPARE(setup.timeValue, scroll);
+    else
+        QCOMPARE(setup.boosterSeconds, secs.toInt());
     QCOMPARE(setup.packCount, 3);
     QCOMPARE(setup.packSets, QStringList(6, QStringLiteral("Mirage")));
     QCOMPARE(h.settings().read("Server", "DraftType"), stored.at(0));
-    QCOMPARE(h.settings().read("Server", "Timed"), stored.at(1));
-    QCOMPARE(h.settings().read("Server", "Time"), stored.at(2));
+    QCOMPARE(h.settings().read("Server", rochester ? "Timed" : "BoosterTimed"), stored.at(1));
+    QCOMPARE(h.settings().read("Server", rochester ? "Time" : "BoosterTime"), stored.at(2));
     QCOMPARE(h.settings().read("Server", "PackCount"), QStringLiteral("3"));
     QCOMPARE(h.settings().read("Server", "FixSeats"), QStringLiteral("0"));
 }
@@ -381,10 +398,16 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1"));
     QVERIFY(!child<ActivityLight>(&w, "shaLight", 0)->isVisible());
 
+    // Without its key the player comes back only when the host says yes.
     FakeConnection* back = h.listener->knock(QStringLiteral("10.0.0.9"));
     back->deliver(QStringLiteral("BACKP0~"));
-    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0"));
+    QTRY_COMPARE(lstNames->item(0)->text(), QStringLiteral("P0"));
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown.at(0).kind, Kind::Ask);
+    QCOMPARE(h.prompter.shown.at(0).text,
+             QStringLiteral("P0 wants to take back seat %1 \u2014 allow?").arg(w.server().seatOfSlot(0) + 1));
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->isVisible());
+    h.prompter.shown.clear();
 
     back->closeFromPeer();
     h.players.at(1)->closeFromPeer();
@@ -412,7 +435,7 @@ void TestServerWindowStart::interruptedDraftIsOfferedAtListen()
     QVERIFY(QDir().mkpath(logs.path()));
     QFile journal(logs.filePath(QStringLiteral("draft 2026-12-18 190556.journal")));
     QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.write("QUILLMOOR JOURNAL 1\nOPTS|B|3|1|25|0|0\nSETS|Mirage|Mirage|Mirage|||\nSEAT|0|1|Ann\nSEAT|1|2|Bob\n"
+    journal.write("QUILLMOOR JOURNAL 1\nOPTS|B|3|1|25|0|0|15|0|60\nSETS|Mirage|Mirage|Mirage|||\nSEAT|0|1|Ann\nSEAT|1|2|Bob\n"
                   "ROUN|1|0\nPACK|N|0|GA|GB|GC|\nPACK|N|0|GD|GE|GF|\nPICK|0|1\nPICK|1|0\n");
     journal.close();
     h.prompter.answers = {yes};
@@ -442,6 +465,142 @@ void TestServerWindowStart::interruptedDraftIsOfferedAtListen()
     QVERIFY(!cmdGoOn->isVisible());
     QCOMPARE(w.server().draftState(), DraftPhase::Over);
     QCOMPARE(w.server().engine()->record().taken(0).size(), 9);
+}
+
+// The pack size control is open while a pack in use is a cube, and its packs are dealt that size.
+void TestServerWindowStart::cubePackSizeIsChosenForACube()
+{
+    Host h;
+    h.settings().write("Sets", "2", "My Cube");
+    h.sets.addCube(QStringLiteral("MyCube"), 150);
+    h.seatRows({0, 1});
+    ServerWindow& w = h.window();
+    auto* size = child<QSpinBox>(&w, "spnPackSize");
+    const auto choose = [&](int list, const char* set) {
+        QComboBox* pack = child<QComboBox>(&w, "cboPack", list);
+        pack->setCurrentIndex(pack->findText(QLatin1String(set)));
+    };
+    QCOMPARE(size->value(), 15);
+    QCOMPARE(size->minimum(), 9);
+    QCOMPARE(size->maximum(), 15);
+    QVERIFY(!size->isEnabled());
+    choose(5, "My Cube");  // beyond the three packs of the draft
+    QVERIFY(!size->isEnabled());
+    child<QRadioButton>(&w, "optPack", 5)->click();
+    QVERIFY(size->isEnabled());
+    child<QRadioButton>(&w, "optPack", 2)->click();
+    QVERIFY(!size->isEnabled());
+    choose(0, "My Cube");
+    QVERIFY(size->isEnabled() && child<QLabel>(&w, "lblPackSize")->isEnabled());
+
+    size->setValue(9);
+    child<QPushButton>(&w, "cmdStart")->click();
+    QVERIFY(h.prompter.shown.isEmpty());
+    QVERIFY(!size->isEnabled());
+    const QString heard = h.players.at(0)->take();
+    const qsizetype boos = heard.indexOf(QLatin1String("BOOS"));
+    QVERIFY2(boos >= 0, qPrintable(heard));
+    const QString pack = heard.mid(boos + 4, heard.indexOf(QLatin1Char('~'), boos) - boos - 4);
+    QCOMPARE(pack.count(QLatin1Char('|')), 9);
+    QVERIFY2(pack.mid(1).startsWith(QLatin1String("MyCube ")), qPrintable(pack));
+}
+
+void TestServerWindowStart::olderProgramsAreNamedBeforeATimedStart_data()
+{
+    QTest::addColumn<bool>("anyway");
+    QTest::addColumn<QString>("info");  // what the players are told
+    QTest::newRow("timed anyway") << true << "INFOB160~";
+    QTest::newRow("untimed") << false << "INFOB~";
+}
+
+void TestServerWindowStart::olderProgramsAreNamedBeforeATimedStart()
+{
+    QFETCH(bool, anyway);
+    QFETCH(QString, info);
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    // P0's program says it shows the timer; P1's says nothing.
+    h.players.at(0)->deliver(QStringLiteral("CAPSBTIM|~"));
+    child<QCheckBox>(&w, "chkTimed")->setChecked(true);
+    h.prompter.answers = {anyway};
+    child<QPushButton>(&w, "cmdStart")->click();
+
+    QCOMPARE(h.prompter.shown.size(), 1);
+    QCOMPARE(h.prompter.shown[0].kind, Kind::Ask);
+    QCOMPARE(h.prompter.shown[0].text, QStringLiteral("P1's program is older and cannot show the pick timer\n\n")
+                                           + ServerWindow::kStartTimedAnyway);
+    QCOMPARE(w.server().draftSetup().boosterTimed, anyway);
+    const QString heard = h.players.at(1)->take();
+    QVERIFY2(heard.contains(info), qPrintable(heard));
+    // Only the client that asked for it is told its clock.
+    QCOMPARE(h.players.at(0)->take().contains(QLatin1String("BTIM60~BOOS")), anyway);
+    QVERIFY(!heard.contains(QLatin1String("BTIM")));
+}
+
+void TestServerWindowStart::kickDuringTheDraftMovesTheSeatOn()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    child<QPushButton>(&w, "cmdStart")->click();
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    w.server().pokeTick();
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0 (waiting 1 s)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1 (waiting 1 s)"));
+    h.players.at(1)->take();
+
+    lstNames->setCurrentRow(0);
+    child<QPushButton>(&w, "cmdKick")->click();
+    QCOMPARE(h.players.at(0)->closes, 1);
+    // Its seat passed on its own at once, so the table waits for P1 alone.
+    const QString heard = h.players.at(1)->take();
+    QVERIFY2(heard.contains(QLatin1String("MESGP0's seat drafts on its own until they return.~")), qPrintable(heard));
+    QVERIFY2(heard.contains(QStringLiteral("BSTA%1~").arg(w.server().seatOfSlot(0))), qPrintable(heard));
+    QVERIFY2(heard.contains(QLatin1String("MESGKicked P0~")), qPrintable(heard));
+    w.server().pokeTick();
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("P0 (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("P1 (waiting 2 s)"));
+
+    // An away seat has no connection to close: a second kick tells nobody anything.
+    h.players.at(1)->take();
+    child<QPushButton>(&w, "cmdKick")->click();
+    QCOMPARE(h.players.at(1)->take(), QString());
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
+}
+
+// The host says no, or a stranger tries a key that is not the seat's: the seat drafts on, and
+// the host's chat tells who was refused, by name and address.
+void TestServerWindowStart::refusedReturnsAreToldToTheHost_data()
+{
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("host says no") << QStringLiteral("BACKP0~") << 1;
+    QTest::newRow("wrong key") << QStringLiteral("BACKP0|0123456789abcdef0123456789abcdef~") << 0;
+}
+
+void TestServerWindowStart::refusedReturnsAreToldToTheHost()
+{
+    QFETCH(QString, says);
+    QFETCH(int, questions);
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    child<QPushButton>(&w, "cmdStart")->click();
+    h.players.at(0)->closeFromPeer();
+    h.prompter.answers = {false};
+
+    QSignalSpy refused(&w.server().rejoin(), &Rejoin::returnRefused);
+    // Once turned away the connection is deleted as the events run.
+    QPointer<FakeConnection> stranger = h.listener->knock(QStringLiteral("10.0.0.9"));
+    stranger->deliver(says);
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(h.prompter.shown.size(), questions);
+    QTRY_VERIFY(stranger.isNull());
+    QCOMPARE(child<QListWidget>(&w, "lstNames")->item(0)->text(), QStringLiteral("P0 (away)"));
+    // The chat wraps the notice over lines of its own.
+    const QString chat = h.session->chatLog().lines().join(QString());
+    QVERIFY2(chat.endsWith(QStringLiteral("A return for P0's seat from 10.0.0.9 was refused.")), qPrintable(chat));
 }
 
 QTEST_MAIN(TestServerWindowStart)

@@ -41,18 +41,24 @@ std::optional<SetRegistry::Added> SetRegistry::add(const QString& name, QString*
         }
         keys.append(key);
     }
-    settings_.write(kSection, nextKey(keys), name);
+    if (const FileWriter::Outcome written = settings_.write(kSection, nextKey(keys), name); !written) {
+        *error = written.message();
+        return std::nullopt;
+    }
     return Added::Added;
 }
 
-int SetRegistry::remove(const QString& name)
+std::optional<int> SetRegistry::remove(const QString& name, QString* error)
 {
     int removed = 0;
     for (const auto& [key, value] : settings_.readAll(kSection)) {
-        if (value == name) {
-            settings_.remove(kSection, key);
-            ++removed;
+        if (value != name)
+            continue;
+        if (const FileWriter::Outcome written = settings_.remove(kSection, key); !written) {
+            *error = written.message();
+            return std::nullopt;
         }
+        ++removed;
     }
     return removed;
 }
