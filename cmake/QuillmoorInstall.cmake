@@ -68,6 +68,8 @@ endforeach()
 quillmoor_gzip(${dist}/debian/changelog ${dist_out}/doc/changelog.gz)
 install(FILES ${dist_out}/doc/changelog.gz ${dist}/debian/copyright DESTINATION ${QUILLMOOR_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUILLMOOR_DOCDIR})
+# The README shows the windows from docs/pictures: they go beside it, so its links hold.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures DESTINATION ${QUILLMOOR_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
 add_custom_target(quillmoor_dist ALL DEPENDS ${QUILLMOOR_PNG_ICONS} ${QUILLMOOR_COMPRESSED})
 
 # The desktop metadata for software centres.

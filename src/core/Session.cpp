@@ -94,6 +94,7 @@ DraftClient& Session::client()
             deck->setCards(group, picked->pickedGroup(group));
     });
     connect(deck, &DeckBuilder::sendRequested, c, &DraftClient::Send);
+    connect(c, &DraftClient::newDraftBegun, deck, &DeckBuilder::startAfresh);
     return *c;
 }
 

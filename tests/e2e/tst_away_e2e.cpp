@@ -30,6 +30,11 @@
 class TestAwayEndToEnd : public QObject {
     Q_OBJECT
 
+    // A pick delay no test outlives.
+    static constexpr int kNever = 24 * 60 * 60 * 1000;
+    // Waits on real sockets are for an event; this only bounds a run that has gone wrong.
+    static constexpr int kEventDeadlineMs = 120000;
+
     struct Table {
         TestSettingsFile file;
         std::unique_ptr<Session> host;
@@ -50,11 +55,14 @@ class TestAwayEndToEnd : public QObject {
 
         DraftServer& server() { return host->server(); }
 
-        bool seatEight(DraftType type, int delayMs = 0)
+        // `stalled`: the index of a bot that keeps its connection alive but never picks, or -1;
+        // `paceMs`: how long every other bot waits before each answer.
+        bool seatEight(DraftType type, int stalled = -1, int paceMs = 0)
         {
             if (!server().slotTable().listen(0))
                 return false;
             for (int i = 0; i < 8; ++i) {
+                const int delayMs = i == stalled ? kNever : paceMs;
                 bots.push_back(std::make_unique<Bot>(QStringLiteral("B%1").arg(i + 1), QStringLiteral("127.0.0.%1").arg(i + 2),
                                                      server().slotTable().port(), delayMs));
                 DraftClient& c = bots.back()->client();
@@ -62,7 +70,7 @@ class TestAwayEndToEnd : public QObject {
                 QObject::connect(&c, &DraftClient::draftOver, [this, i] { ++over[i]; });
                 QObject::connect(&c.picked(), &PickedCards::cardDrafted, [this, i] { ++drafted[i]; });
                 bots.back()->start();
-                if (!QTest::qWaitFor([&] { return server().players().playerName(i) == bots.back()->name(); }, 10000))
+                if (!QTest::qWaitFor([&] { return server().players().playerName(i) == bots.back()->name(); }, kEventDeadlineMs))
                     return false;
             }
             DraftSetup setup;
@@ -119,7 +127,7 @@ void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
             QMetaObject::invokeMethod(&lost, [&lost] { lost.closeConnection(); }, Qt::QueuedConnection);
     });
 
-    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, kEventDeadlineMs);
     QVERIFY(t.server().players().at(2).away);
     QCOMPARE(t.record().taken(t.seatOf(2)).size(), 45);
     QStringList dealt, taken;
@@ -129,10 +137,10 @@ void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(t.closedOnCommand[i], 0);
         if (i != 2)
-            QTRY_COMPARE(t.over[i], 1);
+            QTRY_COMPARE_WITH_TIMEOUT(t.over[i], 1, kEventDeadlineMs);
     }
     QCOMPARE(t.drafted[2], 5);
-    QTRY_COMPARE(QDir(t.logs.path()).entryList(QDir::Files).size(), 8);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(t.logs.path()).entryList(QDir::Files).size(), 8, kEventDeadlineMs);
     t.host->closeAll();
 }
 
@@ -159,11 +167,11 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
             QMetaObject::invokeMethod(&back, [&back] { back.rejoin(); }, Qt::QueuedConnection);
     });
 
-    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, kEventDeadlineMs);
     QVERIFY(cut);
     QVERIFY(!t.server().players().at(4).away);
     for (int i = 0; i < 8; ++i) {
-        QTRY_COMPARE(t.over[i], 1);
+        QTRY_COMPARE_WITH_TIMEOUT(t.over[i], 1, kEventDeadlineMs);
         QCOMPARE(t.closedOnCommand[i], 0);
     }
 
@@ -190,7 +198,8 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
     const auto saved = deck.SaveFile(decks.filePath(QStringLiteral("b5.dec")));
     QVERIFY2(saved.saved, qPrintable(saved.error));
     for (const auto& bot : t.bots)
-        QTRY_COMPARE(bot->session().draftInfo().row(DraftInfo::Codes, 4), QString::number(saved.code));
+        QTRY_COMPARE_WITH_TIMEOUT(bot->session().draftInfo().row(DraftInfo::Codes, 4), QString::number(saved.code),
+                                  kEventDeadlineMs);
     t.host->closeAll();
 }
 
@@ -200,9 +209,11 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     QVERIFY(QDir::setCurrent(setsFolder()));
     const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
 
+    // The old program hangs: its connection stays alive but it picks no more, so the draft
+    // waits for the seat and cannot end before the player is back. (With every bot picking,
+    // a loaded machine could end the draft first, and a finished draft takes nobody back.)
     Table t;
-    // At a pace that leaves the draft running while this test's own connection speaks.
-    QVERIFY(t.seatEight(DraftType::Booster, 20));
+    QVERIFY(t.seatEight(DraftType::Booster, 0));
     bool oldClosed = false;
     // The server closes it at once, so it may read as a reset rather than an orderly close.
     QObject::connect(&t.bots.at(0)->client().link(), &ClientLink::serverClosed, [&] { oldClosed = true; });
@@ -214,25 +225,29 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     QObject::connect(&again, &QTcpSocket::readyRead, [&] { heard += again.readAll(); });
     again.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
     again.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.server().slotTable().port());
-    QTRY_VERIFY(heard.startsWith("HELO") && heard.endsWith("~"));
+    const auto lost = [&] { return again.state() == QAbstractSocket::UnconnectedState && again.bytesAvailable() == 0; };
+    (void)QTest::qWaitFor([&] { return (heard.startsWith("HELO") && heard.endsWith("~")) || lost(); }, kEventDeadlineMs);
+    QVERIFY2(heard.startsWith("HELO") && heard.endsWith("~"), heard.constData());
+    QCOMPARE(t.server().draftState(), DraftPhase::Drafting);
     heard.clear();
     // Only with the key its first run kept.
     const ClientLink& link = t.bots.at(0)->client().link();
     const QString key = t.bots.at(0)->client().seatKeys().keyFor(link.host(), link.port(), QStringLiteral("B1"));
     QVERIFY(!key.isEmpty());
     again.write(Wire::back(QStringLiteral("B1"), key).toLatin1());
-    QTRY_VERIFY(heard.contains("INFOB~"));
+    (void)QTest::qWaitFor([&] { return heard.contains("INFOB~") || lost(); }, kEventDeadlineMs);
+    QVERIFY2(heard.contains("INFOB~"), heard.constData());
     QVERIFY(heard.startsWith("HELO1~NAME0B1~NAME1B2~"));
-    QTRY_VERIFY(oldClosed);
+    QVERIFY(QTest::qWaitFor([&] { return oldClosed; }, kEventDeadlineMs));
     QCOMPARE(link.statusText(), Rejoin::kSeatTakenBack);
     QVERIFY(!t.server().players().at(0).away);
 
     // This connection picks nothing; once it goes too, the seat drafts on to the end.
     again.abort();
-    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, kEventDeadlineMs);
     QVERIFY(t.server().players().at(0).away);
     for (int i = 1; i < 8; ++i)
-        QTRY_COMPARE(t.over[i], 1);
+        QTRY_COMPARE_WITH_TIMEOUT(t.over[i], 1, kEventDeadlineMs);
     t.host->closeAll();
 }
 
@@ -254,13 +269,13 @@ void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
     QObject::connect(&t.bots.at(0)->client(), &DraftClient::rochesterPickAnnounced,
                      [&relayed](const QString& payload) { relayed.append(payload); });
 
-    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, kEventDeadlineMs);
     const int seat = t.seatOf(6);
     QCOMPARE(t.record().taken(seat).size(), 45);
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(t.closedOnCommand[i], 0);
         if (i != 6)
-            QTRY_COMPARE(t.over[i], 1);
+            QTRY_COMPARE_WITH_TIMEOUT(t.over[i], 1, kEventDeadlineMs);
     }
     // After its third pick every pick of the away seat went out as automatic.
     QStringList ofSeat;
@@ -295,7 +310,7 @@ void TestAwayEndToEnd::strangersCannotTakeAnAwaySeat()
     const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
 
     Table t;
-    QVERIFY(t.seatEight(DraftType::Booster, 5));
+    QVERIFY(t.seatEight(DraftType::Booster, -1, 5));
     QTemporaryDir decks;
     Bot& victim = *t.bots.at(2);
     victim.setDeckFolder(decks.path());

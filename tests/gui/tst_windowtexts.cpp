@@ -340,6 +340,41 @@ private slots:
     }
 
     // A caption set smaller for a long text takes the window's size again for a short one.
+    // A name that looks like markup shows as typed in every label that shows a name.
+    void namesShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"client booster", "client rochester", "seat fixing"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void namesShowAsTyped()
+    {
+        QFETCH(QString, window);
+        const QString name = QStringLiteral("Zo\u00eb|<b>");
+        Table t;
+        QWidget* shown = nullptr;
+        if (window == QLatin1String("seat fixing")) {
+            SeatFixingWindow& fix = t.desktop->get<SeatFixingWindow>();
+            QStringList rows = kNames;
+            rows[1] = name;
+            fix.fill(rows);
+            shown = &fix;
+        } else {
+            t.deliver(QStringLiteral("NAME1") + name + QStringLiteral("~SEAT11~"));
+            t.deliver(window == QLatin1String("client booster") ? QStringLiteral("INFOB~") : QStringLiteral("INFOR130~"));
+            shown = &t.client();
+        }
+        settle(*shown);
+        int labels = 0;
+        for (const QLabel* label : shown->findChildren<QLabel*>()) {
+            if (!label->text().contains(name))
+                continue;
+            ++labels;
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        }
+        QVERIFY(labels > 0);
+    }
+
     void captionGrowsBack()
     {
         Table t;

@@ -402,6 +402,50 @@ private slots:
     // A player's program killed outright in the second pack: the other seven draft on to the
     // end and save their decks; the same player started again takes its seat back, ends with
     // all 45 picks and its deck's code reaches everyone.
+    // Two drafts in a row with the same table: the players stay, the lobby opens again, and
+    // every code of each draft is in before the next starts.
+    void twoDraftsWithTheSameTable()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        QVERIFY(QDir().mkpath(decks));
+
+        QProcess host;
+        QStringList hostOutput;
+        const quint16 port = startHost(host, work, {QStringLiteral("--drafts"), QStringLiteral("2")}, hostOutput);
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+        QVERIFY(startBots(bots, names, port, decks, 0));
+
+        QVERIFY(ended(host));
+        hostOutput += lines(host);
+        const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
+        QCOMPARE(hostOutput.count(QStringLiteral("over")), 2);
+        const qsizetype second = hostOutput.indexOf(QStringLiteral("new draft 2 of 2"));
+        QVERIFY2(second > 0, qPrintable(hostText));
+        QCOMPARE(hostOutput.last(), QStringLiteral("done"));
+        const QRegularExpression code(QStringLiteral("^code \\d "));
+        const auto codesIn = [&](qsizetype from, qsizetype to) {
+            int n = 0;
+            for (qsizetype i = from; i < to; ++i)
+                n += code.match(hostOutput.at(i)).hasMatch() ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(codesIn(0, second), kSeats);
+        QCOMPARE(codesIn(second, hostOutput.size()), kSeats);
+        // Nobody joined twice: the same eight players drafted again.
+        int joins = 0;
+        for (const QString& line : hostOutput)
+            joins += line.startsWith(QLatin1String("joined ")) ? 1 : 0;
+        QCOMPARE(joins, kSeats);
+        for (const auto& bot : bots)
+            QVERIFY(ended(*bot));
+    }
+
     void killedBotComesBackAndFinishes_data()
     {
         QTest::addColumn<QStringList>("draftOptions");

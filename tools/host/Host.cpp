@@ -23,6 +23,7 @@ const QString kStart = QStringLiteral("start");
 const QString kQuit = QStringLiteral("quit");
 const QString kKick = QStringLiteral("kick");
 const QString kWaiting = QStringLiteral("waiting");
+const QString kAgain = QStringLiteral("again");
 
 // The process's own peak resident size. getrusage's ru_maxrss would carry the launching
 // parent's peak across fork and exec.
@@ -57,7 +58,7 @@ Usage usage()
 
 Host::Host(HostOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)), seatFixing_(std::make_unique<SeatFixing>()),
-      out_(stdout), err_(stderr)
+      out_(stdout), err_(stderr), draftsWanted_(options_.drafts)
 {
     Session::Options o;
     o.settingsPath = options_.settingsPath;
@@ -153,8 +154,7 @@ bool Host::start()
     server.logs().setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
     if (!server.slotTable().listen(options_.port)) {
-        err_ << "quillmoor-host: " << HostRequest::listenRefused().text << ": port " << options_.port
-             << " cannot be taken (another program may be using it)\n";
+        err_ << "quillmoor-host: " << HostRequest::kBadPort << ": " << HostRequest::portTaken(options_.port) << "\n";
         err_.flush();
         return false;
     }
@@ -220,6 +220,14 @@ void Host::command(const QString& line)
         const QString name = line.mid(kAllow.size()).trimmed();
         if (!session_->server().rejoin().allow(name))
             say(QStringLiteral("nobody waits for ") + name);
+    } else if (line == kAgain) {
+        ++draftsWanted_;
+        say(QStringLiteral("drafts %1").arg(draftsWanted_));
+        // Over and still waiting for codes: the host has said it need not wait.
+        if (over_ && !ended_ && !nextPending_) {
+            nextPending_ = true;
+            QTimer::singleShot(0, this, &Host::nextDraft);
+        }
     } else if (line == kQuit) {
         if (over_)
             end(0);
@@ -230,7 +238,7 @@ void Host::command(const QString& line)
     } else if (line.startsWith(kKick + QLatin1Char(' '))) {
         kick(line.mid(kKick.size() + 1).trimmed());
     } else {
-        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, kick N, waiting, allow NAME or quit)\n";
+        err_ << "quillmoor-host: unknown command \"" << line << "\" (type start, again, kick N, waiting, allow NAME or quit)\n";
         err_.flush();
     }
 }
@@ -355,7 +363,37 @@ void Host::finishIfDone()
         if (seated_[i] && !coded_[i] && !gone_[i] && !away_[i])
             return;
     }
+    if (draftsDone_ + 1 < draftsWanted_) {
+        // Out of the server's own call: the end of the draft is still being told.
+        if (!nextPending_) {
+            nextPending_ = true;
+            QTimer::singleShot(0, this, &Host::nextDraft);
+        }
+        return;
+    }
     end(0);
+}
+
+void Host::nextDraft()
+{
+    nextPending_ = false;
+    if (ended_ || !over_)
+        return;
+    ++draftsDone_;
+    DraftServer& server = session_->server();
+    server.newDraft();
+    seated_ = {};
+    coded_ = {};
+    gone_ = {};
+    away_ = {};
+    for (int i = 0; i < int(joined_.size()); ++i)
+        joined_[i] = server.players().admitted(i);
+    logsSettled_ = false;
+    started_ = false;
+    over_ = false;
+    say(QStringLiteral("new draft %1 of %2").arg(draftsDone_ + 1).arg(draftsWanted_));
+    if (options_.startAt > 0 && DraftStart::countPlayers(server.players().shownNames()) >= options_.startAt)
+        startDraft();
 }
 
 void Host::end(int status, const QString& why)

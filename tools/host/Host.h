@@ -27,7 +27,8 @@ public:
 
     // Listens; false (with the reason on the error output) when the port cannot be taken.
     bool start();
-    // A line typed on standard input: "start", "kick N", "waiting" or "quit".
+    // A line typed on standard input: "start", "again" (one more draft after this one), "kick N",
+    // "waiting", "allow NAME" or "quit".
     void command(const QString& line);
 
 signals:
@@ -45,6 +46,8 @@ private:
     bool resume();
     void kick(const QString& slotText);
     void finishIfDone();
+    // The draft is done and another is wanted: the same table goes back to the lobby.
+    void nextDraft();
     void end(int status, const QString& why = QString());
     void say(const QString& line);
     void readStdin();
@@ -71,5 +74,8 @@ private:
     qint64 cpuUs_ = 0;
     int longestWait_ = 0;  // seconds, the most any seat was waited for
     bool over_ = false;
+    int draftsWanted_ = 1;
+    int draftsDone_ = 0;
+    bool nextPending_ = false;
     bool ended_ = false;
 };

@@ -20,7 +20,8 @@ const QString kHelp = QStringLiteral(
     "Standard input takes \"start\" (start now with the players in), \"kick N\" (close slot N's\n"
     "connection; during the draft its seat drafts on by itself), \"waiting\" (which seats the draft\n"
     "waits for, and how long), \"allow NAME\" (give NAME's seat back to a player who asks without\n"
-    "its seat key) and \"quit\" (close the table).\n"
+    "its seat key), \"again\" (one more draft with the same table after this one) and \"quit\"\n"
+    "(close the table).\n"
     "With --resume it goes on with a draft whose host was stopped: the same seats, packs and picks.");
 
 HostOptions::Parsed refuse(const QString& why)
@@ -62,6 +63,10 @@ QList<QCommandLineOption> optionTable()
         {QStringLiteral("fix-seats"),
          QStringLiteral("Seat the players in the order they took their slots instead of at random.")},
         {QStringLiteral("start-at"), QStringLiteral("Start the draft as soon as this many players (1 to 8) are in."),
+         QStringLiteral("n")},
+        {QStringLiteral("drafts"),
+         QStringLiteral("Run this many drafts in a row with the same table (default 1); \"again\" on standard "
+                        "input adds one."),
          QStringLiteral("n")},
         {QStringLiteral("sets"), QStringLiteral("Folder of the set data files (default: the working folder)."),
          QStringLiteral("dir")},
@@ -219,6 +224,17 @@ QString readStartAt(const QCommandLineParser& parser, HostOptions& o)
     return QString();
 }
 
+QString readDrafts(const QCommandLineParser& parser, HostOptions& o)
+{
+    if (!isSet(parser, "drafts"))
+        return QString();
+    bool ok = false;
+    o.drafts = value(parser, "drafts").toInt(&ok);
+    if (!ok || o.drafts < 1 || o.drafts > HostOptions::kMaxDrafts)
+        return QStringLiteral("--drafts takes 1 to %1, got %2").arg(HostOptions::kMaxDrafts).arg(value(parser, "drafts"));
+    return QString();
+}
+
 QString readSettingsPath(const QCommandLineParser& parser, HostOptions& o)
 {
     o.settingsPath = isSet(parser, "settings") ? value(parser, "settings") : HostOptions::defaultSettingsPath();
@@ -279,9 +295,9 @@ QString readResume(const QCommandLineParser& parser, HostOptions& o)
 }
 
 // In this order: the packs are looked for in the sets folder, and a resumed draft needs none.
-const std::array<Step, 10> kSteps = {
-    readResume, readPort, readSetsFolder, readPacks, readPackSize, readDraftRules, readStartAt, readSettingsPath,
-    readListenAddresses, readLogsAndStats,
+const std::array<Step, 11> kSteps = {
+    readResume, readPort, readSetsFolder, readPacks, readPackSize, readDraftRules, readStartAt, readDrafts,
+    readSettingsPath, readListenAddresses, readLogsAndStats,
 };
 
 } // namespace

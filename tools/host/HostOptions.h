@@ -12,11 +12,14 @@
 // What quillmoor-host was asked to do, read from its command line and checked before anything
 // listens: a refusal names the option at fault and nothing has been opened or stored.
 struct HostOptions {
+    static constexpr int kMaxDrafts = 1000;
+
     quint16 port = 0;
     QString portText;       // as typed, stored like the server window stores it
     DraftSetup setup;
     bool realPacks = false;
     int startAt = 0;        // 0: only "start" on standard input starts the draft
+    int drafts = 1;         // drafts in a row with the same table; "again" adds one
     QString setsDir;        // the folder of the set files; empty: the working directory
     QString settingsPath;   // the host's own store, never the desktop program's
     QString logsDir;        // where the draft logs go

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -74,13 +76,45 @@ bool SetData::isPlainStem(const QString& stem)
     return true;
 }
 
+QString SetData::userSetsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quillmoor/sets");
+}
+
+QStringList SetData::searchFolders(const QString& folder)
+{
+    if (!folder.isEmpty())
+        return {folder};
+    QStringList folders{QDir::currentPath()};
+    const QString user = QDir::cleanPath(userSetsFolder());
+    if (QDir::cleanPath(folders.first()) != user)
+        folders.append(user);
+    return folders;
+}
+
+QString SetData::lookedIn(const QStringList& folders)
+{
+    if (folders.size() < 2)
+        return QString();
+    QStringList shown;
+    for (const QString& f : folders)
+        shown.append(QDir::toNativeSeparators(f));
+    const QString last = shown.takeLast();
+    return QStringLiteral(" (looked in %1 and %2)").arg(shown.join(QStringLiteral(", ")), last);
+}
+
 QString SetData::filePath(const QString& setName, const QString& extension, const QString& folder)
 {
     const QString stem = fileStem(setName);
     if (!isPlainStem(stem))
         return QString();
-    const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
-    return dir.filePath(stem + extension);
+    // The data file decides the folder, so that a set's sheet never comes from another copy.
+    const QStringList folders = searchFolders(folder);
+    for (const QString& f : folders) {
+        if (QFileInfo::exists(QDir(f).filePath(stem + kDataExtension)))
+            return QDir(f).filePath(stem + extension);
+    }
+    return QDir(folders.first()).filePath(stem + extension);
 }
 
 bool SetData::isMarker(const QString& marker)
@@ -116,7 +150,7 @@ std::optional<SetPools> SetData::loadPools(const QString& setName, const QString
     const std::optional<QByteArray> bytes = readFile(setName, folder);
     if (!bytes) {
         if (problem)
-            *problem = kCannotBeRead;
+            *problem = kCannotBeRead + lookedIn(searchFolders(folder));
         return std::nullopt;
     }
     return parsePools(*bytes, problem);

@@ -78,6 +78,8 @@ public:
     // What is wrong with a set data file, as the start of a draft tells the host: each text
     // follows the file's name ("IceAge.nd cannot be read").
     static inline const QString kCannotBeRead = QStringLiteral("cannot be read");
+    // After kCannotBeRead when the set was looked for in more than one folder: " (looked in A and B)".
+    static QString lookedIn(const QStringList& folders);
     static inline const QString kIsEmpty = QStringLiteral("is empty");
     static inline const QString kNoEnd = QStringLiteral("is broken: its card list has no END");
     static inline const QString kUnknownMarker = QStringLiteral("is broken: a card has the rarity marker \"%1\"");
@@ -99,9 +101,15 @@ public:
     // A stem names a plain file in the folder only when it is not empty and holds no path
     // separator and no "..": set names arrive from the network.
     static bool isPlainStem(const QString& stem);
-    // The set's file with the extension in the folder (empty folder: the working directory
-    // at the time of the call); empty text when the name cannot stand for such a file.
+    // The set's file with the extension in the folder; empty text when the name cannot stand
+    // for such a file. With no folder given the set is looked for where its data file is:
+    // the working directory at the time of the call, else the per-user sets folder (where
+    // the installer puts a set); a set in neither is named in the working directory.
     static QString filePath(const QString& setName, const QString& extension, const QString& folder = QString());
+    // The folders a set is looked for in, in order.
+    static QStringList searchFolders(const QString& folder = QString());
+    // The player's own sets folder: ~/.local/share/Quillmoor/sets, under XDG_DATA_HOME when set.
+    static QString userSetsFolder();
 
     static bool isMarker(const QString& marker);
     // "Rare", "Uncommon", "Common", or nothing for "." and anything else.

@@ -176,10 +176,11 @@ void ClientLink::greeted(const QString& slotText)
     showStatus(kConnectedAs + slotText);
 }
 
-void ClientLink::closeOnCommand()
+void ClientLink::closeOnCommand(bool keepServerStatus)
 {
     shut();
-    showStatus(kConnectionClosed);
+    if (!keepServerStatus)
+        showStatus(kConnectionClosed);
     setLight(Light::Red);
     tmrMisc_->stop();
     emit closedOnCommand();

@@ -68,8 +68,9 @@ public:
     void blink();
     // The server's greeting "HELO": the light turns green, the status names the slot.
     void greeted(const QString& slotText);
-    // The server's "CLOS": the link closes, the ping stops; closedOnCommand() follows.
-    void closeOnCommand();
+    // The server's "CLOS": the link closes, the ping stops; closedOnCommand() follows. The
+    // status becomes "Connection closed" unless the server's own status line came just before.
+    void closeOnCommand(bool keepServerStatus = false);
 
 public slots:
     void miscTick();

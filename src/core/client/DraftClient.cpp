@@ -3,9 +3,12 @@
 #include "core/protocol/Limits.h"
 #include "core/protocol/Wire.h"
 
+#include <utility>
+
 const QString DraftClient::kLoopback = QStringLiteral("127.0.0.1");
 const QString DraftClient::kDraftInProgress = QStringLiteral("Draft in progress");
 const QString DraftClient::kReturnRefused = QStringLiteral("The server did not give the seat back");
+const QString DraftClient::kNameTaken = QStringLiteral("Name taken");
 
 DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent)
     : QObject(parent), link_(std::move(connection)), pack_(random), booster_(pack_, picked_),
@@ -23,6 +26,8 @@ DraftClient::DraftClient(std::unique_ptr<Connection> connection, Random& random,
             link_.setStatus(kReturnRefused);
         if (refusedReturn || (!inDraft_ && lastStatus_ == kDraftInProgress))
             setCanRejoin(true);
+        if (!inDraft_ && lastStatus_ == kNameTaken)
+            emit nameTaken();
     });
 
     // Both pickings speak to the server the same way.
@@ -41,8 +46,10 @@ void DraftClient::HandleServerMessage(const QString& message)
     link_.blink();
 
     const QString& p = m.payload;
+    const Command previous = std::exchange(previous_, m.command);
     switch (m.command) {
-    case Command::Clos: link_.closeOnCommand(); break;
+    // A status line just before the close says why: it stays on screen.
+    case Command::Clos: link_.closeOnCommand(previous == Command::Stat); break;
     case Command::Mesg: emit chatLine(p); break;
     case Command::Ping: Send(Wire::pong()); break;
     case Command::Helo: onHelo(p); break;
@@ -56,6 +63,12 @@ void DraftClient::HandleServerMessage(const QString& message)
     case Command::Test: Send(Wire::test()); break;
     case Command::Seat: table_.onSeat(p); break;
     case Command::Info:
+        if (overSeen_) {
+            overSeen_ = false;
+            picked_.clear();
+            pack_.clear();
+            emit newDraftBegun();
+        }
         table_.onInfo(p);
         inDraft_ = inDraft_ || table_.draftType().has_value();
         booster_.setTimed(table_.boosterSeconds() > 0);
@@ -266,6 +279,7 @@ void DraftClient::onOver()
 {
     inDraft_ = false;
     seatKeys_.forget();
+    overSeen_ = true;
     lastStatus_.clear();  // the draft that was in progress is over: a later CLOS offers no return
     setCanRejoin(false);
     // The connection stays open: the deck's security code still goes out through Send.

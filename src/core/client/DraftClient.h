@@ -33,6 +33,7 @@ public:
     static const QString kLoopback;  // "127.0.0.1"
     static const QString kDraftInProgress;  // the server's status while a draft runs
     static const QString kReturnRefused;    // the status after the server kept the seat from us
+    static const QString kNameTaken;        // the server's status for a name another player has
 
     DraftClient(std::unique_ptr<Connection> connection, Random& random, QObject* parent = nullptr);
     ~DraftClient() override;
@@ -79,6 +80,8 @@ public:
     // player is in runs, or a fresh join was turned away because a draft runs: it may connect
     // again and take its seat back.
     bool canRejoin() const { return canRejoin_; }
+    // Between the draft's description and its end.
+    bool inDraft() const { return inDraft_; }
     // Connects to the same address and port with the same name and answers the greeting with
     // "BACK" and the seat key kept for them. Once the server gives the seat back (its second
     // greeting, with the seat's slot) the picks are rebuilt from its "PICK" messages; a refused
@@ -106,7 +109,12 @@ signals:
     // The deck builder (handed the picked groups by the session, first of all) and the draft
     // information window take over; the client window goes.
     void draftOver();
+    // The host started another draft at the same table: the last one's picks are cleared and
+    // the client window is back.
+    void newDraftBegun();
     void rejoinOfferChanged(bool offered);
+    // The server turned the name away: another player at the table has it.
+    void nameTaken();
     // A chat line or notice from the server ("MESG").
     void chatLine(const QString& text);
     // The player has its seat again after coming back.
@@ -141,8 +149,10 @@ private:
 
     // Between INFO and OVER this player is in a running draft.
     bool inDraft_ = false;
+    bool overSeen_ = false;  // a draft ended on this connection; a new INFO begins another
     bool greeted_ = false;  // a HELO came on this connection
     QString lastStatus_;
+    Command previous_ = Command::Unknown;  // the last message's command
     bool canRejoin_ = false;
     bool endedHere_ = false;
     // Coming back: the first greeting is answered with BACK, the second names the seat's slot.

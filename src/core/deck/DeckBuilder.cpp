@@ -32,6 +32,23 @@ DeckBuilder::DeckBuilder(const Clock& clock, QObject* parent) : QObject(parent),
     members_ = groups_;
 }
 
+void DeckBuilder::startAfresh()
+{
+    saved_ = false;
+    deck_.reset({});
+    sideboard_.reset({});
+    groups_.fill(QString());
+    members_ = groups_;
+    changeDeckCount(-deckCount_);
+    changeSideboardCount(-sideboardCount_);
+    freeLandCount_ = 0;
+    landsAvailable_ = true;
+    if (snowEnabled_) {
+        snowEnabled_ = false;
+        emit snowEnabledChanged(false);
+    }
+}
+
 bool DeckBuilder::canLookUp(const QString& line)
 {
     if (line.isEmpty() || line == CardLinesModel::kBlank || isHeader(line))

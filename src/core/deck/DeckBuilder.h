@@ -103,6 +103,8 @@ public:
     // changes and nothing is sent, so the player can try another name.
     SaveResult SaveFile(const QString& path);
     bool isSaved() const { return saved_; }
+    // Another draft at the same table: nothing of the last deck is kept, and it may be saved again.
+    void startAfresh();
 
     const Clock& clock() const { return clock_; }
 

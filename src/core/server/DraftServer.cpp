@@ -73,6 +73,7 @@ const QString kOldClientVersion = QStringLiteral("You are using version 1.3");
 const QString kOldVersion = QStringLiteral(" is using an old version.");
 const QString kJoined = QStringLiteral(" has joined");
 const QString kKickingDuplicate = QStringLiteral("Kicking duplicate ");
+const QString kNameTaken = QStringLiteral("Name taken");
 const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
 const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
@@ -172,10 +173,9 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     });
     // Once the finished draft's logs are on disk, its journal has nothing left to save.
     connect(&logs_, &DraftLogWriter::written, this, [this] {
-        if (journal_ && draftState_ == DraftPhase::Over) {
-            journal_->remove();
-            journal_.reset();
-            journaledPacks_.setJournal(nullptr);
+        if (finishedJournal_) {
+            finishedJournal_->remove();
+            finishedJournal_.reset();
         }
     });
 
@@ -216,7 +216,9 @@ void DraftServer::slotFreed(int slot)
             seatGoesAway(index);
         return;
     }
-    Broadcast(Wire::mesg(players_.playerName(index) + kDisconnected));
+    // A connection that never had a name leaves without a notice: nobody knew it.
+    if (players_.admitted(index))
+        Broadcast(Wire::mesg(players_.playerName(index) + kDisconnected));
     if (draftState_ == DraftPhase::NotStarted) {
         lastCodes_[index].reset();
         Broadcast(Wire::drop(index));
@@ -228,6 +230,7 @@ void DraftServer::slotFreed(int slot)
     rejoin_.forgetKey(index);
     if (wasPlayer)
         emit playerLeft(index);
+    checkSettled();
 }
 
 void DraftServer::seatGoesAway(int index)
@@ -241,6 +244,7 @@ void DraftServer::seatGoesAway(int index)
     const QString name = players_.playerName(index);
     Broadcast(Wire::mesg(name + kDisconnected));
     Broadcast(Wire::mesg(name + kDraftsOnItsOwn));
+    checkSettled();
     // Before the seating is settled there is no engine yet: it learns of the seat at its start.
     if (engine_ && seating_.isSeated(index))
         engine_->setAway(seating_.seatOfSlot[index], true);
@@ -265,8 +269,67 @@ void DraftServer::seatReturned(int index)
 void DraftServer::draftOver()
 {
     emit draftEnded();
+    // Kept until the logs are on disk; a next draft keeps a journal of its own meanwhile.
+    finishedJournal_ = std::move(journal_);
+    journaledPacks_.setJournal(nullptr);
     if (engine_)
         logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
+    checkSettled();
+}
+
+bool DraftServer::draftSettled() const
+{
+    if (draftState_ != DraftPhase::Over)
+        return false;
+    for (int index = 0; index < kSlots; ++index) {
+        if (seating_.isSeated(index) && players_.admitted(index) && !players_.at(index).away && !coded_[index])
+            return false;
+    }
+    return true;
+}
+
+void DraftServer::checkSettled()
+{
+    if (settled_ || !draftSettled())
+        return;
+    settled_ = true;
+    emit draftSettledChanged();
+}
+
+bool DraftServer::newDraft()
+{
+    if (draftState_ != DraftPhase::Over)
+        return false;
+    // The seats of players who are gone end with the draft that kept them.
+    for (int index = 0; index < kSlots; ++index) {
+        if (players_.at(index).away) {
+            table_.setReserved(index + 1, false);
+            players_.setAway(index, false);
+            players_.release(index);
+            emit playerLeft(index);
+        }
+        if (!players_.admitted(index)) {
+            Broadcast(Wire::drop(index));
+            draftInfo_.setName(index, PlayerTable::kFreeRow);
+            draftInfo_.setAddress(index, PlayerTable::kFreeRow);
+        }
+        draftInfo_.setCode(index, PlayerTable::kFreeRow);
+    }
+    setEngine(nullptr);
+    resumeTicks_ = -1;
+    rejoin_.reset();
+    seating_ = Seating{};
+    draftSetup_ = DraftSetup{};
+    awaitingSeating_ = false;
+    coded_ = {};
+    lastCodes_ = {};
+    settled_ = false;
+    setDraftState(DraftPhase::NotStarted);
+    // The listener closed at the end; newcomers may join the next draft.
+    if (const quint16 port = table_.port(); port == 0 && lastPort_ != 0)
+        table_.listen(lastPort_);
+    emit lobbyReopened();
+    return true;
 }
 
 void DraftServer::closeAll()
@@ -582,6 +645,9 @@ void DraftServer::onName(int slot, const QString& name)
 
     // Free rows hold a single space, so that name counts as taken too.
     if (players_.shownNames().contains(name)) {
+        // Told why before the door closes, so that it reads as a name to change, not a fault.
+        table_.Send(slot, Wire::stat(kNameTaken));
+        table_.Send(slot, Wire::clos());
         table_.DropPlayer(slot);
         Broadcast(Wire::mesg(kKickingDuplicate + name));
         return;
@@ -616,6 +682,7 @@ bool DraftServer::announceJoin(int slot, const QString& name)
     emit playerJoined(index, name, address);
     draftInfo_.setName(index, name);
     draftInfo_.setAddress(index, address);
+    rejoin_.noteAddress(index, address);
     return true;
 }
 
@@ -660,7 +727,13 @@ void DraftServer::onCode(int slot, const QString& code)
     lastCodes_[slot - 1] = code;
     rejoin_.noteCode(slot - 1, code);
     Broadcast(Wire::codeRelay(slot - 1, code));
+    // The host's own table shows every code, whether or not the host plays.
+    draftInfo_.setCode(slot - 1, code);
     emit codeRelayed(slot - 1, code);
+    if (draftState_ == DraftPhase::Over && slot - 1 < kSlots) {
+        coded_[slot - 1] = true;
+        checkSettled();
+    }
 }
 
 void DraftServer::onCaps(int slot, const QString& payload)
@@ -766,8 +839,10 @@ void DraftServer::setDraftState(DraftPhase state)
         return;
     draftState_ = state;
     table_.setDraftRunning(state == DraftPhase::Drafting);
-    if (state == DraftPhase::Over)
+    if (state == DraftPhase::Over) {
+        lastPort_ = table_.port();
         rejoin_.close();
+    }
     emit draftStateChanged(state);
 }
 

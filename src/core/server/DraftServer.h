@@ -84,7 +84,7 @@ public:
     enum class StartResult {
         NoPlayers,       // no named row: nothing changed, the host is told "No valid connections"
         UnusableSets,    // a pack in use cannot be made: nothing changed, startRefusal() says why
-        AlreadyStarted,  // the draft starts once per run
+        AlreadyStarted,  // a draft runs, or is over and newDraft() has not reopened the lobby
         FixingSeats,     // waiting for the host's seating, which StartUp2 then takes
         Started,         // seated at random and under way
     };
@@ -125,6 +125,14 @@ public:
     bool waitingForReturns() const;
     // The running draft's journal: its path, empty when none is kept.
     QString journalPath() const { return journal_ ? journal_->path() : QString(); }
+    // --- after the draft ---
+    // Over, and every seated player has sent its code, left or is away: nothing is awaited.
+    bool draftSettled() const;
+    // Back to the lobby once a draft is over (whether or not it has settled: the host says
+    // so): the seats of players no longer here are freed, the players still connected stay
+    // in their rows, the listener opens again and startDraft runs a new draft. False, and
+    // nothing changes, unless the draft is over.
+    bool newDraft();
 
     // The draft rules; without one, the draft commands are ignored.
     void setEngine(std::unique_ptr<DraftEngine> engine);
@@ -182,6 +190,10 @@ signals:
     void roundStarted(int packNumber, int openerNumber);
     void snowOffered();
     void draftEnded();
+    // After the end, the last awaited code arrived or its player left: see draftSettled().
+    void draftSettledChanged();
+    // newDraft() reopened the lobby: the options may change and a new draft may start.
+    void lobbyReopened();
     // A player's code, as it came, relayed to the table.
     void codeRelayed(int index, const QString& code);
     // A seated player left during the draft (away) or came back.
@@ -215,6 +227,7 @@ private:
 
     void startEngine();
     QDir setsFolder() const;
+    void checkSettled();
     void dropSilent();
     // Writes into the journal, if one is kept, and tells of its first failure.
     template <class F>
@@ -243,6 +256,8 @@ private:
     std::unique_ptr<EngineEvents> events_;
     JournaledPacks journaledPacks_{packs_};
     std::unique_ptr<DraftJournal> journal_;
+    // The last finished draft's journal, removed once its logs are written.
+    std::unique_ptr<DraftJournal> finishedJournal_;
     bool journalFailureTold_ = false;
     // Picks made again from the journal are not written down again.
     bool replaying_ = false;
@@ -252,6 +267,9 @@ private:
     DraftPhase draftState_ = DraftPhase::NotStarted;
     QString startRefusal_;
     bool awaitingSeating_ = false;
+    std::array<bool, kSlots> coded_{};  // this draft's codes, by slot index
+    bool settled_ = false;
+    quint16 lastPort_ = 0;  // listened on until the end closed the listener
     bool silence_ = false;
     bool realPacks_ = false;
     // Per slot index: the client said it shows the Booster pick timer.

@@ -36,7 +36,15 @@ Outcome check(bool runClient, const QString& name, const QString& portText)
     return refused(Refusal::Kind::Error, Titles::kError, kBadPort);
 }
 
-Refusal listenRefused() { return Refusal{Refusal::Kind::Error, Titles::kError, kBadPort}; }
+QString portTaken(quint16 port)
+{
+    return QStringLiteral("port %1 cannot be taken (another program may be using it)").arg(port);
+}
+
+Refusal listenRefused(quint16 port)
+{
+    return Refusal{Refusal::Kind::Error, Titles::kError, kBadPort + QLatin1Char('\n') + portTaken(port)};
+}
 
 Typed stored(const Settings& settings)
 {

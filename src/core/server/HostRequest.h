@@ -35,8 +35,11 @@ bool isBlankName(const QString& name);
 
 // What the host typed: Run Client, the name, and the port as text.
 Outcome check(bool runClient, const QString& name, const QString& portText);
-// The port was fine but could not be taken (another program holds it).
-Refusal listenRefused();
+// The port was fine but could not be taken (another program holds it): "Bad port", and the
+// reason on a second line.
+Refusal listenRefused(quint16 port);
+// "port 7391 cannot be taken (another program may be using it)"
+QString portTaken(quint16 port);
 
 // What the window opens with, from the store.
 struct Typed {

@@ -225,6 +225,20 @@ void Rejoin::close()
     }
 }
 
+void Rejoin::noteAddress(int index, const QString& address)
+{
+    if (index >= 0 && index < Limits::kSlots)
+        addresses_[index] = address;
+}
+
+void Rejoin::reset()
+{
+    engine_ = nullptr;
+    codes_ = {};
+    lastRound_.clear();
+    snowAnnounced_ = false;
+}
+
 void Rejoin::seat(SlotTable::WaiterId waiter, int index, bool takeOver)
 {
     const int seatSlot = index + 1;
@@ -242,6 +256,7 @@ void Rejoin::seat(SlotTable::WaiterId waiter, int index, bool takeOver)
     dropConsents(index);
     slots_.setReserved(seatSlot, false);
     players_.setAway(index, false);
+    noteAddress(index, slots_.peerAddress(seatSlot));
     emit returned(index);
 
     const unsigned generation = slots_.generation(seatSlot);
@@ -260,6 +275,10 @@ QStringList Rejoin::resumeMessages(int index, const QString& key) const
     QStringList messages{Wire::helo(index + 1)};
     for (int i = 0; i < PlayerTable::kSlots; ++i)
         messages.append(Wire::nameOf(i, players_.playerName(i)));
+    for (int i = 0; i < PlayerTable::kSlots; ++i) {
+        if (players_.admitted(i) && !addresses_[i].isEmpty())
+            messages.append(Wire::addr(i, addresses_[i]));
+    }
     messages.append(Wire::skey(key));
     // The notice of the sets was chat; the rest sets the table up.
     messages.append(DraftStart::tableSetup(seating_, setup_));

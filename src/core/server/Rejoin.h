@@ -53,6 +53,7 @@ public:
         if (index >= 0 && index < Limits::kSlots)
             codes_[index] = code;
     }
+    void noteAddress(int index, const QString& address);
 
     // A message from a slot's connection that had no name yet when the draft started.
     void onNewcomer(int slot, const Message& m);
@@ -62,6 +63,8 @@ public:
     void deny(const QString& name, const QString& address = QString());
     // The draft is over: nobody comes back any more.
     void close();
+    // A new draft: nothing of the last one is told again.
+    void reset();
 
 signals:
     // The away player of slot index `index` has its seat again, just before it hears the table.
@@ -105,6 +108,7 @@ private:
     QList<Consent> consents_;
     // The last code relayed for each slot index.
     std::array<std::optional<QString>, Limits::kSlots> codes_{};
+    std::array<QString, Limits::kSlots> addresses_;  // as each player joined, by slot index
     QString lastRound_;
     bool snowAnnounced_ = false;
 };

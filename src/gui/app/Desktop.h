@@ -99,6 +99,7 @@ private:
     void wire(QWidget&) {}
     void wire(ClientWindow& client);
     void wire(CardWindow& card);
+    void placeCard(QPoint at);
     void wire(ServerWindow& window);
     void wire(DeckBuilderWindow& deck);
     void wire(AboutBox& box);

@@ -4,6 +4,7 @@
 #include "core/chat/ChatLog.h"
 #include "core/client/DraftClient.h"
 #include "gui/app/AboutBox.h"
+#include "gui/base/WindowPlacement.h"
 #include "gui/cards/CardWindow.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
@@ -35,16 +36,25 @@ void Desktop::wire(ClientWindow& client)
         get<DraftInfoWindow>().show();
     });
     connect(&client, &ClientWindow::reconnectWanted, this, [this] { get<ConnectDialog>().show(); });
-    connect(&client, &ClientWindow::cardWindowPlaced, this, [this](QPoint at) { get<CardWindow>().move(at); });
+    connect(&client, &ClientWindow::anotherNameWanted, this, [this] { get<ConnectDialog>().askForAnotherName(); });
+    connect(&client, &ClientWindow::cardWindowPlaced, this, [this](QPoint at) { placeCard(at); });
     connect(&client, &ClientWindow::cardWanted, this,
             [this](const QString& name, const QStringList& sets) { get<CardWindow>().Card(name, sets); });
 }
 
 void Desktop::wire(DeckBuilderWindow& deck)
 {
-    connect(&deck, &DeckBuilderWindow::cardWindowPlaced, this, [this](QPoint at) { get<CardWindow>().move(at); });
+    connect(&deck, &DeckBuilderWindow::cardWindowPlaced, this, [this](QPoint at) { placeCard(at); });
     connect(&deck, &DeckBuilderWindow::cardWanted, this,
             [this](const QString& name, const QStringList& sets) { get<CardWindow>().Card(name, sets); });
+}
+
+// Beside the window it reads from, but never beyond the edge of the screen.
+void Desktop::placeCard(QPoint at)
+{
+    CardWindow& card = get<CardWindow>();
+    card.move(at);
+    WindowPlacement::keepOnScreen(card);
 }
 
 void Desktop::wire(CardWindow& card)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QLatin1String>
 #include <QRect>
 #include <QSize>
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <type_traits>
 #include <utility>
 
 // The window layouts are designed in twips; 15 twips are one device-independent pixel.
@@ -30,6 +32,9 @@ W* place(QWidget* parent, const QString& name, double left, double top, double w
     auto* widget = new W(std::forward<Args>(args)..., parent);
     widget->setObjectName(name);
     widget->setGeometry(rect(left, top, width, height));
+    // Names and set texts come from peers and files: a label shows them as typed, never as markup.
+    if constexpr (std::is_base_of_v<QLabel, W>)
+        widget->setTextFormat(Qt::PlainText);
     return widget;
 }
 template <class W, class... Args>

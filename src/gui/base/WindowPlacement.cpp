@@ -4,6 +4,8 @@
 #include "core/shell/Settings.h"
 #include "gui/base/Twips.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 
@@ -55,14 +57,68 @@ QSize clientSizeOf(int outerWidthTwips, int outerHeightTwips)
     return Twips::size(outerWidthTwips - kFrameWidth, outerHeightTwips - kFrameHeight);
 }
 
+QPoint firstStartPlace(const QString& key)
+{
+    // 1280 x 800 is 19200 x 12000 twips. The client window (and the deck builder after it) on
+    // the left, the card window beside it with the chat below that, the host's server window
+    // and draft information on the right.
+    struct Place {
+        const char* key;
+        int top;
+        int left;
+    };
+    static const Place kPlaces[] = {
+        {"Server", 0, 11700},
+        {"Security", 3600, 12600},
+        {"Message", 3600, 6600},
+    };
+    for (const Place& place : kPlaces) {
+        if (key == QLatin1String(place.key))
+            return QPoint(place.top, place.left);
+    }
+    return QPoint(0, 0);
+}
+
+void keepOnScreen(QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    if (room.contains(frame))
+        return;
+    // The frame's top left is kept on the screen first: the caption stays within reach.
+    const int x = qMax(room.left(), qMin(frame.left(), room.right() + 1 - frame.width()));
+    const int y = qMax(room.top(), qMin(frame.top(), room.bottom() + 1 - frame.height()));
+    window.move(window.pos() + QPoint(x - frame.left(), y - frame.top()));
+}
+
 void restorePosition(QWidget& window, const Settings& settings, const QString& key)
 {
     const Placement p = Placement::parse(settings.read(Keys::placement(key)));
+    // Nothing stored at all (not a value that does not parse): the first start's arrangement.
+    const SettingKey stored = Keys::placement(key);
+    if (settings.read(stored.section, stored.key, QString()).isEmpty()) {
+        const QPoint place = firstStartPlace(key);
+        window.move(Twips::px(place.y()), Twips::px(place.x()));
+        remember(window, key, p);
+        keepOnScreen(window);
+        return;
+    }
     if (p.first)
         window.move(window.x(), Twips::px(*p.first));
     if (p.second)
         window.move(Twips::px(*p.second), window.y());
     remember(window, key, p);
+    // A stored place is kept as it is, unless no screen shows any of the window.
+    bool onSomeScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onSomeScreen = onSomeScreen || screen->availableGeometry().intersects(window.frameGeometry());
+    if (!onSomeScreen)
+        keepOnScreen(window);
 }
 
 void restoreSize(QWidget& window, const Settings& settings, const QString& key)
@@ -90,7 +146,14 @@ void saveSize(const QWidget& window, Settings& settings, const QString& key)
 
 void keepPosition(Settings& settings, const QString& key)
 {
-    // A window never shown stands at 0 0 where the store gives no place.
+    // A window never shown stands where a first start puts it when the store gives no place,
+    // and at 0 for a part it cannot read.
+    const SettingKey stored = Keys::placement(key);
+    if (settings.read(stored.section, stored.key, QString()).isEmpty()) {
+        const QPoint place = firstStartPlace(key);
+        settings.write(stored, Placement::format(place.x(), place.y()));
+        return;
+    }
     const Placement p = Placement::parse(settings.read(Keys::placement(key)));
     settings.write(Keys::placement(key), Placement::format(p.first.value_or(0), p.second.value_or(0)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -19,7 +20,15 @@ constexpr int kFrameHeight = 405;
 QSize outerSizeTwips(const QWidget& window);
 QSize clientSizeOf(int outerWidthTwips, int outerHeightTwips);
 
+// The stored position; with none stored, the window's place in the first-start arrangement
+// (on a 1280 x 800 screen no window covers another's controls). Either way a window that
+// would stand off every screen is moved inside the screen nearest to it.
 void restorePosition(QWidget& window, const Settings& settings, const QString& key);
+// Moves the window, frame included, inside the available area of the screen it stands on
+// most (or the nearest one) when it reaches beyond it.
+void keepOnScreen(QWidget& window);
+// Where a window stands on a first start, in twips (top, left): 0 0 for a window not arranged.
+QPoint firstStartPlace(const QString& key);
 // The stored outer size; the window's minimum size still holds.
 void restoreSize(QWidget& window, const Settings& settings, const QString& key);
 void savePosition(const QWidget& window, Settings& settings, const QString& key);

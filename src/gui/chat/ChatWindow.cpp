@@ -9,6 +9,8 @@
 #include "gui/base/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,7 +43,10 @@ ChatWindow::ChatWindow(Desk& desktop)
     QFont courier(QStringLiteral("Courier"), 10, QFont::Bold);
     courier.setPointSizeF(9.75);
     courier.setStyleHint(QFont::TypeWriter);
+    messageFont_ = courier;
     lstMessage = displayList("lstMessage", courier, this);
+    lstMessage->setUniformItemSizes(true);
+    lstMessage->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     QFont names = font();
     names.setPointSizeF(8.25);
@@ -117,12 +122,26 @@ void ChatWindow::layOut()
     lstMessage->setGeometry(Twips::rect(0, 360, listWidth, listHeight));
     lstNames->setGeometry(Twips::rect(listWidth - 15, 360, 1455, listHeight));
     chat_.setLimits(ChatLog::lineLimitFor(listHeight), ChatLog::wrapWidthFor(listWidth));
+    showLines();
 }
 
+// The rows share the list's height between the lines it keeps, so every kept line is on view;
+// the font steps down only where it would not fit in its row.
 void ChatWindow::showLines()
 {
+    const int limit = qMax(1, chat_.lineLimit());
+    const int rowPx = qMax(1, lstMessage->viewport()->height() / limit);
+    QFont font = messageFont_;
+    for (int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+         size > 6 && QFontMetrics(font).height() > rowPx; --size)
+        font.setPixelSize(size - 1);
+    if (font != lstMessage->font())
+        lstMessage->setFont(font);
     lstMessage->clear();
-    lstMessage->addItems(chat_.lines());
+    for (const QString& line : chat_.lines()) {
+        auto* item = new QListWidgetItem(line, lstMessage);
+        item->setSizeHint(QSize(0, rowPx));
+    }
     lstMessage->scrollToBottom();
 }
 

@@ -3,6 +3,7 @@
 #include "gui/base/Desk.h"
 
 #include <QSize>
+#include <QFont>
 #include <QWidget>
 
 class ChatLog;
@@ -49,6 +50,7 @@ private:
     void restorePlacement();
     void layOut();
     void showLines();
+    QFont messageFont_;  // the chat list's font as designed, before any fitting
     void sendTyped();
 
     Desk& desktop_;

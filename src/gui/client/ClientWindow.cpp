@@ -25,6 +25,8 @@
 
 const QString ClientWindow::kTitle = Titles::kProgram;
 const QString ClientWindow::kAreYouSure = QStringLiteral("Are you sure?");
+const QString ClientWindow::kSeatDraftsOn =
+    QStringLiteral("Your seat will draft on its own; start the program again and connect to rejoin.");
 const QString ClientWindow::kConnectionError = QStringLiteral("Connection error!");
 
 namespace {
@@ -130,6 +132,12 @@ ClientWindow::ClientWindow(Desk& desktop)
     connect(&table, &TableModel::roundChanged, lblRound, &QLabel::setText);
     connect(&table, &TableModel::layoutChanged, this, &ClientWindow::showLayout);
     connect(&client_, &DraftClient::draftOver, this, &ClientWindow::onDraftOver);
+    connect(&client_, &DraftClient::newDraftBegun, this, [this] { show(); });
+    connect(&client_, &DraftClient::nameTaken, this, [this] {
+        // The host's own player chose its name in the server window, which stays.
+        if (!serverWindowShowing())
+            emit anotherNameWanted();
+    });
     connect(&client_, &DraftClient::rejoinOfferChanged, this, &ClientWindow::showRejoin);
     showRejoin(client_.canRejoin());
 
@@ -458,7 +466,8 @@ void ClientWindow::closeEvent(QCloseEvent* event)
     if (!client_.isClosed()) {
         // Leaving is confirmed; the window goes only when the close timer has run.
         event->ignore();
-        if (desktop_.prompter().ask(this, kTitle, kAreYouSure))
+        const QString question = client_.inDraft() ? kAreYouSure + QLatin1Char('\n') + kSeatDraftsOn : kAreYouSure;
+        if (desktop_.prompter().ask(this, kTitle, question))
             client_.quit();
         return;
     }

@@ -45,6 +45,8 @@ public:
 
     static const QString kTitle;          // "Quillmoor 1.4"
     static const QString kAreYouSure;     // "Are you sure?"
+    // Under the question while a draft runs: what becomes of the seat.
+    static const QString kSeatDraftsOn;
     static const QString kConnectionError;  // "Connection error!"
 
     explicit ClientWindow(Desk& desktop);
@@ -100,6 +102,9 @@ signals:
     void chatHideWanted();
     // A joining player's connection failed: the connect dialog returns with what they typed.
     void reconnectWanted();
+    // The server turned the name away as taken: the connect dialog returns with the name
+    // selected, ready to type another.
+    void anotherNameWanted();
     // A pack arrived while the window lacked the focus: its caption and task-bar button flash.
     void flashRequested();
     // The card window is to stand at `at`, and (Info ticked) to show the card the player asked about.

@@ -104,6 +104,15 @@ void ConnectDialog::connectClicked()
     window.startConnection(join.name, join.address, join.port);
 }
 
+void ConnectDialog::askForAnotherName()
+{
+    show();
+    raise();
+    activateWindow();
+    txtName->setFocus();
+    txtName->selectAll();
+}
+
 bool ConnectDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtIP && event->type() == QEvent::KeyPress) {

@@ -20,6 +20,9 @@ public:
 
     explicit ConnectDialog(Desk& desktop);
 
+    // Back after the server refused the name as taken: shown with the name selected.
+    void askForAnotherName();
+
 private:
     // The controls; tests find them by their object names.
     QLabel* lblNameQ;

@@ -16,6 +16,7 @@
 
 const QString DeckBuilderWindow::kCaption = QStringLiteral("Build Deck");
 const QString DeckBuilderWindow::kQuitWithoutSaving = QStringLiteral("Quit without saving?");
+const QString DeckBuilderWindow::kCardsNeeded = QString::number(DeckBuilder::kDeckMinimum) + QStringLiteral(" cards needed");
 
 namespace {
 
@@ -107,7 +108,7 @@ DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     lblSBCount->setText(QString::number(deck_.sideboardCount()));
     lblDeckCount->setText(QString::number(deck_.deckCount()));
     chkSnow->setEnabled(deck_.snowEnabled());
-    cmdSave->setEnabled(deck_.saveAllowed());
+    showSaveAllowed(deck_.saveAllowed());
     for (QPushButton* land : cmdLand)
         land->setEnabled(deck_.landsAvailable());
 
@@ -116,7 +117,7 @@ DeckBuilderWindow::DeckBuilderWindow(Desk& desktop)
     connect(&deck_, &DeckBuilder::deckCountChanged, this,
             [this](int count) { lblDeckCount->setText(QString::number(count)); });
     connect(&deck_, &DeckBuilder::snowEnabledChanged, chkSnow, &QCheckBox::setEnabled);
-    connect(&deck_, &DeckBuilder::saveAllowedChanged, cmdSave, &QPushButton::setEnabled);
+    connect(&deck_, &DeckBuilder::saveAllowedChanged, this, &DeckBuilderWindow::showSaveAllowed);
     connect(&deck_, &DeckBuilder::landsExhausted, this, [this] {
         for (QPushButton* land : cmdLand)
             land->setEnabled(false);
@@ -144,9 +145,26 @@ void DeckBuilderWindow::showAfterDraft(QPoint clientPlace)
     activateWindow();
 }
 
-void DeckBuilderWindow::moveToDeck() { deck_.moveToDeck(currentRow(lstSB), selectedRows(lstSB)); }
+// The rows moved are gone; what stays behind (a header, a neighbour) is not the player's choice.
+void DeckBuilderWindow::moveToDeck()
+{
+    deck_.moveToDeck(currentRow(lstSB), selectedRows(lstSB));
+    lstSB->clearSelection();
+}
 
-void DeckBuilderWindow::moveToSideboard() { deck_.moveToSideboard(currentRow(lstDeck), selectedRows(lstDeck)); }
+void DeckBuilderWindow::moveToSideboard()
+{
+    deck_.moveToSideboard(currentRow(lstDeck), selectedRows(lstDeck));
+    lstDeck->clearSelection();
+}
+
+void DeckBuilderWindow::showSaveAllowed(bool allowed)
+{
+    cmdSave->setEnabled(allowed);
+    const QString hint = allowed ? QString() : kCardsNeeded;
+    cmdSave->setToolTip(hint);
+    lblDeckCount->setToolTip(hint);
+}
 
 void DeckBuilderWindow::addLand(int land)
 {

@@ -25,6 +25,7 @@ public:
 
     static const QString kCaption;            // "Build Deck"
     static const QString kQuitWithoutSaving;  // "Quit without saving?"
+    static const QString kCardsNeeded;        // "40 cards needed", on Save As while it is greyed
     // The card window stands this far right of the deck builder's left edge, level with its top.
     static constexpr int kCardWindowOffset = 6705;
 
@@ -65,6 +66,7 @@ protected:
 private:
     void moveToDeck();
     void moveToSideboard();
+    void showSaveAllowed(bool allowed);
     void addLand(int land);
     void lookUp(const QListView* list);
     void openSaveDialog();

@@ -4,6 +4,8 @@
 #include "core/deck/DeckFile.h"
 #include "core/shell/Clock.h"
 #include "core/shell/Settings.h"
+#include "core/shell/Titles.h"
+#include "gui/base/Prompter.h"
 #include "gui/base/Twips.h"
 
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
 
@@ -58,9 +61,10 @@ SaveDialog::SaveDialog(Desk& desktop)
     // The proposed name is the moment the dialog was made; it is not made again.
     txtSaveName->setText(DeckFile::defaultFileName(desktop_.session().clock().now()));
 
-    QString start = desktop_.session().settings().read(Keys::kSavePath);
+    // Read without the store's default (the working folder, where the set files are).
+    QString start = desktop_.session().settings().read(Keys::kSavePath.section, Keys::kSavePath.key, QString());
     if (start.isEmpty() || !QFileInfo(start).isDir())
-        start = QDir::currentPath();  // the folder of last time is gone
+        start = firstFolder();  // never saved, or the folder of last time is gone
     fillDrives();
     setDirectory(start);
 
@@ -69,10 +73,13 @@ SaveDialog::SaveDialog(Desk& desktop)
             chooseDrive(index);
     });
     connect(dlbDir, &QListWidget::itemActivated, this, &SaveDialog::directoryActivated);
+    // A name is copied only when the player picks a file: the keyboard focus reaching the list
+    // makes its first file current without selecting it, and must leave the typed name alone.
     connect(flbFile, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { txtSaveName->setText(item->text()); });
-    connect(flbFile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item)
-            txtSaveName->setText(item->text());
+    connect(flbFile, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = flbFile->selectedItems();
+        if (!chosen.isEmpty())
+            txtSaveName->setText(chosen.first()->text());
     });
     connect(cmdOK, &QPushButton::clicked, this, &SaveDialog::ok);
     connect(cmdCancel, &QPushButton::clicked, this, &SaveDialog::cancel);
@@ -178,8 +185,22 @@ void SaveDialog::directoryActivated(QListWidgetItem* item)
         setDirectory(item->data(kPathRole).toString());
 }
 
+QString SaveDialog::firstFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString SaveDialog::replaceQuestion(const QString& fileName) { return fileName + QStringLiteral(" exists. Replace it?"); }
+
 void SaveDialog::ok()
 {
+    // A deck file is replaced only when the player says so; No leaves the dialog as it was.
+    const QFileInfo target(SaveName());
+    if (target.exists() && !desktop_.prompter().ask(this, Titles::kProgram, replaceQuestion(target.fileName())))
+        return;
     desktop_.session().settings().write(Keys::kSavePath, directory_);
     hide();
     emit accepted(SaveName());

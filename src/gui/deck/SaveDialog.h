@@ -33,6 +33,10 @@ public:
     // The drive list's entries, in list order.
     QStringList drives() const;
     void chooseDrive(int index);
+    // Where the dialog opens while no save folder is stored: the documents folder, else home.
+    static QString firstFolder();
+    // "deck.dec exists. Replace it?"
+    static QString replaceQuestion(const QString& fileName);
 
 private:
     // The controls; tests find them by their object names.

@@ -15,6 +15,8 @@
 #include "gui/base/WindowPlacement.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -48,6 +50,12 @@ QString ServerWindow::refusalNotice(const QString& name, const QString& address)
 {
     return QStringLiteral("A return for %1's seat from %2 was refused.").arg(name, address);
 }
+
+const QString ServerWindow::kStartCaption = QStringLiteral("Start Draft");
+const QString ServerWindow::kNewDraftCaption = QStringLiteral("&New Draft");
+const QString ServerWindow::kAwaitingCodes =
+    QStringLiteral("The draft is over; waiting for the security codes. New Draft starts another.");
+const QString ServerWindow::kDraftIsOver = QStringLiteral("The draft is over. New Draft starts another.");
 
 namespace {
 
@@ -169,12 +177,17 @@ void ServerWindow::buildConnectionSide()
     txtPing->setEnabled(false);
 
     cmdKick = Twips::place<QPushButton>(this, "cmdKick", 2400, 1815, 780, 345, QStringLiteral("&Kick"));
+    // Kick acts on the selected row: with none selected it has nobody to remove.
+    cmdKick->setEnabled(false);
 
     chkSilence = Twips::place<QCheckBox>(this, "chkSilence", 2400, 2280, 960, 285, QStringLiteral("&Silence"));
 
     connect(chkClient, &QCheckBox::toggled, txtName, &QWidget::setEnabled);
     connect(cmdOpenPort, &QPushButton::clicked, this, &ServerWindow::openPort);
-    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) { server_.console().selectRow(r); });
+    connect(lstNames, &QListWidget::currentRowChanged, this, [this](int r) {
+        server_.console().selectRow(r);
+        showKickEnabled();
+    });
     connect(lstNames, &QListWidget::clicked, this, &ServerWindow::namesClicked);
     connect(cmdPing, &QPushButton::clicked, this, [this] { server_.console().ping(); });
     connect(cmdKick, &QPushButton::clicked, this, [this] { server_.console().kick(); });
@@ -236,9 +249,17 @@ void ServerWindow::buildDraftOptions()
     }
     optPack[kFirstPackOption]->setChecked(true);
 
-    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, QStringLiteral("Start Draft"));
+    cmdStart = Twips::place<QPushButton>(this, "cmdStart", 3420, 2280, 3690, 495, kStartCaption);
     cmdStart->setEnabled(false);
-    connect(cmdStart, &QPushButton::clicked, this, &ServerWindow::startDraft);
+    connect(cmdStart, &QPushButton::clicked, this, [this] {
+        if (server_.draftState() == DraftPhase::Over)
+            server_.newDraft();
+        else
+            startDraft();
+    });
+
+    lblDraftOver = Twips::place<QLabel>(this, "lblDraftOver", 120, 2595, 3240, 270);
+    lblDraftOver->setTextFormat(Qt::PlainText);
     cmdGoOn = Twips::place<QPushButton>(this, "cmdGoOn", 3420, 2280, 3690, 495, QStringLiteral("Go on"));
     cmdGoOn->hide();
     connect(cmdGoOn, &QPushButton::clicked, this, [this] { server_.goOn(); });
@@ -276,6 +297,9 @@ void ServerWindow::wireServer()
         cmdGoOn->hide();
         cmdStart->show();
     });
+    connect(&server_, &DraftServer::draftEnded, this, &ServerWindow::showDraftOver);
+    connect(&server_, &DraftServer::draftSettledChanged, this, &ServerWindow::showDraftOver);
+    connect(&server_, &DraftServer::lobbyReopened, this, &ServerWindow::unlockSetup);
     connect(&server_, &DraftServer::connectionHoleFound, this, &ServerWindow::connectionHoleFound);
     connect(&server_, &DraftServer::seatFixingRequested, this, &ServerWindow::fixSeats);
     connect(&server_, &DraftServer::waitingChanged, this, &ServerWindow::showWaiting);
@@ -333,8 +357,20 @@ void ServerWindow::loadPackGroup(const DraftSetup& stored)
     if (stored.packSets.isEmpty())
         return;
     optPack[stored.packCount - 1]->setChecked(true);
+    // Until a start has stored the packs, every list offers its own first set: the lists'
+    // order is the installer's (key 9 before key 10), not the store's text order.
+    const auto server = desktop_.session().settings().readAll(Sections::kServer);
+    const bool packsStored = std::any_of(server.cbegin(), server.cend(), [](const auto& entry) {
+        for (int pack = 1; pack <= kPackLists; ++pack) {
+            if (entry.first == Keys::pack(pack).key)
+                return true;
+        }
+        return false;
+    });
     for (int i = 0; i < kPackLists; ++i) {
-        const int found = cboPack[i]->findText(stored.packSet(i + 1), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int found = packsStored
+                              ? cboPack[i]->findText(stored.packSet(i + 1), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                              : (sets.isEmpty() ? -1 : 0);
         if (found >= 0)
             cboPack[i]->setCurrentIndex(found);
     }
@@ -442,6 +478,37 @@ void ServerWindow::startDraft()
     }
 }
 
+// Kick needs a row; during the draft it moves that seat on, so the start does not lock it.
+void ServerWindow::showKickEnabled()
+{
+    cmdKick->setEnabled(lstNames->currentRow() >= 0);
+}
+
+void ServerWindow::showDraftOver()
+{
+    lblDraftOver->setText(server_.draftSettled() ? kDraftIsOver : kAwaitingCodes);
+    cmdStart->setText(kNewDraftCaption);
+    cmdStart->setEnabled(true);
+}
+
+void ServerWindow::unlockSetup()
+{
+    lblDraftOver->clear();
+    cmdStart->setText(kStartCaption);
+    for (QWidget* w : {static_cast<QWidget*>(cmdStart), static_cast<QWidget*>(optBooster),
+                       static_cast<QWidget*>(optRochester), static_cast<QWidget*>(chkFixSeats)})
+        w->setEnabled(true);
+    for (QRadioButton* option : optPack) {
+        if (option)
+            option->setEnabled(true);
+    }
+    cboPack[0]->setEnabled(true);
+    cboPack[1]->setEnabled(true);
+    packOptionChosen(selectedPackCount() - 1);
+    draftTypeChosen();
+    showKickEnabled();
+}
+
 void ServerWindow::lockSetup()
 {
     // Real packs stay open: each pack follows the box as it stands when the pack is made.
@@ -512,7 +579,7 @@ void ServerWindow::openPort()
         return;
     }
     if (!server_.slotTable().listen(*outcome.port)) {
-        refuse(HostRequest::listenRefused());
+        refuse(HostRequest::listenRefused(*outcome.port));
         return;
     }
     const quint16 port = *outcome.port;

@@ -46,6 +46,10 @@ public:
     static QString consentQuestion(const QString& name, int seatNumber);
     // The chat notice of a refused return: the name and the address, never the key.
     static QString refusalNotice(const QString& name, const QString& address);
+    static const QString kStartCaption;     // "Start Draft"
+    static const QString kNewDraftCaption;  // "New Draft", once a draft is over
+    static const QString kAwaitingCodes;    // the end, while codes are still to come
+    static const QString kDraftIsOver;      // the end, with nothing more to come
 
     // The text of a row of the player list: the name, marked while its seat is away.
     QString rowText(int index) const;
@@ -102,6 +106,7 @@ private:
     QPushButton* cmdStart;
     // In cmdStart's place while a resumed table waits for its players: the away seats draft on.
     QPushButton* cmdGoOn;
+    QLabel* lblDraftOver;  // what the end of the draft left: codes awaited, or nothing more
 
 signals:
     // After a successful Listen with Run Client: the host's own client is to play as `name`,
@@ -128,6 +133,9 @@ private:
     void showSecs(int value);
     void startDraft();
     void lockSetup();
+    void unlockSetup();
+    void showDraftOver();
+    void showKickEnabled();
     void connectionHoleFound();
     void fixSeats(const QStringList& rows);
     void seatsFixed(const Seating& seating);

@@ -2,6 +2,7 @@
 #include "core/cards/CardLookup.h"
 #include "core/cards/SetData.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,7 @@ private slots:
     void onlyEndRecordGivesEmptyPools();
     void malformedFiles_data();
     void malformedFiles();
+    void setsAreLookedForHereThenInTheUsersFolder();
     void neverPackedCardsMayHoldAnything();
     void installedSetsKeepTheInstallersOrder_data();
     void installedSetsKeepTheInstallersOrder();
@@ -221,6 +223,42 @@ void TestSetData::malformedFiles()
     QCOMPARE(said, problem);
     QVERIFY(!SetData::loadPools(QStringLiteral("Missing"), dir_->path(), &said));
     QCOMPARE(said, QStringLiteral("cannot be read"));
+}
+
+// A set the installer put in the player's own folder drafts from any working folder; a copy
+// in the working folder comes first, and a set in neither names both folders.
+void TestSetData::setsAreLookedForHereThenInTheUsersFolder()
+{
+    QTemporaryDir data;
+    QTemporaryDir here;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QString oldDir = QDir::currentPath();
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    QVERIFY(QDir::setCurrent(here.path()));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(oldDir);
+        if (oldData.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldData);
+    });
+    const QString user = data.filePath(QStringLiteral("Quillmoor/sets"));
+    QVERIFY(QDir().mkpath(user));
+    QVERIFY(SetFixtures::write(user, QStringLiteral("Roamer.nd"), SetFixtures::dataFile(0, 0, 1, {{"Far Wolf", kCommon, "G"}})));
+
+    std::optional<SetPools> pools = SetData::loadPools(QStringLiteral("Roamer"));
+    QVERIFY(pools);
+    QCOMPARE(pools->commons, QStringList{"GFar Wolf"});
+    QVERIFY(SetFixtures::write(here.path(), QStringLiteral("Roamer.nd"),
+                               SetFixtures::dataFile(0, 0, 1, {{"Near Wolf", kCommon, "G"}})));
+    pools = SetData::loadPools(QStringLiteral("Roamer"));
+    QVERIFY(pools);
+    QCOMPARE(pools->commons, QStringList{"GNear Wolf"});
+
+    QString said;
+    QVERIFY(!SetData::loadPools(QStringLiteral("Missing"), QString(), &said));
+    QCOMPARE(said, QStringLiteral("cannot be read (looked in %1 and %2)")
+                       .arg(QDir::toNativeSeparators(QDir::currentPath()), QDir::toNativeSeparators(user)));
 }
 
 void TestSetData::neverPackedCardsMayHoldAnything()

@@ -53,6 +53,26 @@ private slots:
         QCOMPARE(s.clientLink().statusText(), QStringLiteral("Draft in progress"));
     }
 
+    // A close right after the server's status line keeps the line: it says why.
+    void closeKeepsTheServersReason_data()
+    {
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("draft in progress") << "STATDraft in progress~CLOS~" << "Draft in progress";
+        QTest::newRow("name taken") << "STATName taken~CLOS~" << "Name taken";
+        QTest::newRow("traffic between") << "STATDraft in progress~PONG~CLOS~" << "Connection closed";
+    }
+    void closeKeepsTheServersReason()
+    {
+        QFETCH(QString, bytes);
+        QFETCH(QString, status);
+        ClientSession s;
+        s.greetAs(4);
+        s.deliver(bytes);
+        QVERIFY(s.client().isClosed());
+        QCOMPARE(s.clientLink().statusText(), status);
+    }
+
     void serverCloseCommand()
     {
         ClientSession s;

@@ -485,6 +485,35 @@ private slots:
         QVERIFY(s.client().canRejoin());
     }
 
+    // A taken name is told as such, not as a draft to rejoin.
+    void takenNameIsTold()
+    {
+        ClientSession s;
+        s.greetAs(2);
+        QSignalSpy taken(&s.client(), &DraftClient::nameTaken);
+        s.deliver(QStringLiteral("STATName taken~CLOS~"));
+        QCOMPARE(taken.count(), 1);
+        QVERIFY(!s.client().canRejoin());
+    }
+
+    // The host starts another draft at the same table: the last draft's picks and deck go.
+    void aNewDraftAfterTheEndStartsAfresh()
+    {
+        ClientSession s;
+        s.greetAs(1);
+        QSignalSpy begun(&s.client(), &DraftClient::newDraftBegun);
+        s.deliver(QStringLiteral("INFOB~PICKBElk~PICKBBat~OVER~"));
+        QCOMPARE(s.session->deckBuilder().sideboardLines().mid(0, 3), (QStringList{"---BLACK---", "Elk", "Bat"}));
+        QCOMPARE(begun.count(), 0);
+        s.deliver(QStringLiteral("STATDraft in progress~SEAT00~INFOB~"));
+        QCOMPARE(begun.count(), 1);
+        QVERIFY(s.client().picked().pickOrderLines().isEmpty());
+        QVERIFY(s.session->deckBuilder().sideboardLines().isEmpty());
+        QCOMPARE(s.session->deckBuilder().sideboardCount(), 0);
+        QVERIFY(!s.session->deckBuilder().isSaved());
+        QVERIFY(s.client().inDraft());
+    }
+
     // A picked card replayed with the pack text's bar in it is no card entry: nothing is filed.
     void pickHoldingABarIsNoCard()
     {

@@ -79,6 +79,8 @@ private slots:
             ++picks;
             QVERIFY2(given.contains(entry), qPrintable(QStringLiteral("took a card it was never shown: ") + entry));
         });
+        // A new draft after an end starts the count afresh, as it starts the sideboard afresh.
+        QObject::connect(&client, &DraftClient::newDraftBegun, &client, [&] { picks = 0; });
         QObject::connect(&client, &DraftClient::packReceived, &client,
                          [&](const QString& pack) { given += Wire::packEntries(pack); });
 

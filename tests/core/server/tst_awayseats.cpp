@@ -222,10 +222,12 @@ void TestAwaySeats::returningPlayerTakesItsSeatBack()
     QCOMPARE(back->take(), QStringLiteral("HELO9~"));
     back->deliver(Wire::back(QStringLiteral("Ann"), t.keys.value(QStringLiteral("Ann"))));
 
-    // The table as a newcomer at the start would have heard it, with a fresh key, then her
-    // picks, then nothing more: her seat has passed the pack of this round already.
-    QString expected = QStringLiteral("HELO1~") + eightNames({"Ann", "Bob", "Cid"}) + QStringLiteral("SKEY*~")
-                       + QStringLiteral("SEAT00~SEAT11~SEAT22~") + kOpening + QStringLiteral("ROUN1~");
+    // The table as a newcomer at the start would have heard it (with the players' addresses,
+    // hers as she came back), with a fresh key, then her picks, then nothing more: her seat has
+    // passed the pack of this round already.
+    QString expected = QStringLiteral("HELO1~") + eightNames({"Ann", "Bob", "Cid"})
+                       + QStringLiteral("ADDR010.0.0.7~ADDR110.0.0.2~ADDR210.0.0.3~SKEY*~SEAT00~SEAT11~SEAT22~") + kOpening
+                       + QStringLiteral("ROUN1~");
     for (const QString& entry : held)
         expected += QStringLiteral("PICK") + entry + QLatin1Char('~');
     const QString heard = back->take();

@@ -141,9 +141,9 @@ void TestDraftServer::duplicateAddressIsToldToClose()
     FakeConnection* first = t.join(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"));
     FakeConnection* again = t.connect(QStringLiteral("10.0.0.1"));
     QCOMPARE(again->written(), QStringLiteral("HELO2~MESGDuplicate connection~CLOS~"));
-    // The server closes it itself; its departure is told as any other.
+    // The server closes it itself; it never had a name, so only its row is told.
     QCOMPARE(again->closes, 1);
-    QCOMPARE(first->take(), QStringLiteral("MESG disconnected~DROP1~"));
+    QCOMPARE(first->take(), QStringLiteral("DROP1~"));
     QCOMPARE(t.server.slotTable().slotState(2), Connection::State::Closed);
     FakeConnection* next = t.connect(QStringLiteral("10.0.0.2"));
     QCOMPARE(next->written(), QStringLiteral("HELO2~"));
@@ -240,9 +240,9 @@ void TestDraftServer::silentConnections_data()
     // Only a whole message counts: a byte a second without "~" is silence.
     QTest::newRow("named, sending a long message slowly") << named << QStringLiteral("M") << 10
                                                           << QStringLiteral("~MESGBob disconnected~DROP1~");
-    QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~MESG disconnected~DROP1~");
+    QTest::newRow("no name, silent") << QString() << QString() << 30 << QStringLiteral("~DROP1~");
     QTest::newRow("no name, pinging") << QString() << QStringLiteral("PING~") << 30
-                                      << QStringLiteral("~MESG disconnected~DROP1~");
+                                      << QStringLiteral("~DROP1~");
 }
 
 void TestDraftServer::silentConnections()
@@ -349,7 +349,7 @@ void TestDraftServer::overlongPendingTextDropsTheSlot()
     ann->deliver(QByteArray("PING~") + QByteArray(Framer::kMaxPending + 1, 'x'));
     QCOMPARE(ann->written(), QStringLiteral("PONG~"));  // what came before still counts
     QCOMPARE(ann->closes, 1);
-    QCOMPARE(bob->take(), QStringLiteral("MESG disconnected~DROP0~"));
+    QCOMPARE(bob->take(), QStringLiteral("DROP0~"));  // it never had a name
     QCOMPARE(t.server.slotTable().pendingMessage(0), QString());
 }
 
@@ -413,8 +413,9 @@ void TestDraftServer::takenName()
 
     // The chat line after the refused name belongs to a connection that is gone.
     twin->deliver(joinAs(name) + QStringLiteral("MESG<") + name + QStringLiteral("> hi~"));
-    QCOMPARE(ann->take(), QStringLiteral("MESG disconnected~DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
-    QCOMPARE(twin->written(), QString());
+    // The newcomer is told why; the table hears of nobody's leaving, only of the refusal.
+    QCOMPARE(ann->take(), QStringLiteral("DROP1~MESGKicking duplicate ") + name + QLatin1Char('~'));
+    QCOMPARE(twin->written(), QStringLiteral("STATName taken~CLOS~"));
     QCOMPARE(twin->closes, 1);
     QCOMPARE(t.server.players().shownName(1), QStringLiteral(" "));
 }

@@ -1,11 +1,13 @@
 #include "ServerTable.h"
 #include "SetFolder.h"
 
+#include "core/cards/SetData.h"
 #include "core/protocol/Wire.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -49,6 +51,30 @@ struct Table : ServerTable {
     Table() { sets.addSet(kMirage); }
 };
 
+// Every player still connected takes the first card of each pack it is dealt, until OVER;
+// the packs dealt, in order.
+QStringList draftToTheEnd(Table& t, bool* over)
+{
+    QStringList packs;
+    *over = false;
+    for (int turn = 0; turn < 50 && !*over; ++turn) {
+        for (FakeConnection* c : t.players) {
+            if (c->state() != Connection::State::Connected)
+                continue;
+            const QStringList messages = messagesIn(c->take());
+            *over = *over || messages.contains(QStringLiteral("OVER"));
+            const std::optional<QString> pack = lastPack(messages);
+            if (!pack || pack->isEmpty())
+                continue;
+            packs.append(*pack);
+            QStringList rest = Wire::packEntries(*pack);
+            const QString card = rest.takeFirst();
+            c->deliver(QStringLiteral("CARD%1~BPCK%2~").arg(card, Wire::packText(rest)));
+        }
+    }
+    return packs;
+}
+
 } // namespace
 
 class TestDraftServerStart : public QObject {
@@ -72,6 +98,7 @@ private slots:
     void setFilesGoneAfterTheStart_data();
     void setFilesGoneAfterTheStart();
     void draftStartsOnce();
+    void aSecondDraftWithTheSameTable();
 };
 
 void TestDraftServerStart::withoutPlayersNothingStarts()
@@ -360,7 +387,8 @@ void TestDraftServerStart::unusableSetsRefuseTheStart_data()
                                             << "Pack 2: no set chosen";
     QTest::newRow("missing file, named once per pack")
         << QStringList{kMirage, "Ice Age", "Ice Age"} << QByteArray()
-        << "Pack 2: Ice Age" + dash + "IceAge.nd cannot be read\nPack 3: Ice Age" + dash + "IceAge.nd cannot be read";
+        << "Pack 2: Ice Age" + dash + "IceAge.nd cannot be read{looked}\nPack 3: Ice Age" + dash
+               + "IceAge.nd cannot be read{looked}";
     QTest::newRow("empty file") << QStringList{"Broken", kMirage, kMirage} << QByteArray()
                                 << "Pack 1: Broken" + dash + "Broken.nd is empty";
     QTest::newRow("unknown marker")
@@ -407,6 +435,10 @@ void TestDraftServerStart::unusableSetsRefuseTheStart()
     QFETCH(QByteArray, brokenFile);
     QFETCH(QString, refusal);
     Table t;
+    // The folders a missing set was looked for in: the working folder, then the player's own.
+    refusal.replace(QStringLiteral("{looked}"), QStringLiteral(" (looked in %1 and %2)")
+                                                    .arg(QDir::toNativeSeparators(t.sets.path()),
+                                                         QDir::toNativeSeparators(SetData::userSetsFolder())));
     if (sets.contains(QStringLiteral("Broken")))
         QVERIFY(SetFixtures::write(t.sets.path(), QStringLiteral("Broken.nd"), brokenFile));
     t.seatRows({0, 1});
@@ -489,6 +521,55 @@ void TestDraftServerStart::draftStartsOnce()
     QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::AlreadyStarted);
     QCOMPARE(t.players.at(0)->take(), QString());
     QCOMPARE(locked.count(), 0);
+}
+
+// After the end the table settles as the codes come or their players leave; the host then
+// opens the lobby again and the players still here draft once more, with a newcomer.
+void TestDraftServerStart::aSecondDraftWithTheSameTable()
+{
+    Table t;
+    t.seatRows({0, 1});
+    QSignalSpy settled(&t.server, &DraftServer::draftSettledChanged);
+    // Each end writes its logs aside; the test ends once both are settled.
+    QSignalSpy logsWritten(&t.server.logs(), &DraftLogWriter::written);
+    QSignalSpy logsFailed(&t.server.logs(), &DraftLogWriter::failed);
+    QCOMPARE(t.server.newDraft(), false);  // nothing to reopen before a draft
+    QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
+    bool over = false;
+    draftToTheEnd(t, &over);
+    QVERIFY(over);
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+    QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::AlreadyStarted);
+    QVERIFY(!t.server.slotTable().isListening());
+    QVERIFY(!t.server.draftSettled());
+
+    // The host's table shows the code whether or not the host plays.
+    t.players.at(0)->deliver(QByteArray("CODE12345~"));
+    QCOMPARE(t.info.row(DraftInfo::Codes, 0), QStringLiteral("12345"));
+    QVERIFY(!t.server.draftSettled());
+    QCOMPARE(settled.count(), 0);
+    t.players.at(1)->closeFromPeer();
+    QVERIFY(t.server.draftSettled());
+    QCOMPARE(settled.count(), 1);
+    t.forget();
+
+    QVERIFY(t.server.newDraft());
+    QCOMPARE(t.server.draftState(), DraftPhase::NotStarted);
+    QVERIFY(t.server.slotTable().isListening());
+    QCOMPARE(t.server.players().shownNames().mid(0, 2), QStringList({"P0", " "}));
+    QCOMPARE(t.info.rows(DraftInfo::Names).mid(0, 2), QStringList({"P0", " "}));
+    QCOMPARE(t.info.rows(DraftInfo::Codes), QStringList(8, QStringLiteral(" ")));
+    QVERIFY(t.players.at(0)->take().contains(QStringLiteral("DROP1~")));
+
+    t.join(QStringLiteral("Newcomer"), QStringLiteral("10.0.0.7"));
+    QCOMPARE(t.server.players().shownName(1), QStringLiteral("Newcomer"));
+    QCOMPARE(t.server.startDraft(booster()), DraftServer::StartResult::Started);
+    QCOMPARE(t.server.playerCount(), 2);
+    QVERIFY(t.players.at(0)->written().startsWith(kDraftInProgress));
+    const QStringList packs = draftToTheEnd(t, &over);
+    QVERIFY(over);
+    QCOMPARE(packs.size(), 2 * 3 * 3);
+    QTRY_COMPARE(logsWritten.count() + logsFailed.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDraftServerStart)

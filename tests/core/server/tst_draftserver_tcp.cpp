@@ -113,8 +113,8 @@ void TestDraftServerTcp::playersJoinChatAndLeaveOverLoopback()
     Client twin(loopback(1), port);
     QVERIFY(twin.hears("HELO3~MESGDuplicate connection~CLOS~"));
     twin.socket.disconnectFromHost();
-    QVERIFY(ann.hears("MESG disconnected~DROP2~"));
-    QVERIFY(bob.hears("MESG disconnected~DROP2~"));
+    QVERIFY(ann.hears("DROP2~"));
+    QVERIFY(bob.hears("DROP2~"));
 
     ann.say("MESG<Ann> hello~PING~");
     QVERIFY(ann.hears("MESG<Ann> hello~PONG~"));

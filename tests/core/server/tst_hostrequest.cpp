@@ -81,10 +81,10 @@ void TestHostRequest::check()
 
 void TestHostRequest::refusedListenIsABadPort()
 {
-    const HostRequest::Refusal r = HostRequest::listenRefused();
+    const HostRequest::Refusal r = HostRequest::listenRefused(7391);
     QCOMPARE(r.kind, Kind::Error);
     QCOMPARE(r.title, QStringLiteral("Error"));
-    QCOMPARE(r.text, QStringLiteral("Bad port"));
+    QCOMPARE(r.text, QStringLiteral("Bad port\nport 7391 cannot be taken (another program may be using it)"));
 }
 
 void TestHostRequest::storedAndStore()

@@ -261,7 +261,7 @@ void TestPeerLimits::oneAddressHoldsOneSlot()
         QCOMPARE(again->take(), QStringLiteral("HELO2~MESGDuplicate connection~CLOS~"));
         // Closed by the server, whatever the client does next.
         QCOMPARE(again->closes, 1);
-        QCOMPARE(ann->take(), QStringLiteral("MESG disconnected~DROP1~"));
+        QCOMPARE(ann->take(), QStringLiteral("DROP1~"));  // it never had a name
         again->deliver(joinAs(QStringLiteral("Dup%1").arg(i)));
         QCOMPARE(ann->take(), QString());
     }

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include "gui/base/WindowPlacement.h"
+#include "gui/base/Twips.h"
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -57,6 +59,7 @@ private slots:
     void listenWithRunClientStartsTheHostsClient();
     void windowsAreKnownById();
     void settingsThatCannotBeSavedAreToldOnce();
+    void firstStartArrangementFitsTheScreen();
 };
 
 void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement_data()
@@ -64,14 +67,18 @@ void TestDesktop::neverOpenedWindowsWriteBackTheirPlacement_data()
     QTest::addColumn<FormsValues>("before");
     QTest::addColumn<FormsValues>("after");
     QTest::addColumn<bool>("made");  // made and hidden writes what never made does
-    const FormsValues defaults{
-        {"Server", "0 0"}, {"Client", "0 0"}, {"Message", "0 0"}, {"MessageSize", "5895 2385"}, {"Security", "0 0"}};
-    const FormsValues tooSmall{{"MessageSize", "5000 2390"}};  // the least size, and a height kept
+    // A first start's arrangement: the client on the left, the chat beside it, the host's
+    // windows on the right. (Made, each window is also kept inside this test's small screen;
+    // firstStartArrangementFitsTheScreen looks at that.)
+    const FormsValues defaults{{"Server", "0 11700"}, {"Client", "0 0"}, {"Message", "3600 6600"},
+                               {"MessageSize", "5895 2385"}, {"Security", "3600 12600"}};
+    const FormsValues tooSmall{{"MessageSize", "5000 2390"}, {"Server", "0 0"}, {"Client", "0 0"},
+                               {"Message", "0 0"}, {"Security", "0 0"}};  // the least size, and a height kept
     const FormsValues grown{
         {"Server", "0 0"}, {"Client", "0 0"}, {"Message", "0 0"}, {"MessageSize", "5895 2390"}, {"Security", "0 0"}};
+    QTest::addRow("first run: the arrangement, never made") << FormsValues{} << defaults << false;
     for (const bool made : {false, true}) {
         const char* how = made ? ", made" : ", never made";
-        QTest::addRow("first run: the defaults%s", how) << FormsValues{} << defaults << made;
         QTest::addRow("chat smaller than designed%s", how) << tooSmall << grown << made;
         // Twips that no whole pixel stands for must come back as they were, not rounded.
         const FormsValues odd{{"Server", "100 200"}, {"Client", "107 1003.5"}, {"Message", "16 31"},
@@ -206,6 +213,38 @@ void TestDesktop::listenWithRunClientStartsTheHostsClient()
     QCOMPARE(f.connection->connectHost, QStringLiteral("127.0.0.1"));
     QCOMPARE(f.connection->connectPort, quint16(5301));
     QCOMPARE(f.session->client().clientName(), QStringLiteral("Hosty"));
+}
+
+// On a 1280 x 800 screen the first start's places keep every window whole, and no two of the
+// windows that show together overlap (the deck builder takes the client window's place).
+void TestDesktop::firstStartArrangementFitsTheScreen()
+{
+    Fixture f;
+    const QRect screen(0, 0, 1280, 800);
+    struct Shown {
+        QString key;
+        QSize outerTwips;
+    };
+    const QList<Shown> windows{
+        {"Server", WindowPlacement::outerSizeTwips(f.desktop->get<ServerWindow>())},
+        {"Security", WindowPlacement::outerSizeTwips(f.desktop->get<DraftInfoWindow>())},
+        {"Message", QSize(ChatWindow::kMinWidth, ChatWindow::kMinHeight)},
+        {"Client", QSize(ClientWindow::kDraftWidth, ClientWindow::kRochesterHeight)},
+        // The card window beside the client window, as the client places it.
+        {"Card", QSize(3135 + WindowPlacement::kFrameWidth, 2985 + WindowPlacement::kFrameHeight)},
+    };
+    QList<QRect> frames;
+    for (const Shown& w : windows) {
+        const QPoint place = w.key == QLatin1String("Card")
+                                 ? QPoint(0, ClientWindow::kCardWindowOffset)
+                                 : WindowPlacement::firstStartPlace(w.key);
+        const QRect frame(Twips::px(place.y()), Twips::px(place.x()), Twips::px(w.outerTwips.width()),
+                          Twips::px(w.outerTwips.height()));
+        QVERIFY2(screen.contains(frame), qPrintable(w.key));
+        for (int i = 0; i < frames.size(); ++i)
+            QVERIFY2(!frames.at(i).intersects(frame), qPrintable(windows.at(i).key + " and " + w.key));
+        frames.append(frame);
+    }
 }
 
 void TestDesktop::windowsAreKnownById()

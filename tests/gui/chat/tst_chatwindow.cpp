@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(lstNames->item(1)->text(), QStringLiteral(" "));
         auto* lstMessage = child<QListWidget>(&chat, "lstMessage");
         QVERIFY(lstMessage->font().bold());
-        QCOMPARE(lstMessage->font().pointSizeF(), 9.75);
+        QCOMPARE(lstMessage->font().styleHint(), QFont::TypeWriter);
         QCOMPARE(lstMessage->focusPolicy(), Qt::NoFocus);
     }
 
@@ -94,8 +94,15 @@ private slots:
         // Shrinking drops the oldest lines beyond the new limit.
         chat.setOuterSizeTwips(5895, 2385);
         for (int i = 0; i < 10; ++i)
-            f.deliver(QStringLiteral("MESGline~"));
-        QCOMPARE(child<QListWidget>(&chat, "lstMessage")->count(), 8);
+            f.deliver(QStringLiteral("MESGline %1~").arg(i));
+        auto* lstMessage = child<QListWidget>(&chat, "lstMessage");
+        QCOMPARE(lstMessage->count(), 8);
+        // All eight lines it keeps are on view, each whole, and tall enough for its font.
+        for (int i = 0; i < lstMessage->count(); ++i) {
+            const QRect row = lstMessage->visualItemRect(lstMessage->item(i));
+            QVERIFY2(lstMessage->viewport()->rect().contains(row), qPrintable(lstMessage->item(i)->text()));
+            QVERIFY(QFontMetrics(lstMessage->font()).height() <= row.height());
+        }
     }
 
     void enterSendsTheFormattedLine_data()

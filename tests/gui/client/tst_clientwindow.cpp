@@ -268,18 +268,27 @@ private slots:
     void leavingWhileConnected_data()
     {
         QTest::addColumn<bool>("answer");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        QTest::addColumn<bool>("drafting");
+        QTest::newRow("no") << false << false;
+        QTest::newRow("yes") << true << false;
+        QTest::newRow("no, in a draft") << false << true;
     }
     void leavingWhileConnected()
     {
         QFETCH(bool, answer);
+        QFETCH(bool, drafting);
         Fixture f;
         ClientWindow& w = f.window();
         w.move(20, 10);
+        if (drafting)
+            f.deliver(QStringLiteral("INFOB~"));
         f.prompter.answers = {answer};
         w.close();
-        QCOMPARE(f.prompter.texts(), QStringList{"Are you sure?"});
+        // In a draft a second line says what becomes of the seat.
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{drafting ? QStringLiteral("Are you sure?\nYour seat will draft on its own; start the "
+                                                       "program again and connect to rejoin.")
+                                      : QStringLiteral("Are you sure?")});
         QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
         QCOMPARE(f.prompter.shown.first().kind, FakePrompter::Kind::Ask);
         QVERIFY(w.isVisible());

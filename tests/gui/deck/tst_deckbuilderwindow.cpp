@@ -28,6 +28,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -215,6 +217,8 @@ private slots:
         auto* lstDeck = child<QListView>(&w, "lstDeck");
         QCOMPARE(lines(lstDeck), (QStringList{"Bog Imp", "Dusk Rider"}));
         QCOMPARE(lines(lstSB).mid(0, 3), (QStringList{"---BLACK---", " ", "---RED---"}));
+        // The header left behind is not chosen for the next move.
+        QVERIFY(lstSB->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(child<QLabel>(&w, "lblSBCount")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("2"));
 
@@ -248,8 +252,11 @@ private slots:
             child<QPushButton>(&w, "cmdLand", i % 5)->click();
         auto* cmdSave = child<QPushButton>(&w, "cmdSave");
         QVERIFY(!cmdSave->isEnabled());
+        QCOMPARE(cmdSave->toolTip(), QStringLiteral("40 cards needed"));
+        QCOMPARE(child<QLabel>(&w, "lblDeckCount")->toolTip(), QStringLiteral("40 cards needed"));
         child<QPushButton>(&w, "cmdLand", 3)->click();
         QVERIFY(cmdSave->isEnabled());
+        QCOMPARE(cmdSave->toolTip(), QString());
         QCOMPARE(child<QLabel>(&w, "lblDeckCount")->text(), QStringLiteral("40"));
         f.select(child<QListView>(&w, "lstDeck"), {0});
         child<QPushButton>(&w, "cmdTake")->click();
@@ -311,7 +318,11 @@ private slots:
         CardWindow& card = f.desktop->get<CardWindow>();
         QVERIFY(card.isVisible());
         QCOMPARE(child<QLabel>(&card, "lblName")->text(), QStringLiteral("Bog Imp"));
-        QCOMPARE(card.pos(), QPoint(w.pos().x() + Twips::px(6705), w.pos().y()));
+        // Beside the deck builder, kept inside the screen.
+        const QRect room = card.screen()->availableGeometry();
+        QCOMPARE(card.pos(), QPoint(qMin(w.pos().x() + Twips::px(6705), room.right() + 1 - card.frameGeometry().width()),
+                                    w.pos().y()));
+        QVERIFY(room.contains(card.frameGeometry()));
 
         child<QCheckBox>(&w, "chkSnow")->setEnabled(true);
         child<QCheckBox>(&w, "chkSnow")->setChecked(true);
@@ -385,26 +396,67 @@ private slots:
     void saveDialogStartsAtTheSavePath_data()
     {
         QTest::addColumn<int>("stored");  // 0 none, 1 a folder, 2 a folder that is gone
-        QTest::newRow("no save path") << 0;
-        QTest::newRow("the last folder") << 1;
-        QTest::newRow("a folder that is gone") << 2;
+        QTest::addColumn<bool>("documents");  // the home folder has a documents folder
+        QTest::newRow("no save path") << 0 << true;
+        QTest::newRow("no save path, no documents folder") << 0 << false;
+        QTest::newRow("the last folder") << 1 << true;
+        QTest::newRow("a folder that is gone") << 2 << true;
     }
     void saveDialogStartsAtTheSavePath()
     {
         QFETCH(int, stored);
+        QFETCH(bool, documents);
         QTemporaryDir elsewhere;
         QVERIFY(QDir(elsewhere.path()).mkdir("decks"));
         const QString folder = elsewhere.filePath("decks");
         const QString gone = elsewhere.filePath("gone");
+        // A home of the test's own: with no save folder stored the dialog proposes its documents.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldDocuments = qgetenv("XDG_DOCUMENTS_DIR");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        if (documents)
+            QVERIFY(QDir(home.path()).mkdir("Documents"));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (!oldDocuments.isEmpty())
+                qputenv("XDG_DOCUMENTS_DIR", oldDocuments);
+        });
         Fixture f(stored == 1 ? folder : stored == 2 ? gone : QString());
         f.over(kPicks);
         f.fortyLands();
         SaveDialog& d = f.saveAs();
-        QCOMPARE(d.directory(), stored == 1 ? folder : f.work.path());
+        const QString proposed = documents ? home.filePath("Documents") : home.path();
+        QCOMPARE(d.directory(), stored == 1 ? folder : proposed);
         QCOMPARE(child<QLineEdit>(&d, "txtSaveName")->text(), QStringLiteral("draft-03152001-1435.dec"));
         QVERIFY(d.drives().contains(QDir::rootPath()));
         QCOMPARE(child<QListWidget>(&d, "dlbDir")->currentItem()->text().trimmed(),
             QFileInfo(d.directory()).fileName());
+    }
+
+    // The keyboard reaching the file list leaves the typed name alone; choosing a file copies it.
+    void fileListCopiesANameOnlyWhenChosen()
+    {
+        Fixture f;
+        f.over(kPicks);
+        f.fortyLands();
+        QVERIFY(QDir(f.work.path()).mkdir("decks"));
+        QFile(f.work.filePath("decks/first.dec")).open(QIODevice::WriteOnly);
+        QFile(f.work.filePath("decks/old.dec")).open(QIODevice::WriteOnly);
+        SaveDialog& d = f.saveAs();
+        d.setDirectory(f.work.filePath("decks"));
+        auto* name = child<QLineEdit>(&d, "txtSaveName");
+        auto* files = child<QListWidget>(&d, "flbFile");
+        name->setText("mine.dec");
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), files);
+        QCOMPARE(name->text(), QStringLiteral("mine.dec"));
+        QTest::keyClick(files, Qt::Key_Down);
+        QCOMPARE(name->text(), QStringLiteral("old.dec"));
     }
 
     void cancelKeepsTheDialogAsItWasLeft()
@@ -458,8 +510,6 @@ private slots:
         SaveDialog& d = f.saveAs();
         d.setDirectory(f.work.filePath("decks"));
         child<QLineEdit>(&d, "txtSaveName")->setText("my deck");
-        // An existing file of that name is replaced without a question.
-        QFile(f.work.filePath("decks/my deck")).open(QIODevice::WriteOnly);
         QCOMPARE(d.SaveName(), f.work.filePath("decks") + "/my deck");
         child<QPushButton>(&d, "cmdOK")->click();
 
@@ -479,6 +529,37 @@ private slots:
         QVERIFY(!f.desktop->hasEnded());
         QCOMPARE(child<QListView>(&w, "lstDeck")->model()->rowCount(), 0);
         QCOMPARE(child<QListView>(&w, "lstSB")->model()->rowCount(), 0);
+    }
+
+    // An existing file is replaced only after a Yes; No leaves the file and the dialog as they were.
+    void replacingAFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void replacingAFileAsksFirst()
+    {
+        QFETCH(bool, answer);
+        Fixture f;
+        f.over(kPicks);
+        f.fortyLands();
+        QFile old(f.work.filePath("deck.dec"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        SaveDialog& d = f.saveAs();
+        d.setDirectory(f.work.path());
+        child<QLineEdit>(&d, "txtSaveName")->setText("deck.dec");
+        f.prompter.answers = {answer};
+        child<QPushButton>(&d, "cmdOK")->click();
+
+        QCOMPARE(f.prompter.texts(), QStringList{"deck.dec exists. Replace it?"});
+        QCOMPARE(f.prompter.shown.first().kind, FakePrompter::Kind::Ask);
+        QCOMPARE(f.prompter.shown.first().title, QStringLiteral("Quillmoor 1.4"));
+        QCOMPARE(d.isVisible(), !answer);
+        QCOMPARE(DeckFile::read(f.work.filePath("deck.dec")).deck.has_value(), answer);
+        QCOMPARE(f.connection->take().startsWith(QLatin1String("CODE")), answer);
     }
 
     void aFailedSaveKeepsTheDeck()

@@ -117,7 +117,7 @@ void TestServerWindow::firstRunShowsTheDesignedState()
     QVERIFY(child<QPushButton>(&w, "cmdOpenPort")->isEnabled());
     QVERIFY(!child<QPushButton>(&w, "cmdPing")->isEnabled());
     QVERIFY(!child<QLineEdit>(&w, "txtPing")->isEnabled());
-    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
+    QVERIFY(!child<QPushButton>(&w, "cmdKick")->isEnabled());  // until a row is selected
     QVERIFY(!child<QCheckBox>(&w, "chkSilence")->isChecked());
     QVERIFY(!child<QPushButton>(&w, "cmdStart")->isEnabled());
     QCOMPARE(child<QPushButton>(&w, "cmdStart")->text(), QStringLiteral("Start Draft"));
@@ -223,13 +223,17 @@ void TestServerWindow::setsAreOfferedInTheInstallersOrder()
     s.write("Sets", "Set0011", "Visions");
     s.write("Sets", "Set0003", "Weatherlight");
 
+    s.write("Sets", "9", "Tempest");
+
     ServerWindow& w = h.window();
-    const QStringList expected{"Ice Age", "Alliances", "Mirage", "Weatherlight", "Visions"};
+    const QStringList expected{"Ice Age", "Alliances", "Tempest", "Mirage", "Weatherlight", "Visions"};
     for (QComboBox* list : indexed<QComboBox>(&w, "cboPack")) {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i)
             shown.append(list->itemText(i));
         QCOMPARE(shown, expected);
+        // A first run starts from the lists' own first set.
+        QCOMPARE(list->currentText(), QStringLiteral("Ice Age"));
     }
 }
 
@@ -322,7 +326,8 @@ void TestServerWindow::listen_data()
                                                 << tooLow;
     QTest::newRow("\" 1001 \": the box keeps \" 100\"") << " 1001 " << host << false << " 100" << 0 << Kind::Warn
                                                          << "Error" << tooLow;
-    QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error" << badPort;
+    QTest::newRow("port in use") << "5252" << host << true << "5252" << 0 << Kind::Warn << "Error"
+                                 << badPort + "\nport 5252 cannot be taken (another program may be using it)";
     QTest::newRow("blank name with Run Client") << "5252" << "" << false << "5252" << 0 << Kind::Inform
                                                 << "Quillmoor 1.4" << "Name is blank.";
     QTest::newRow("a name of spaces with Run Client") << "5252" << "  " << false << "5252" << 0 << Kind::Inform
@@ -441,6 +446,7 @@ void TestServerWindow::playersShowInTheList()
         || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
 
     clickRow(lstNames, 2);
+    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
     auto* cmdPing = child<QPushButton>(&w, "cmdPing");
     QVERIFY(!cmdPing->isEnabled());
     clickRow(lstNames, 1);

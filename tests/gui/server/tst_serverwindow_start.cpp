@@ -3,6 +3,7 @@
 #include "JoinAs.h"
 #include "SetFolder.h"
 
+#include "core/cards/SetData.h"
 #include "core/chat/ChatLog.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/SeatFixingWindow.h"
@@ -106,6 +107,7 @@ private slots:
     void kickDuringTheDraftMovesTheSeatOn();
     void refusedReturnsAreToldToTheHost_data();
     void refusedReturnsAreToldToTheHost();
+    void aNewDraftAfterTheEnd();
 };
 
 void TestServerWindowStart::noPlayersIsRefused()
@@ -137,7 +139,8 @@ void TestServerWindowStart::startLocksTheOptions()
     child<QPushButton>(&w, "cmdStart")->click();
 
     QVERIFY(h.prompter.shown.isEmpty());
-    // Kick stays: during the draft it moves a seat on.
+    // Kick stays for a selected row: during the draft it moves a seat on.
+    child<QListWidget>(&w, "lstNames")->setCurrentRow(0);
     QVERIFY(child<QWidget>(&w, "cmdKick")->isEnabled());
     for (QWidget* c : {child<QWidget>(&w, "cmdStart"),
                        child<QWidget>(&w, "optBooster"), child<QWidget>(&w, "optRochester"),
@@ -324,9 +327,10 @@ void TestServerWindowStart::unusableSetsAreReported_data()
     const QString dash = QStringLiteral(" \u2014 ");
     QTest::newRow("no set chosen") << "none chosen"
                                               << "Pack 1: no set chosen\nPack 2: no set chosen\nPack 3: no set chosen";
-    QTest::newRow("missing file") << "missing" << "Pack 1: Mirage" + dash + "Mirage.nd cannot be read\n"
-                                                      "Pack 2: Mirage" + dash + "Mirage.nd cannot be read\n"
-                                                      "Pack 3: Mirage" + dash + "Mirage.nd cannot be read";
+    // {looked}: the folders the set was looked for in, named once the test has its own.
+    QTest::newRow("missing file") << "missing" << "Pack 1: Mirage" + dash + "Mirage.nd cannot be read{looked}\n"
+                                                      "Pack 2: Mirage" + dash + "Mirage.nd cannot be read{looked}\n"
+                                                      "Pack 3: Mirage" + dash + "Mirage.nd cannot be read{looked}";
     QTest::newRow("broken file") << "broken" << "Pack 1: Mirage" + dash + "Mirage.nd is broken: its card list has no END\n"
                                                     "Pack 2: Mirage" + dash + "Mirage.nd is broken: its card list has no END\n"
                                                     "Pack 3: Mirage" + dash + "Mirage.nd is broken: its card list has no END";
@@ -337,6 +341,9 @@ void TestServerWindowStart::unusableSetsAreReported()
     QFETCH(QString, fault);
     QFETCH(QString, text);
     Host h;
+    text.replace(QStringLiteral("{looked}"), QStringLiteral(" (looked in %1 and %2)")
+                                                 .arg(QDir::toNativeSeparators(h.sets.path()),
+                                                      QDir::toNativeSeparators(SetData::userSetsFolder())));
     // An empty choice stored by the host wins over the first run's default set.
     if (fault == QLatin1String("none chosen")) {
         for (int pack = 1; pack <= 6; ++pack)
@@ -365,7 +372,6 @@ void TestServerWindowStart::unusableSetsAreReported()
     for (FakeConnection* c : h.players)
         QCOMPARE(c->take(), QString());
     QVERIFY(cmdStart->isEnabled());
-    QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
     QVERIFY(child<QRadioButton>(&w, "optRochester")->isEnabled());
     for (int i = 0; i < 3; ++i)
         QVERIFY(child<QComboBox>(&w, "cboPack", i)->isEnabled());
@@ -601,6 +607,48 @@ void TestServerWindowStart::refusedReturnsAreToldToTheHost()
     // The chat wraps the notice over lines of its own.
     const QString chat = h.session->chatLog().lines().join(QString());
     QVERIFY2(chat.endsWith(QStringLiteral("A return for P0's seat from 10.0.0.9 was refused.")), qPrintable(chat));
+}
+
+// The end is told in the window, and New Draft opens the options again for the next draft.
+void TestServerWindowStart::aNewDraftAfterTheEnd()
+{
+    Host h;
+    ServerWindow& w = h.window();
+    h.seatRows({0, 1});
+    auto* cmdStart = child<QPushButton>(&w, "cmdStart");
+    auto* over = child<QLabel>(&w, "lblDraftOver");
+    QCOMPARE(over->text(), QString());
+    cmdStart->click();
+    QVERIFY(!cmdStart->isEnabled());
+    // Both seats draft on their own to the end; nobody is left to send a code.
+    h.players.at(0)->closeFromPeer();
+    h.players.at(1)->closeFromPeer();
+    QCOMPARE(w.server().draftState(), DraftPhase::Over);
+    QCOMPARE(over->text(), ServerWindow::kDraftIsOver);
+    QVERIFY(cmdStart->isEnabled());
+    QCOMPARE(cmdStart->text(), QStringLiteral("&New Draft"));
+    QVERIFY(!child<QRadioButton>(&w, "optRochester")->isEnabled());
+
+    cmdStart->click();
+    QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
+    QCOMPARE(over->text(), QString());
+    QCOMPARE(cmdStart->text(), QStringLiteral("Start Draft"));
+    QVERIFY(cmdStart->isEnabled());
+    for (const char* name : {"optBooster", "optRochester", "chkFixSeats"})
+        QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(child<QComboBox>(&w, "cboPack", i)->isEnabled());
+    QVERIFY(!child<QComboBox>(&w, "cboPack", 3)->isEnabled());  // three packs stay chosen
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral(" "));
+    QVERIFY(h.listener->isListening());
+
+    FakeConnection* next = h.listener->knock(QStringLiteral("10.0.0.5"));
+    next->deliver(joinAs(QStringLiteral("Next")));
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Next"));
+    cmdStart->click();
+    QVERIFY(h.prompter.texts().size() <= 1);  // at most the logs of the first draft
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
 }
 
 QTEST_MAIN(TestServerWindowStart)
