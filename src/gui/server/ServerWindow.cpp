@@ -189,6 +189,7 @@ void ServerWindow::buildConnectionSide()
         showKickEnabled();
     });
     connect(lstNames, &QListWidget::clicked, this, &ServerWindow::namesClicked);
+    connect(lstNames, &QListWidget::itemSelectionChanged, this, &ServerWindow::showKickEnabled);
     connect(cmdPing, &QPushButton::clicked, this, [this] { server_.console().ping(); });
     connect(cmdKick, &QPushButton::clicked, this, [this] { server_.console().kick(); });
     connect(chkSilence, &QCheckBox::clicked, this, [this](bool on) { server_.setSilence(on); });
@@ -224,6 +225,9 @@ void ServerWindow::buildDraftOptions()
     // In the row beside the timer's bar that the options leave free.
     lblPackSize = Twips::place<QLabel>(fraDraft, "lblPackSize", 120, 1125, 750, 255, QStringLiteral("C&ube pack"));
     spnPackSize = Twips::place<QSpinBox>(fraDraft, "spnPackSize", 885, 1095, 465, 300);
+    // The frame leaves no room for arrows beside two digits: typed, or the arrow keys and wheel.
+    spnPackSize->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spnPackSize->setAlignment(Qt::AlignRight);
     spnPackSize->setRange(DraftSetup::kMinCubePackSize, DraftSetup::kMaxCubePackSize);
     spnPackSize->setValue(DraftSetup().cubePackSize);
     lblPackSize->setBuddy(spnPackSize);
@@ -481,7 +485,8 @@ void ServerWindow::startDraft()
 // Kick needs a row; during the draft it moves that seat on, so the start does not lock it.
 void ServerWindow::showKickEnabled()
 {
-    cmdKick->setEnabled(lstNames->currentRow() >= 0);
+    // The list has a current row as soon as it has focus; only a row the host picked counts.
+    cmdKick->setEnabled(lstNames->currentRow() >= 0 && !lstNames->selectedItems().isEmpty());
 }
 
 void ServerWindow::showDraftOver()
