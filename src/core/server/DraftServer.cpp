@@ -19,6 +19,51 @@
 
 namespace {
 
+// A table that hears nothing: a journal is tried on it before the real table is touched.
+class QuietTable : public DraftTable {
+public:
+    explicit QuietTable(bool realPacks) : realPacks_(realPacks) {}
+    bool realPacks() const override { return realPacks_; }
+    void realPacksFellBack() override { realPacks_ = false; }
+    void packFailed() override { failed = true; }
+    void draftStateChanged(DraftPhase) override {}
+    void roundStarted(int, int) override {}
+    void snowOffered() override {}
+    void packDealt(int, const QStringList&) override {}
+    void seatPassed(int) override {}
+    void packOpened(const QStringList&) override {}
+    void reviewStarted() override {}
+    void seatReady(int) override {}
+    void turnStarted(int) override {}
+    void cardTaken(int, int, bool) override {}
+    void pauseStarted() override {}
+    void draftOver() override {}
+    bool failed = false;
+
+private:
+    bool realPacks_;
+};
+
+// The journal's packs for a trial: past them, any pack will do (no pick of the journal
+// follows a pack it does not hold), so nothing is drawn from the sets or a cube.
+class TrialPacks : public PackSource {
+public:
+    explicit TrialPacks(QList<DraftJournal::Draw> draws) : draws_(std::move(draws)) {}
+    std::optional<QStringList> randomPack(const QString&) override
+    {
+        return draws_.isEmpty() ? std::optional<QStringList>(QStringList{QString()}) : draws_.takeFirst().pack;
+    }
+    RealPack realPack(const QString& set) override
+    {
+        const bool fellBack = !draws_.isEmpty() && draws_.first().fellBack;
+        return {randomPack(set), fellBack};
+    }
+    bool bringsSnow(const QString&) const override { return false; }
+
+private:
+    QList<DraftJournal::Draw> draws_;
+};
+
 // What the server tells its players, in one place.
 const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
 const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
@@ -51,11 +96,23 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     connect(&table_, &SlotTable::slotFreed, this, &DraftServer::slotFreed);
     connect(&console_, &HostConsole::kicked, this,
             [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
-    connect(&rejoin_, &Rejoin::returned, &departures_, &Departures::seatReturned);
+    connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
     connect(&departures_, &Departures::playerLeft, this, &DraftServer::playerLeft);
     connect(&departures_, &Departures::awayChanged, this, &DraftServer::awayChanged);
     connect(&departures_, &Departures::awaitedLeft, this, &DraftServer::checkSettled);
     connect(&settling_, &Settling::settledChanged, this, &DraftServer::draftSettledChanged);
+    // A returning player's new key: a resumed draft lets it back with that one.
+    connect(&rejoin_, &Rejoin::keyIssued, this, [this](int index, const QString& key) {
+        if (draftState_ == DraftPhase::Drafting && seating_.isSeated(index))
+            journalWrite([&](DraftJournal& j) { j.key(index, key); });
+    });
+    // Once the finished draft's logs are on disk, its journal has nothing left to save.
+    connect(&logs_, &DraftLogWriter::written, this, [this] {
+        if (finishedJournal_) {
+            finishedJournal_->remove();
+            finishedJournal_.reset();
+        }
+    });
 
     // The poke runs from the start; before Listen it simply finds no connected slot.
     tmrPoke_.setInterval(kTickMs);
@@ -92,9 +149,25 @@ void DraftServer::slotFreed(int slot)
     departures_.slotFreed(index, draftState_);
 }
 
+void DraftServer::seatReturned(int index)
+{
+    departures_.seatReturned(index);
+    // A resumed table goes on as soon as everybody is back.
+    if (waitingForReturns()) {
+        for (int seat = 0; seat < seating_.playerCount; ++seat) {
+            if (engine_->isAway(seat))
+                return;
+        }
+        goOn();
+    }
+}
+
 void DraftServer::draftOver()
 {
     emit draftEnded();
+    // Kept until the logs are on disk; a next draft keeps a journal of its own meanwhile.
+    finishedJournal_ = std::move(journal_);
+    journaledPacks_.setJournal(nullptr);
     if (engine_)
         logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
     checkSettled();
@@ -122,6 +195,7 @@ bool DraftServer::newDraft()
         draftInfo_.setCode(index, PlayerTable::kFreeRow);
     }
     setEngine(nullptr);
+    resumeTicks_ = -1;
     rejoin_.reset();
     seating_ = Seating{};
     draftSetup_ = DraftSetup{};
@@ -205,7 +279,25 @@ void DraftServer::StartUp2(const Seating& seating)
 
 void DraftServer::startEngine()
 {
-    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packs_));
+    // The journal is kept beside the logs; a draft that cannot keep one still runs.
+    DraftJournal::Contents start;
+    start.setup = draftSetup_;
+    start.realPacks = realPacks_;
+    start.seating = seating_;
+    for (int i = 0; i < kSlots; ++i) {
+        start.names[i] = players_.playerName(i);
+        if (seating_.isSeated(i))
+            start.keys[i] = rejoin_.keyOf(i);
+    }
+    journal_ = std::make_unique<DraftJournal>();
+    journalFailureTold_ = false;
+    if (!journal_->create(logs_.logFolder(), start)) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+        journal_.reset();
+    }
+    journaledPacks_.setJournal(journal_.get());
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
     const auto saveOptions = qScopeGuard([this] {
         if (optionsToSave_.isEmpty())
             return;
@@ -221,6 +313,98 @@ void DraftServer::startEngine()
             engine_->setAway(seating_.seatOfSlot[index], true);
     }
     engine_->start();
+}
+
+QString DraftServer::resumeDraft(const QString& path)
+{
+    if (draftState_ != DraftPhase::NotStarted)
+        return QStringLiteral("a draft is already under way");
+    QString error;
+    const std::optional<DraftJournal::Contents> c = DraftJournal::read(path, &error);
+    if (!c)
+        return error;
+    if (c->over)
+        return path + QStringLiteral(": the draft was over");
+    const QStringList problems = SetCheck::problems(c->setup, c->seating.playerCount, packMaker_, packs_);
+    if (!problems.isEmpty())
+        return problems.join(QLatin1Char('\n'));
+    {
+        // Every pick must fit the draft before anything of the table changes.
+        QuietTable quiet(c->realPacks);
+        TrialPacks packs(c->draws);
+        const std::unique_ptr<DraftEngine> trial = makeDraftEngine(c->setup, c->seating, quiet, packs);
+        trial->setHeld(true);
+        trial->start();
+        for (qsizetype i = 0; i < c->picks.size(); ++i) {
+            if (quiet.failed || !trial->replayPick(c->picks.at(i).seat, c->picks.at(i).row))
+                return path + QStringLiteral(": pick %1 does not fit the draft").arg(i + 1);
+        }
+    }
+
+    journal_ = std::make_unique<DraftJournal>();
+    journalFailureTold_ = false;
+    if (!journal_->reopen(path, c->wholeBytes)) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+        journal_.reset();
+    }
+    journaledPacks_.setJournal(journal_.get());
+
+    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
+    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
+    draftSetup_ = c->setup;
+    realPacks_ = c->realPacks;
+    emit realPacksChanged(realPacks_);
+    seating_ = c->seating;
+    for (int index = 0; index < kSlots; ++index) {
+        if (!seating_.isSeated(index))
+            continue;
+        players_.admit(index, c->names[index]);
+        players_.setAway(index, true);
+        players_.setLamp(index, false);
+        table_.setReserved(index + 1, true);
+        draftInfo_.setName(index, c->names[index]);
+        rejoin_.restoreKey(index, c->keys[index]);
+    }
+    setDraftState(DraftPhase::Drafting);
+    emit setupLocked();
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        emit playerSeated(seating_.slotOfSeat[seat] - 1, seat);
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        emit awayChanged(seating_.slotOfSeat[seat] - 1, true);
+
+    journaledPacks_.replay(c->draws);
+    replaying_ = true;
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
+    engine_->setPickRatings(pickRatings_);
+    engine_->setHeld(true);
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        engine_->setAway(seat, true);
+    engine_->start();
+    for (const DraftJournal::Pick& p : c->picks)
+        engine_->replayPick(p.seat, p.row);
+    replaying_ = false;
+    emit draftResumed(c->packNumber, c->pickNumber, c->cutShort);
+    return QString();
+}
+
+bool DraftServer::waitingForReturns() const { return engine_ && engine_->isHeld(); }
+
+void DraftServer::goOn()
+{
+    resumeTicks_ = -1;
+    if (!waitingForReturns())
+        return;
+    engine_->setHeld(false);
+    emit wentOn();
+}
+
+void DraftServer::setResumeWait(int ticks)
+{
+    if (ticks <= 0)
+        goOn();
+    else
+        resumeTicks_ = ticks;
 }
 
 // --- the dispatcher ----------------------------------------------------------------------
@@ -390,6 +574,8 @@ void DraftServer::pokeTick()
     table_.tick();
     chat_.tick();
     keepAlive_.tick();
+    if (resumeTicks_ > 0 && --resumeTicks_ == 0)
+        goOn();
     // The deadlines come after the silent are dropped: an away seat is drafted at once.
     if (engine_ && draftState_ == DraftPhase::Drafting) {
         engine_->tick();

@@ -10,6 +10,7 @@
 #include "core/protocol/Limits.h"
 #include "core/server/ChatRelay.h"
 #include "core/server/Departures.h"
+#include "core/server/DraftJournal.h"
 #include "core/server/DraftLogWriter.h"
 #include "core/server/HostConsole.h"
 #include "core/server/KeepAlive.h"
@@ -116,6 +117,19 @@ public:
     // ratings file, when there is one.
     const PickChoice::Ratings& pickRatings() const { return pickRatings_; }
 
+    // --- a draft interrupted and resumed ---
+    // Rebuilds the draft of the journal at `path` exactly: its options, seats, players (every
+    // one away), packs and picks; the journal goes on from its last whole line. The seats wait
+    // for their players until goOn. Empty when resumed, else why not (nothing changed then).
+    QString resumeDraft(const QString& path);
+    // The away seats of a resumed draft draft on by themselves from now on.
+    void goOn();
+    // A resumed table waits this many ticks for its players, then goes on; 0 goes on at once.
+    // It goes on early once every seat is back.
+    void setResumeWait(int ticks);
+    bool waitingForReturns() const;
+    // The running draft's journal: its path, empty when none is kept.
+    QString journalPath() const { return journal_ ? journal_->path() : QString(); }
     // --- after the draft ---
     // Over, and every seated player has sent its code, left or is away: nothing is awaited.
     bool draftSettled() const { return settling_.settled(draftState_); }
@@ -189,6 +203,13 @@ signals:
     void codeRelayed(int index, const QString& code);
     // A seated player left during the draft (away) or came back.
     void awayChanged(int index, bool away);
+    // A journal was read back: the draft stands at pack packNumber, pick pickNumber;
+    // cutShort: its last line was incomplete and was left out.
+    void draftResumed(int packNumber, int pickNumber, bool cutShort);
+    // The resumed table's away seats draft on by themselves.
+    void wentOn();
+    // The journal could not be written ("<path>: <reason>"); the draft goes on without it.
+    void journalFailed(const QString& why);
     // Once a second while the draft runs: waiting() may read differently.
     void waitingChanged();
 
@@ -208,6 +229,10 @@ private:
     void startEngine();
     QDir setsFolder() const;
     void checkSettled();
+    void seatReturned(int index);
+    // Writes into the journal, if one is kept, and tells of its first failure.
+    template <class F>
+    void journalWrite(F&& write);
 
     Settings& settings_;
     DraftInfo& draftInfo_;
@@ -232,6 +257,14 @@ private:
     Departures departures_;
     Settling settling_;
     std::unique_ptr<EngineEvents> events_;
+    JournaledPacks journaledPacks_{packs_};
+    std::unique_ptr<DraftJournal> journal_;
+    // The last finished draft's journal, removed once its logs are written.
+    std::unique_ptr<DraftJournal> finishedJournal_;
+    bool journalFailureTold_ = false;
+    // Picks made again from the journal are not written down again.
+    bool replaying_ = false;
+    int resumeTicks_ = -1;
     std::unique_ptr<DraftEngine> engine_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
@@ -242,3 +275,15 @@ private:
 
     QTimer tmrPoke_;
 };
+
+template <class F>
+inline void DraftServer::journalWrite(F&& write)
+{
+    if (!journal_)
+        return;
+    write(*journal_);
+    if (!journalFailureTold_ && !journal_->error().isEmpty()) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+    }
+}

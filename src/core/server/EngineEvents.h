@@ -3,8 +3,8 @@
 #include "core/server/DraftServer.h"
 #include "core/server/EngineWire.h"
 
-// What the engine tells goes to the table as wire text, and to the host as typed signals. Its
-// calls run inside the engine: none of them may replace or destroy it.
+// What the engine tells goes to the table as wire text, to the host as typed signals, and into
+// the draft's journal. Its calls run inside the engine: none of them may replace or destroy it.
 class DraftServer::EngineEvents : public EngineWire {
 public:
     explicit EngineEvents(DraftServer& server) : s_(server) {}
@@ -16,6 +16,9 @@ public:
 
     void roundStarted(int packNumber, int openerNumber) override;
     void snowOffered() override;
+    void packDealt(int seat, const QStringList& pack) override;
+    void seatPassed(int seat) override;
+    void cardTaken(int seat, int index, bool automatic) override;
     void draftOver() override;
 
 protected:
