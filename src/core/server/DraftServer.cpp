@@ -5,6 +5,7 @@
 #include "core/draft/DraftEngines.h"
 #include "core/protocol/Wire.h"
 #include "core/server/EngineEvents.h"
+#include "core/server/JournalTrial.h"
 #include "core/server/Listener.h"
 #include "core/server/SetCheck.h"
 #include "core/shell/Random.h"
@@ -18,51 +19,6 @@
 #include <utility>
 
 namespace {
-
-// A table that hears nothing: a journal is tried on it before the real table is touched.
-class QuietTable : public DraftTable {
-public:
-    explicit QuietTable(bool realPacks) : realPacks_(realPacks) {}
-    bool realPacks() const override { return realPacks_; }
-    void realPacksFellBack() override { realPacks_ = false; }
-    void packFailed() override { failed = true; }
-    void draftStateChanged(DraftPhase) override {}
-    void roundStarted(int, int) override {}
-    void snowOffered() override {}
-    void packDealt(int, const QStringList&) override {}
-    void seatPassed(int) override {}
-    void packOpened(const QStringList&) override {}
-    void reviewStarted() override {}
-    void seatReady(int) override {}
-    void turnStarted(int) override {}
-    void cardTaken(int, int, bool) override {}
-    void pauseStarted() override {}
-    void draftOver() override {}
-    bool failed = false;
-
-private:
-    bool realPacks_;
-};
-
-// The journal's packs for a trial: past them, any pack will do (no pick of the journal
-// follows a pack it does not hold), so nothing is drawn from the sets or a cube.
-class TrialPacks : public PackSource {
-public:
-    explicit TrialPacks(QList<DraftJournal::Draw> draws) : draws_(std::move(draws)) {}
-    std::optional<QStringList> randomPack(const QString&) override
-    {
-        return draws_.isEmpty() ? std::optional<QStringList>(QStringList{QString()}) : draws_.takeFirst().pack;
-    }
-    RealPack realPack(const QString& set) override
-    {
-        const bool fellBack = !draws_.isEmpty() && draws_.first().fellBack;
-        return {randomPack(set), fellBack};
-    }
-    bool bringsSnow(const QString&) const override { return false; }
-
-private:
-    QList<DraftJournal::Draw> draws_;
-};
 
 // What the server tells its players, in one place.
 const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
@@ -328,18 +284,9 @@ QString DraftServer::resumeDraft(const QString& path)
     const QStringList problems = SetCheck::problems(c->setup, c->seating.playerCount, packMaker_, packs_);
     if (!problems.isEmpty())
         return problems.join(QLatin1Char('\n'));
-    {
-        // Every pick must fit the draft before anything of the table changes.
-        QuietTable quiet(c->realPacks);
-        TrialPacks packs(c->draws);
-        const std::unique_ptr<DraftEngine> trial = makeDraftEngine(c->setup, c->seating, quiet, packs);
-        trial->setHeld(true);
-        trial->start();
-        for (qsizetype i = 0; i < c->picks.size(); ++i) {
-            if (quiet.failed || !trial->replayPick(c->picks.at(i).seat, c->picks.at(i).row))
-                return path + QStringLiteral(": pick %1 does not fit the draft").arg(i + 1);
-        }
-    }
+    // Every pick must fit the draft before anything of the table changes.
+    if (const QString misfit = JournalTrial::misfit(*c, path); !misfit.isEmpty())
+        return misfit;
 
     journal_ = std::make_unique<DraftJournal>();
     journalFailureTold_ = false;
