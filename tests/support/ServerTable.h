@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 // A server on a temporary settings file with a fake listener, listening, its poke stopped so
 // that only the test ticks, its draws scripted.
@@ -22,10 +23,13 @@ struct ServerTable {
     FakeListener* listener = new FakeListener;
     DraftServer server{settings, info, std::unique_ptr<Listener>(listener), random};
     QList<FakeConnection*> players;
+    // The draft's journal and logs go here unless a test points them elsewhere.
+    QTemporaryDir logFolder;
 
     ServerTable()
     {
         server.tmrPoke().stop();
+        server.logs().setLogFolder(logFolder.path());
         server.slotTable().listen(5252);
     }
 

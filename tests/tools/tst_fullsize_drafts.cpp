@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -93,10 +94,10 @@ class TestFullSizeDrafts : public QObject {
     // host's words in `output`. The port is free when probed; another program may still take
     // it first, so it tries again.
     static quint16 startHost(QProcess& host, const QTemporaryDir& work, const QStringList& draftOptions,
-                             QStringList& output)
+                             QStringList& output, quint16 port = 0)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const quint16 candidate = freePort(addresses());
+            const quint16 candidate = port ? port : freePort(addresses());
             if (candidate == 0)
                 return 0;
             host.start(hostProgram(), QStringList{QStringLiteral("--port"), QString::number(candidate),
@@ -121,24 +122,27 @@ class TestFullSizeDrafts : public QObject {
     // Waits for the program's end; one that has already ended counts (waitForFinished says no).
     static bool ended(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(kDeadlineMs); }
 
-    static std::unique_ptr<QProcess> startBot(const QString& name, int seat, quint16 port, const QString& decks, int delayMs)
+    static std::unique_ptr<QProcess> startBot(const QString& name, int seat, quint16 port, const QString& decks, int delayMs,
+                                              const QStringList& extra = {})
     {
         auto bot = std::make_unique<QProcess>();
         // Each keeps its seat key beside the decks, as the program keeps it in the user's settings.
         const QString settings = QFileInfo(decks).dir().filePath(name + QStringLiteral(".ini"));
-        bot->start(botProgram(), {QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
-                                  QString::number(delayMs), QStringLiteral("--decks"), decks, QStringLiteral("--record"),
-                                  QStringLiteral("--settings"), settings, name + QStringLiteral("@127.0.0.%1").arg(seat + 2)});
+        bot->start(botProgram(), QStringList{QStringLiteral("--port"), QString::number(port), QStringLiteral("--delay"),
+                                             QString::number(delayMs), QStringLiteral("--decks"), decks,
+                                             QStringLiteral("--record"), QStringLiteral("--settings"), settings,
+                                             name + QStringLiteral("@127.0.0.%1").arg(seat + 2)}
+                                     + extra);
         return bot;
     }
 
     // The eight bots Bot1 to Bot8 from 127.0.0.2 onwards, saving their decks into `decks`.
     static bool startBots(std::vector<std::unique_ptr<QProcess>>& bots, QStringList& names, quint16 port,
-                          const QString& decks, int delayMs)
+                          const QString& decks, int delayMs, const QStringList& extra = {})
     {
         for (int i = 0; i < kSeats; ++i) {
             names.append(QStringLiteral("Bot%1").arg(i + 1));
-            bots.push_back(startBot(names.last(), i, port, decks, delayMs));
+            bots.push_back(startBot(names.last(), i, port, decks, delayMs, extra));
             if (!bots.back()->waitForStarted())
                 return false;
         }
@@ -585,6 +589,162 @@ private slots:
         }
     }
 
+    // The host's program killed outright at a seeded point of the draft and started again with
+    // --resume: the bots come back to the same table, the same packs in the same hands, and the
+    // draft ends as if nothing had happened. A journal whose last line the kill cut short is
+    // taken up to its last whole line.
+    void killedHostResumesTheDraft_data()
+    {
+        QTest::addColumn<QStringList>("draftOptions");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("killAfter");  // Bot1's picks before the host is killed
+        QTest::addColumn<bool>("cutLastLine");
+        QRandomGenerator seeded(2026);
+        const QStringList rochester{QStringLiteral("--rochester"), QStringLiteral("--untimed")};
+        for (int i = 0; i < 2; ++i) {
+            const int booster = 1 + int(seeded.bounded(40));
+            const int rochesterAt = 1 + int(seeded.bounded(40));
+            QTest::addRow("booster, killed after pick %d", booster) << QStringList{} << 20 << booster << false;
+            QTest::addRow("rochester, killed after pick %d", rochesterAt) << rochester << 5 << rochesterAt << false;
+        }
+        QTest::newRow("booster, last line cut") << QStringList{} << 20 << 1 + int(seeded.bounded(40)) << true;
+        QTest::newRow("rochester, last line cut") << rochester << 5 << 1 + int(seeded.bounded(40)) << true;
+    }
+    void killedHostResumesTheDraft()
+    {
+        QFETCH(QStringList, draftOptions);
+        QFETCH(int, delayMs);
+        QFETCH(int, killAfter);
+        QFETCH(bool, cutLastLine);
+        const bool rochester = draftOptions.contains(QStringLiteral("--rochester"));
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        QVERIFY(QDir().mkpath(decks));
+        QProcess host;
+        QStringList hostOutput;
+        const quint16 port = startHost(host, work, draftOptions, hostOutput);
+        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+        QVERIFY(startBots(bots, names, port, decks, delayMs, {QStringLiteral("--rejoin-for"), QStringLiteral("60")}));
+
+        QStringList firstBotLines;
+        for (int picks = 0; picks < killAfter; ++picks)
+            QVERIFY2(readLineUntil(*bots[0], firstBotLines, QRegularExpression(QStringLiteral("^Bot1: picked "))),
+                     qPrintable(firstBotLines.join(QLatin1Char('\n'))));
+        host.kill();
+        QVERIFY(ended(host));
+        hostOutput += lines(host);
+        QVERIFY2(!hostOutput.contains(QStringLiteral("over")), qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        QMap<int, QString> nameAtSeat;
+        const QRegularExpression seatLine(QStringLiteral("^seat (\\d) (\\S+)$"));
+        for (const QString& line : std::as_const(hostOutput)) {
+            if (const auto m = seatLine.match(line); m.hasMatch())
+                nameAtSeat.insert(m.captured(1).toInt(), m.captured(2));
+        }
+        QCOMPARE(nameAtSeat.size(), kSeats);
+
+        // The journal beside the logs, the only file there yet.
+        const QDir logs(work.filePath(QStringLiteral("logs")));
+        const QStringList journals = logs.entryList({QStringLiteral("*.journal")}, QDir::Files);
+        QCOMPARE(journals.size(), qsizetype(1));
+        QVERIFY(logs.entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+        QFile journal(logs.filePath(journals.first()));
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        QVERIFY(journal.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        if (cutLastLine)
+            QVERIFY(journal.resize(journal.size() - 2));  // its end and a character before it
+        QByteArray journalBytes = journal.readAll();
+        journal.close();
+        // The packs it promises: every whole PACK line, in the order they were drawn.
+        QList<QStringList> promised;
+        journalBytes.truncate(journalBytes.lastIndexOf('\n') + 1);
+        for (const QByteArray& line : journalBytes.split('\n')) {
+            if (!line.startsWith("PACK|"))
+                continue;
+            QStringList entries = QString::fromLatin1(line).split(QLatin1Char('|')).mid(3);
+            entries.removeLast();
+            promised.append(entries);
+        }
+        QVERIFY(!promised.isEmpty());
+
+        QProcess resumed;
+        QStringList resumedOutput;
+        QVERIFY2(startHost(resumed, work, {QStringLiteral("--resume")}, resumedOutput, port) == port,
+                 qPrintable(resumedOutput.join(QLatin1Char('\n')) + QString::fromLatin1(resumed.readAllStandardError())));
+        QCOMPARE(resumedOutput.contains(QStringLiteral("the journal's last line was incomplete and is left out")),
+                 cutLastLine);
+        QVERIFY2(std::any_of(resumedOutput.cbegin(), resumedOutput.cend(),
+                             [](const QString& l) { return l.startsWith(QLatin1String("resumed at pack ")); }),
+                 qPrintable(resumedOutput.join(QLatin1Char('\n'))));
+        const bool resumedEnded = ended(resumed);
+        resumedOutput += lines(resumed);
+        QVERIFY2(resumedEnded, qPrintable(resumedOutput.join(QLatin1Char('\n'))));
+        const QString hostText = resumedOutput.join(QLatin1Char('\n'));
+        QVERIFY2(resumed.exitStatus() == QProcess::NormalExit && resumed.exitCode() == 0,
+                 qPrintable(hostText + QString::fromLatin1(resumed.readAllStandardError())));
+        QVERIFY2(resumedOutput.contains(QStringLiteral("going on")), qPrintable(hostText));
+        QCOMPARE(resumedOutput.last(), QStringLiteral("done"));
+        // The same seats as before the kill.
+        for (const QString& line : std::as_const(resumedOutput)) {
+            if (const auto m = seatLine.match(line); m.hasMatch())
+                QCOMPARE(m.captured(2), nameAtSeat.value(m.captured(1).toInt()));
+        }
+        // A finished draft's journal goes once its logs are written.
+        QVERIFY(logs.entryList({QStringLiteral("*.journal")}, QDir::Files).isEmpty());
+
+        // What every bot opened first in each round: the packs as dealt.
+        QMap<QString, QStringList> opened;  // "<name> <round>" (Booster) or "<round>" (Rochester)
+        QStringList picked;
+        for (int i = 0; i < kSeats; ++i) {
+            QProcess& bot = *bots[size_t(i)];
+            QVERIFY(ended(bot));
+            const QStringList output = (i == 0 ? firstBotLines : QStringList()) + lines(bot);
+            const QString text = output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError());
+            QVERIFY2(bot.exitStatus() == QProcess::NormalExit && bot.exitCode() == 0, qPrintable(text));
+            const BotRecord r = parseBot(names.at(i), output);
+            QCOMPARE(r.picks.size(), qsizetype(kPicks));
+            const QStringList logFiles =
+                logs.entryList({QStringLiteral("* ") + names.at(i) + QStringLiteral(".txt")}, QDir::Files);
+            QCOMPARE(logFiles.size(), qsizetype(1));
+            QStringList took;
+            for (const QString& entry : r.picks)
+                took.append(entry.mid(1));
+            QCOMPARE(took, loggedPicks(logs.filePath(logFiles.first())));
+            picked += r.picks;
+            const QString prefix = names.at(i) + QStringLiteral(": opened ");
+            for (const QString& line : output) {
+                if (!line.startsWith(prefix))
+                    continue;
+                const QString body = line.mid(prefix.size());
+                const qsizetype space = body.indexOf(QLatin1Char(' '));
+                const QString key = rochester ? body.left(space) : names.at(i) + QLatin1Char(' ') + body.left(space);
+                QStringList entries = body.mid(space + 1).split(QLatin1Char('|'));
+                entries.removeLast();
+                // A returning player is shown its pack as it lies now: the first sight is the deal.
+                if (!opened.contains(key))
+                    opened.insert(key, entries);
+            }
+        }
+        QCOMPARE(opened.size(), qsizetype(3 * kSeats));
+        // The packs of the journal are the ones the seats were handed, after the resume as before.
+        for (qsizetype k = 0; k < promised.size(); ++k) {
+            const int packNumber = int(k / kSeats) + 1;
+            const QString key = rochester ? QStringLiteral("%1:%2").arg(packNumber).arg(k % kSeats + 1)
+                                          : nameAtSeat.value(int(k % kSeats)) + QLatin1Char(' ') + QString::number(packNumber);
+            QCOMPARE(opened.value(key), promised.at(k));
+        }
+        // Every card dealt was taken exactly once.
+        QStringList dealt;
+        for (const QStringList& pack : std::as_const(opened))
+            dealt += pack;
+        std::sort(dealt.begin(), dealt.end());
+        std::sort(picked.begin(), picked.end());
+        QCOMPARE(picked.size(), qsizetype(kSeats * kPicks));
+        QCOMPARE(picked, dealt);
+    }
+
     // Arguments the host cannot run with: a message naming the fault and a non-zero status.
     void refusesBadArguments_data()
     {
@@ -607,6 +767,10 @@ private slots:
                                        << "--start-at takes 1 to 8 players, got 9";
         QTest::newRow("listen on a name") << QStringList{"--port", "5999", "--packs", packs, "--listen", "localhost"}
                                           << "--listen: \"localhost\" is not an IPv4 address";
+        QTest::newRow("wait without resume") << QStringList{"--port", "5999", "--packs", packs, "--wait", "5"}
+                                             << "--wait is for a resumed draft (--resume)";
+        QTest::newRow("resume a missing journal") << QStringList{"--port", "5999", "--resume", "nowhere.journal"}
+                                                  << "--resume nowhere.journal: no such file";
         QTest::newRow("pack size out of range") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "8"}
                                                 << "--pack-size takes 9 to 15, got 8";
         QTest::newRow("pack size without a cube") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "12"}

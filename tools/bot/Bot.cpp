@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+
 Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QObject* parent,
          const QString& settingsPath)
     : QObject(parent), name_(name), host_(host), port_(port), delayMs_(delayMs)
@@ -104,11 +106,17 @@ DraftClient& Bot::client() { return session_->client(); }
 
 bool Bot::rejoinSoon()
 {
-    if (!rejoins_ || !session_->client().canRejoin() || rejoinAttempts_ >= kRejoinAttempts)
+    if (!rejoins_ || !session_->client().canRejoin())
+        return false;
+    if (rejoinAttempts_ == 0)
+        lostFor_.start();
+    const bool keepTrying = rejoinForMs_ > 0 && lostFor_.elapsed() < rejoinForMs_;
+    if (!keepTrying && rejoinAttempts_ >= kRejoinAttempts)
         return false;
     ++rejoinAttempts_;
-    // Not from inside the handler that closed the link.
-    QTimer::singleShot(delayMs_, this, [this] { session_->client().rejoin(); });
+    // Not from inside the handler that closed the link; a host starting again is given a moment.
+    const int pause = rejoinForMs_ > 0 ? std::max(delayMs_, kRejoinPauseMs) : delayMs_;
+    QTimer::singleShot(pause, this, [this] { session_->client().rejoin(); });
     return true;
 }
 

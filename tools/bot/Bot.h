@@ -2,6 +2,7 @@
 
 #include "core/draft/PickChoice.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -39,6 +40,10 @@ public:
     // The table's ratings, which its choice weighs before rarity (none: rarity and colours).
     void setPickRatings(PickChoice::Ratings ratings) { ratings_ = std::move(ratings); }
     static constexpr int kRejoinAttempts = 3;
+    // A bot told to keep trying goes on trying to rejoin for this long after the server was
+    // lost (a host that is started again), a try every kRejoinPauseMs at least; 0: a few tries.
+    void setRejoinFor(int ms) { rejoinForMs_ = ms; }
+    static constexpr int kRejoinPauseMs = 100;
 
     void start();
     QString name() const { return name_; }
@@ -86,6 +91,8 @@ private:
     bool humanPace_ = false;
     bool rejoins_ = false;
     int rejoinAttempts_ = 0;
+    int rejoinForMs_ = 0;
+    QElapsedTimer lostFor_;
     QList<void (Bot::*)()> due_;  // steps asked for by the read being handled, in order
     PickChoice::Ratings ratings_;
     std::unique_ptr<QTemporaryDir> store_;

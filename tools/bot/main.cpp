@@ -30,6 +30,7 @@ struct BotRun {
     QString settings;
     bool record = false;
     bool stats = false;
+    int rejoinForSeconds = 0;
     QList<Player> players;
     PickChoice::Ratings ratings;
 };
@@ -58,6 +59,10 @@ void describeOptions(QCommandLineParser& parser)
          QStringLiteral("file")},
         {QStringLiteral("record"), QStringLiteral("Also print every pack a bot opens, every card it takes and every deck code it hears of.")},
         {QStringLiteral("stats"), QStringLiteral("At the end, print the peak memory on the error output.")},
+        {QStringLiteral("rejoin-for"),
+         QStringLiteral("When the server is lost during the draft, keep trying to take the seat back for this many "
+                        "seconds (a host started again with --resume; give its --wait). Default 0: three quick tries."),
+         QStringLiteral("seconds"), QStringLiteral("0")},
         {QStringLiteral("ratings"),
          QStringLiteral("A ratings file (ratings.txt, as quillmoor-sets ratings writes it) whose cards the bots "
                         "take by how early the table took them."),
@@ -119,6 +124,12 @@ std::optional<BotRun> readCommandLine(const QCommandLineParser& parser, QTextStr
         return std::nullopt;
     }
     run.humanPace = pace == QLatin1String("human");
+    run.rejoinForSeconds = parser.value(QStringLiteral("rejoin-for")).toInt(&ok);
+    if (!ok || run.rejoinForSeconds < 0 || run.rejoinForSeconds > 3600) {
+        err << "quillmoor-bot: --rejoin-for takes 0 to 3600 seconds, got " << parser.value(QStringLiteral("rejoin-for"))
+            << "\n";
+        return std::nullopt;
+    }
     run.decks = parser.value(QStringLiteral("decks"));
     if (!QFileInfo(run.decks).isDir()) {
         err << "quillmoor-bot: --decks " << run.decks << ": no such folder\n";
@@ -157,6 +168,7 @@ int runBots(const BotRun& run, QCoreApplication& app)
         bot->setHumanPace(run.humanPace);
         // A bot lost during the draft, or started again while it runs, takes its seat back.
         bot->setRejoins(true);
+        bot->setRejoinFor(run.rejoinForSeconds * 1000);
         bot->setDeckFolder(run.decks);
         bot->setRecording(run.record);
         bot->setPickRatings(run.ratings);

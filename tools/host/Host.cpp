@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/draft/SeatFixing.h"
 #include "core/protocol/Wire.h"
+#include "core/server/DraftJournal.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
 #include "core/server/TcpListener.h"
@@ -77,6 +78,11 @@ bool Host::start()
         if (index < 0 || index >= int(seated_.size()))
             return;
         seated_[index] = true;
+        // A resumed table's players are known from its journal, not from a join.
+        if (!joined_[index]) {
+            joined_[index] = true;
+            names_[index] = Printable::escaped(session_->server().players().playerName(index));
+        }
         say(QStringLiteral("seat %1 %2").arg(seat).arg(names_[index]));
     });
     connect(&server, &DraftServer::roundStarted, this, &Host::roundStarted);
@@ -130,6 +136,16 @@ bool Host::start()
         err_.flush();
         finishIfDone();
     });
+    connect(&server, &DraftServer::journalFailed, this, [this](const QString& why) {
+        err_ << "quillmoor-host: the draft journal cannot be written: " << why << "\n";
+        err_.flush();
+    });
+    connect(&server, &DraftServer::draftResumed, this, [this](int packNumber, int pickNumber, bool cutShort) {
+        if (cutShort)
+            say(QStringLiteral("the journal's last line was incomplete and is left out"));
+        say(QStringLiteral("resumed at pack %1, pick %2").arg(packNumber).arg(pickNumber));
+    });
+    connect(&server, &DraftServer::wentOn, this, [this] { say(QStringLiteral("going on")); });
     connect(&session_->settings(), &Settings::writeFailed, this, [this](const QString& path, const QString& reason) {
         notSaved_ = true;
         err_ << "quillmoor-host: the settings could not be saved: " << path << ": " << reason << "\n";
@@ -143,10 +159,37 @@ bool Host::start()
         return false;
     }
     HostRequest::store(session_->settings(), HostRequest::Typed{options_.portText, false, QString()});
+    if (options_.resume && !resume())
+        return false;
     say(QStringLiteral("listening on port %1").arg(server.slotTable().port()));
 
     stdin_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     connect(stdin_.get(), &QSocketNotifier::activated, this, &Host::readStdin);
+    return true;
+}
+
+bool Host::resume()
+{
+    const QString path =
+        options_.journal.isEmpty() ? DraftJournal::newestUnfinished(options_.logsDir) : options_.journal;
+    if (path.isEmpty()) {
+        err_ << "quillmoor-host: --resume: no unfinished draft journal in " << options_.logsDir << "\n";
+        err_.flush();
+        return false;
+    }
+    DraftServer& server = session_->server();
+    started_ = true;
+    wall_.start();
+    cpuAtStartUs_ = usage().cpuUs;
+    const QString refusal = server.resumeDraft(path);
+    if (!refusal.isEmpty()) {
+        err_ << "quillmoor-host: --resume: " << refusal << "\n";
+        err_.flush();
+        server.closeAll();
+        return false;
+    }
+    // The wait runs on the server's one-second tick.
+    server.setResumeWait(options_.waitSeconds);
     return true;
 }
 
@@ -272,7 +315,8 @@ void Host::joined(int index, const QString& name, const QString& address)
 
 void Host::roundStarted(int packNumber, int openerNumber)
 {
-    const QString set = options_.setup.packSet(packNumber);
+    // The server's own: a resumed draft's options are its journal's.
+    const QString set = session_->server().draftSetup().packSet(packNumber);
     if (openerNumber > 0)
         say(QStringLiteral("pack %1 round %2: %3").arg(packNumber).arg(openerNumber).arg(set));
     else

@@ -42,6 +42,8 @@ private:
     void draftEnded();
     void codeRelayed(int index, const QString& code);
     void startDraft();
+    // Goes on with the interrupted draft the options name; false once the reason is told.
+    bool resume();
     void kick(const QString& slotText);
     void finishIfDone();
     // The draft is done and another is wanted: the same table goes back to the lobby.

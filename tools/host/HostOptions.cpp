@@ -21,7 +21,8 @@ const QString kHelp = QStringLiteral(
     "connection; during the draft its seat drafts on by itself), \"waiting\" (which seats the draft\n"
     "waits for, and how long), \"allow NAME\" (give NAME's seat back to a player who asks without\n"
     "its seat key), \"again\" (one more draft with the same table after this one) and \"quit\"\n"
-    "(close the table).");
+    "(close the table).\n"
+    "With --resume it goes on with a draft whose host was stopped: the same seats, packs and picks.");
 
 HostOptions::Parsed refuse(const QString& why)
 {
@@ -78,6 +79,13 @@ QList<QCommandLineOption> optionTable()
         {QStringLiteral("logs"),
          QStringLiteral("Folder for the draft logs (default: draftlogs in the folder the host starts in)."),
          QStringLiteral("dir")},
+        {QStringLiteral("resume"),
+         QStringLiteral("Go on with the interrupted draft of the journal given as the argument (without one: the newest "
+                        "unfinished journal in the --logs folder); the options of the draft come from the journal.")},
+        {QStringLiteral("wait"),
+         QStringLiteral("With --resume: seconds the seats wait for their players before they draft on their own "
+                        "(default 60; 0: at once). Every player back ends the wait early."),
+         QStringLiteral("n")},
         {QStringLiteral("stats"),
          QStringLiteral("At the end, print the draft's wall and CPU time and the peak memory on the error output.")},
     };
@@ -115,6 +123,9 @@ QString readSetsFolder(const QCommandLineParser& parser, HostOptions& o)
 // Every pack's set must have a readable set data file in the sets folder.
 QString readPacks(const QCommandLineParser& parser, HostOptions& o)
 {
+    // A resumed draft's packs are the journal's.
+    if (o.resume && !isSet(parser, "packs"))
+        return QString();
     if (!isSet(parser, "packs"))
         return QStringLiteral("--packs is required, for example --packs \"Marrowdeep,Saltglass Coast,Marrowdeep\"");
     QStringList names = value(parser, "packs").split(QLatin1Char(','));
@@ -258,10 +269,35 @@ QString readLogsAndStats(const QCommandLineParser& parser, HostOptions& o)
     return QString();
 }
 
-// In this order: the packs are looked for in the sets folder.
-const std::array<Step, 10> kSteps = {
-    readPort, readSetsFolder, readPacks, readPackSize, readDraftRules, readStartAt, readDrafts, readSettingsPath,
-    readListenAddresses, readLogsAndStats,
+QString readResume(const QCommandLineParser& parser, HostOptions& o)
+{
+    o.resume = isSet(parser, "resume");
+    const QStringList positional = parser.positionalArguments();
+    if (!o.resume && !positional.isEmpty())
+        return QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
+    if (positional.size() > 1)
+        return QStringLiteral("--resume takes one journal, got %1").arg(positional.size());
+    if (!positional.isEmpty()) {
+        // Taken before the host moves into the sets folder, as the logs folder is.
+        o.journal = QFileInfo(positional.first()).absoluteFilePath();
+        if (!QFileInfo(o.journal).isFile())
+            return QStringLiteral("--resume %1: no such file").arg(positional.first());
+    }
+    if (isSet(parser, "wait")) {
+        bool ok = false;
+        o.waitSeconds = value(parser, "wait").toInt(&ok);
+        if (!o.resume)
+            return QStringLiteral("--wait is for a resumed draft (--resume)");
+        if (!ok || o.waitSeconds < 0 || o.waitSeconds > 3600)
+            return QStringLiteral("--wait takes 0 to 3600 seconds, got %1").arg(value(parser, "wait"));
+    }
+    return QString();
+}
+
+// In this order: the packs are looked for in the sets folder, and a resumed draft needs none.
+const std::array<Step, 11> kSteps = {
+    readResume, readPort, readSetsFolder, readPacks, readPackSize, readDraftRules, readStartAt, readDrafts,
+    readSettingsPath, readListenAddresses, readLogsAndStats,
 };
 
 } // namespace
@@ -285,9 +321,6 @@ HostOptions::Parsed HostOptions::parse(const QStringList& arguments)
         parsed.helpText = parser.helpText();
         return parsed;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
-
     HostOptions o;
     for (const Step step : kSteps) {
         const QString problem = step(parser, o);

@@ -25,6 +25,9 @@ struct HostOptions {
     QString logsDir;        // where the draft logs go
     QList<QHostAddress> listenOn;
     bool stats = false;     // time, CPU and memory on the error output, for benchmarks
+    bool resume = false;    // go on with an interrupted draft instead of a new one
+    QString journal;        // its journal; empty: the newest unfinished one in logsDir
+    int waitSeconds = 60;   // how long a resumed table waits for its players
 
     struct Parsed;
     // arguments as QCoreApplication::arguments() gives them, program name first.

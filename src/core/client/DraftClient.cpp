@@ -164,6 +164,28 @@ void DraftClient::onPick(const QString& entry)
     picked_.AddPickedCard(entry);
 }
 
+void DraftClient::Send(const QString& text)
+{
+    if (!endedHere_) {
+        link_.Send(text);
+        return;
+    }
+    const Message m = Message::split(text.endsWith(Wire::kTerminator) ? text.chopped(1) : text);
+    if (m.command == Command::Code && table_.mySlot() >= 1)
+        table_.onCode(QString::number(table_.mySlot() - 1) + m.payload);
+}
+
+void DraftClient::buildFromPicks()
+{
+    if (!canRejoin_)
+        return;
+    endedHere_ = true;
+    inDraft_ = false;
+    return_ = Return::None;
+    setCanRejoin(false);
+    emit draftOver();
+}
+
 void DraftClient::onSkey(const QString& payload)
 {
     // Kept at once: the program may be closed any moment after.

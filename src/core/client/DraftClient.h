@@ -60,7 +60,9 @@ public:
         greeted_ = false;
         link_.startConnection(name, host, port);
     }
-    void Send(const QString& text) { link_.Send(text); }
+    // To the server; once the draft was ended here (buildFromPicks), the deck's code is only
+    // shown on this side, as if the server had relayed it.
+    void Send(const QString& text);
     bool isClosed() const { return link_.isClosed(); }
     // The player leaves by choice: the seat's key goes with it.
     void quit()
@@ -86,6 +88,12 @@ public:
     // return leaves them as they were.
     void rejoin();
     void closeConnection() { link_.closeConnection(); }
+    // The server is lost and does not come back: this player's draft ends here with the cards
+    // picked so far (draftOver follows, and the deck builder takes them). Only while Rejoin
+    // is offered.
+    void buildFromPicks();
+    // The draft was ended here, without the server.
+    bool endedWithoutServer() const { return endedHere_; }
 
     // --- message handling ---
     void HandleServerMessage(const QString& message);
@@ -147,6 +155,7 @@ private:
     QString lastStatus_;
     Command previous_ = Command::Unknown;  // the last message's command
     bool canRejoin_ = false;
+    bool endedHere_ = false;
     // Coming back: the first greeting is answered with BACK, the second names the seat's slot.
     enum class Return { None, AwaitGreeting, AwaitSeat };
     Return return_ = Return::None;

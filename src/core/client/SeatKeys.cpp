@@ -44,8 +44,6 @@ QString SeatKeys::keyFor(const QString& host, quint16 port, const QString& name)
 void SeatKeys::forget()
 {
     kept_ = {};
-    if (settings_) {
-        for (const QString& key : {kHost, kPort, kName, kKey})
-            settings_->remove(Sections::kClient, key);
-    }
+    if (settings_)
+        settings_->remove(Sections::kClient, QStringList{kHost, kPort, kName, kKey});
 }

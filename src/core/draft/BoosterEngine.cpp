@@ -259,6 +259,17 @@ bool BoosterEngine::actForAway()
     return false;
 }
 
+bool BoosterEngine::onReplayPick(int seat, int row)
+{
+    if (!dealt_ || over_ || failed_ || seat < 0 || seat >= seating_.playerCount || passed_[seat] || row < 0
+        || row >= holding_[seat].size())
+        return false;
+    QStringList rest = holding_[seat];
+    rest.removeAt(row);
+    pass(seat, row, rest);
+    return true;
+}
+
 std::optional<QStringList> BoosterEngine::packInHand(int seat) const
 {
     if (!dealt_ || over_ || failed_ || seat < 0 || seat >= seating_.playerCount || passed_[seat])

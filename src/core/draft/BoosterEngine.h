@@ -56,6 +56,7 @@ protected:
     // BPCK drives the engine; every other command (CARD among them) changes nothing.
     void onCommand(int slot, Command command, const QString& payload) override;
     bool actForAway() override;
+    bool onReplayPick(int seat, int row) override;
     void onTick() override;
 
 private:

@@ -56,6 +56,22 @@ public:
         });
     }
     bool isAway(int seat) const { return seat >= 0 && seat < Limits::kSeats && away_[seat]; }
+    // While held, the away seats wait instead of drafting on their own: a resumed table gives
+    // its players time to come back.
+    void setHeld(bool held)
+    {
+        enter([&] { held_ = held; });
+    }
+    bool isHeld() const { return held_; }
+    // Makes a pick a journal holds, as the seat made it: the row of the pack it holds (Booster)
+    // or of the open pack on its turn (Rochester), the answers owed before it counting as given.
+    // False when the draft has no such pick to make.
+    bool replayPick(int seat, int row)
+    {
+        bool made = false;
+        enter([&] { made = onReplayPick(seat, row); });
+        return made;
+    }
     // One second of the server's clock: the deadlines of a timed table are counted in these.
     void tick() { enter([this] { onTick(); }); }
     // The seats the table waits for now, in seat order (an away seat is never waited for).
@@ -67,6 +83,9 @@ public:
     virtual std::optional<QStringList> packInHand(int seat) const = 0;
     // The seat whose turn it is in a Rochester draft, while a pick is awaited.
     virtual std::optional<int> turnNow() const { return std::nullopt; }
+    // What a Rochester table still waits for from the seat before it goes on.
+    enum class Answer { None, Review, Pause };
+    virtual Answer answerOwed(int /*seat*/) const { return Answer::None; }
     // Every seat's packs and picks so far.
     const DraftRecord& record() const { return record_; }
     // The ratings the choice for an away seat weighs; none: rarity and colours alone.
@@ -77,6 +96,7 @@ protected:
     virtual void onCommand(int slot, Command command, const QString& payload) = 0;
     // Makes one pick or answer that an away seat owes now; false when none is owed.
     virtual bool actForAway() = 0;
+    virtual bool onReplayPick(int seat, int row) = 0;
     // One tick of the clock: whatever has run out is done now.
     virtual void onTick() {}
 
@@ -114,7 +134,7 @@ private:
     }
     void settle()
     {
-        if (depth_ > 0 || settling_)
+        if (depth_ > 0 || settling_ || held_)
             return;
         settling_ = true;
         while (actForAway()) {
@@ -125,4 +145,5 @@ private:
     std::array<bool, Limits::kSeats> away_{};
     int depth_ = 0;
     bool settling_ = false;
+    bool held_ = false;
 };

@@ -245,6 +245,27 @@ bool RochesterEngine::actForAway()
     return false;
 }
 
+bool RochesterEngine::onReplayPick(int seat, int row)
+{
+    // The review and the pause before the pick were answered by everybody, or it was not made.
+    const int n = seating_.playerCount;
+    while (phase_ == Phase::Review || phase_ == Phase::Pause) {
+        const Phase answering = phase_;
+        for (int s = 0; s < n && phase_ == answering; ++s) {
+            if (answered_[s])
+                continue;
+            if (answering == Phase::Review)
+                onReviewed(s);
+            else
+                onPauseConfirmed(s);
+        }
+    }
+    if (phase_ != Phase::Turns || turnOrder_.at(turnIndex_) - 1 != seat || row < 0 || row >= cardsLeft_)
+        return false;
+    take(seat, row);
+    return true;
+}
+
 std::optional<QStringList> RochesterEngine::packInHand(int seat) const
 {
     if (seat < 0 || seat >= seating_.playerCount)
@@ -266,6 +287,13 @@ std::optional<int> RochesterEngine::turnNow() const
     if (phase_ != Phase::Turns)
         return std::nullopt;
     return turnOrder_.at(turnIndex_) - 1;
+}
+
+DraftEngine::Answer RochesterEngine::answerOwed(int seat) const
+{
+    if (seat < 0 || seat >= seating_.playerCount || answered_[seat])
+        return Answer::None;
+    return phase_ == Phase::Review ? Answer::Review : phase_ == Phase::Pause ? Answer::Pause : Answer::None;
 }
 
 void RochesterEngine::onReviewed(int seat)

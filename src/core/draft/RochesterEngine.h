@@ -44,6 +44,7 @@ public:
     void StartRochesterRound();
     std::optional<QStringList> packInHand(int seat) const override;
     std::optional<int> turnNow() const override;
+    Answer answerOwed(int seat) const override;
     QList<Wait> waiting() const override;
     int pickSeconds() const { return pickSeconds_; }
 
@@ -74,6 +75,7 @@ protected:
     // nothing.
     void onCommand(int slot, Command command, const QString& payload) override;
     bool actForAway() override;
+    bool onReplayPick(int seat, int row) override;
     void onTick() override;
 
 private:

@@ -1,12 +1,11 @@
 #include "core/server/DraftServer.h"
 
 #include "core/cards/RatingLookup.h"
-#include "core/cards/SetData.h"
-#include "core/chat/ChatLog.h"
 #include "core/draft/DraftEngine.h"
 #include "core/draft/DraftEngines.h"
 #include "core/protocol/Wire.h"
-#include "core/server/EngineWire.h"
+#include "core/server/EngineEvents.h"
+#include "core/server/JournalTrial.h"
 #include "core/server/Listener.h"
 #include "core/server/SetCheck.h"
 #include "core/shell/Random.h"
@@ -30,71 +29,46 @@ const QString kJoined = QStringLiteral(" has joined");
 const QString kKickingDuplicate = QStringLiteral("Kicking duplicate ");
 const QString kNameTaken = QStringLiteral("Name taken");
 const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
-const QString kDisconnected = QStringLiteral(" disconnected");
 const QString kKicked = QStringLiteral("Kicked ");
-const QString kSilentDraft = QStringLiteral("-silent draft-");
-const QString kDraftsOnItsOwn = QStringLiteral("'s seat drafts on its own until they return.");
-const QString kOlderProgram = QStringLiteral("'s program is older and cannot show the pick timer");
-const QString kWaitingFor = QStringLiteral("Waiting for ");
-const QString kNobody = QStringLiteral("nobody");
-const QString kSlowDown = QStringLiteral("*Slow down: your lines are not relayed for a while.*");
 
 constexpr int kTickMs = 1000;
 
 } // namespace
-
-// What the engine tells goes to the table as wire text, and to the host as typed signals. Its
-// calls run inside the engine: none of them may replace or destroy it.
-class DraftServer::EngineEvents : public EngineWire {
-public:
-    explicit EngineEvents(DraftServer& server) : s_(server) {}
-
-    bool realPacks() const override { return s_.realPacks_; }
-    void realPacksFellBack() override { s_.setRealPacks(false); }
-    void packFailed() override { s_.reportFatal(SetData::kErrorReadingFile); }
-    void draftStateChanged(DraftPhase phase) override { s_.setDraftState(phase); }
-
-    void roundStarted(int packNumber, int openerNumber) override
-    {
-        EngineWire::roundStarted(packNumber, openerNumber);
-        s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
-        emit s_.roundStarted(packNumber, openerNumber);
-    }
-    void snowOffered() override
-    {
-        EngineWire::snowOffered();
-        s_.rejoin_.noteSnow();
-        emit s_.snowOffered();
-    }
-    void draftOver() override
-    {
-        EngineWire::draftOver();
-        s_.draftOver();
-    }
-
-protected:
-    void wireSend(int slot, const QString& text) override { s_.table_.Send(slot, text); }
-    void wireBroadcast(const QString& text) override { s_.Broadcast(text); }
-    int wireSlotOfSeat(int seat) const override { return s_.slotOfSeat(seat); }
-    bool wireKnowsTimer(int slot) const override { return slot >= 1 && slot <= kSlots && s_.knowsTimer_[slot - 1]; }
-
-private:
-    DraftServer& s_;
-};
 
 DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_ptr<Listener> listener,
                          Random& random, QObject* parent)
     : QObject(parent), settings_(settings), draftInfo_(draftInfo), random_(random), packMaker_(random_),
       packs_(packMaker_, random_),
       table_(std::move(listener)), console_(table_, players_), logs_(settings_),
-      rejoin_(table_, players_, seating_, draftSetup_), events_(std::make_unique<EngineEvents>(*this)),
-      silence_(settings_.readFlag(Keys::kSilence)), realPacks_(settings_.readFlag(Keys::kReality))
+      chat_(table_, players_, [this](const QString& text) { Broadcast(text); }), timers_(players_, seating_),
+      keepAlive_(table_, players_),
+      rejoin_(table_, players_, seating_, draftSetup_),
+      departures_(table_, players_, draftInfo_, rejoin_, seating_, [this](const QString& text) { Broadcast(text); }),
+      settling_(players_, seating_), events_(std::make_unique<EngineEvents>(*this)),
+      realPacks_(settings_.readFlag(Keys::kReality))
 {
+    chat_.setSilent(settings_.readFlag(Keys::kSilence));
     connect(&table_, &SlotTable::messageReceived, this, &DraftServer::ProcessMessage);
     connect(&table_, &SlotTable::slotFreed, this, &DraftServer::slotFreed);
     connect(&console_, &HostConsole::kicked, this,
             [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
     connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
+    connect(&departures_, &Departures::playerLeft, this, &DraftServer::playerLeft);
+    connect(&departures_, &Departures::awayChanged, this, &DraftServer::awayChanged);
+    connect(&departures_, &Departures::awaitedLeft, this, &DraftServer::checkSettled);
+    connect(&settling_, &Settling::settledChanged, this, &DraftServer::draftSettledChanged);
+    // A returning player's new key: a resumed draft lets it back with that one.
+    connect(&rejoin_, &Rejoin::keyIssued, this, [this](int index, const QString& key) {
+        if (draftState_ == DraftPhase::Drafting && seating_.isSeated(index))
+            journalWrite([&](DraftJournal& j) { j.key(index, key); });
+    });
+    // Once the finished draft's logs are on disk, its journal has nothing left to save.
+    connect(&logs_, &DraftLogWriter::written, this, [this] {
+        if (finishedJournal_) {
+            finishedJournal_->remove();
+            finishedJournal_.reset();
+        }
+    });
 
     // The poke runs from the start; before Listen it simply finds no connected slot.
     tmrPoke_.setInterval(kTickMs);
@@ -124,83 +98,38 @@ void DraftServer::slotFreed(int slot)
 {
     const int index = slot - 1;
     // Whoever comes into the slot next says anew what it understands.
-    knowsTimer_[index] = false;
-    chatRate_.reset(index);
-    if (draftState_ == DraftPhase::Drafting) {
-        // A seated player's seat drafts on; a connection that never was a player's leaves
-        // without a word.
-        if (players_.admitted(index))
-            seatGoesAway(index);
-        return;
-    }
-    // A connection that never had a name leaves without a notice: nobody knew it.
-    if (players_.admitted(index))
-        Broadcast(Wire::mesg(players_.playerName(index) + kDisconnected));
-    if (draftState_ == DraftPhase::NotStarted) {
+    timers_.reset(index);
+    chat_.reset(index);
+    if (draftState_ == DraftPhase::NotStarted)
         lastCodes_[index].reset();
-        Broadcast(Wire::drop(index));
-        draftInfo_.setName(index, PlayerTable::kFreeRow);
-        draftInfo_.setAddress(index, PlayerTable::kFreeRow);
-    }
-    const bool wasPlayer = players_.admitted(index);
-    players_.release(index);
-    rejoin_.forgetKey(index);
-    if (wasPlayer)
-        emit playerLeft(index);
-    checkSettled();
-}
-
-void DraftServer::seatGoesAway(int index)
-{
-    if (players_.at(index).away)
-        return;
-    players_.setAway(index, true);
-    table_.setReserved(index + 1, true);
-    players_.setLamp(index, false);
-    emit awayChanged(index, true);
-    const QString name = players_.playerName(index);
-    Broadcast(Wire::mesg(name + kDisconnected));
-    Broadcast(Wire::mesg(name + kDraftsOnItsOwn));
-    checkSettled();
-    // Before the seating is settled there is no engine yet: it learns of the seat at its start.
-    if (engine_ && seating_.isSeated(index))
-        engine_->setAway(seating_.seatOfSlot[index], true);
+    departures_.slotFreed(index, draftState_);
 }
 
 void DraftServer::seatReturned(int index)
 {
-    players_.setLamp(index, true);
-    emit awayChanged(index, false);
-    if (engine_)
-        engine_->setAway(seating_.seatOfSlot[index], false);
+    departures_.seatReturned(index);
+    // A resumed table goes on as soon as everybody is back.
+    if (waitingForReturns()) {
+        for (int seat = 0; seat < seating_.playerCount; ++seat) {
+            if (engine_->isAway(seat))
+                return;
+        }
+        goOn();
+    }
 }
 
 void DraftServer::draftOver()
 {
     emit draftEnded();
+    // Kept until the logs are on disk; a next draft keeps a journal of its own meanwhile.
+    finishedJournal_ = std::move(journal_);
+    journaledPacks_.setJournal(nullptr);
     if (engine_)
         logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
     checkSettled();
 }
 
-bool DraftServer::draftSettled() const
-{
-    if (draftState_ != DraftPhase::Over)
-        return false;
-    for (int index = 0; index < kSlots; ++index) {
-        if (seating_.isSeated(index) && players_.admitted(index) && !players_.at(index).away && !coded_[index])
-            return false;
-    }
-    return true;
-}
-
-void DraftServer::checkSettled()
-{
-    if (settled_ || !draftSettled())
-        return;
-    settled_ = true;
-    emit draftSettledChanged();
-}
+void DraftServer::checkSettled() { settling_.check(draftState_); }
 
 bool DraftServer::newDraft()
 {
@@ -222,13 +151,13 @@ bool DraftServer::newDraft()
         draftInfo_.setCode(index, PlayerTable::kFreeRow);
     }
     setEngine(nullptr);
+    resumeTicks_ = -1;
     rejoin_.reset();
     seating_ = Seating{};
     draftSetup_ = DraftSetup{};
     awaitingSeating_ = false;
-    coded_ = {};
+    settling_.reset();
     lastCodes_ = {};
-    settled_ = false;
     setDraftState(DraftPhase::NotStarted);
     // The listener closed at the end; newcomers may join the next draft.
     if (const quint16 port = table_.port(); port == 0 && lastPort_ != 0)
@@ -306,7 +235,25 @@ void DraftServer::StartUp2(const Seating& seating)
 
 void DraftServer::startEngine()
 {
-    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, packs_));
+    // The journal is kept beside the logs; a draft that cannot keep one still runs.
+    DraftJournal::Contents start;
+    start.setup = draftSetup_;
+    start.realPacks = realPacks_;
+    start.seating = seating_;
+    for (int i = 0; i < kSlots; ++i) {
+        start.names[i] = players_.playerName(i);
+        if (seating_.isSeated(i))
+            start.keys[i] = rejoin_.keyOf(i);
+    }
+    journal_ = std::make_unique<DraftJournal>();
+    journalFailureTold_ = false;
+    if (!journal_->create(logs_.logFolder(), start)) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+        journal_.reset();
+    }
+    journaledPacks_.setJournal(journal_.get());
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
     const auto saveOptions = qScopeGuard([this] {
         if (optionsToSave_.isEmpty())
             return;
@@ -324,6 +271,89 @@ void DraftServer::startEngine()
     engine_->start();
 }
 
+QString DraftServer::resumeDraft(const QString& path)
+{
+    if (draftState_ != DraftPhase::NotStarted)
+        return QStringLiteral("a draft is already under way");
+    QString error;
+    const std::optional<DraftJournal::Contents> c = DraftJournal::read(path, &error);
+    if (!c)
+        return error;
+    if (c->over)
+        return path + QStringLiteral(": the draft was over");
+    const QStringList problems = SetCheck::problems(c->setup, c->seating.playerCount, packMaker_, packs_);
+    if (!problems.isEmpty())
+        return problems.join(QLatin1Char('\n'));
+    // Every pick must fit the draft before anything of the table changes.
+    if (const QString misfit = JournalTrial::misfit(*c, path); !misfit.isEmpty())
+        return misfit;
+
+    journal_ = std::make_unique<DraftJournal>();
+    journalFailureTold_ = false;
+    if (!journal_->reopen(path, c->wholeBytes)) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+        journal_.reset();
+    }
+    journaledPacks_.setJournal(journal_.get());
+
+    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
+    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
+    draftSetup_ = c->setup;
+    realPacks_ = c->realPacks;
+    emit realPacksChanged(realPacks_);
+    seating_ = c->seating;
+    for (int index = 0; index < kSlots; ++index) {
+        if (!seating_.isSeated(index))
+            continue;
+        players_.admit(index, c->names[index]);
+        players_.setAway(index, true);
+        players_.setLamp(index, false);
+        table_.setReserved(index + 1, true);
+        draftInfo_.setName(index, c->names[index]);
+        rejoin_.restoreKey(index, c->keys[index]);
+    }
+    setDraftState(DraftPhase::Drafting);
+    emit setupLocked();
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        emit playerSeated(seating_.slotOfSeat[seat] - 1, seat);
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        emit awayChanged(seating_.slotOfSeat[seat] - 1, true);
+
+    journaledPacks_.replay(c->draws);
+    replaying_ = true;
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
+    engine_->setPickRatings(pickRatings_);
+    engine_->setHeld(true);
+    for (int seat = 0; seat < seating_.playerCount; ++seat)
+        engine_->setAway(seat, true);
+    engine_->start();
+    for (const DraftJournal::Pick& p : c->picks)
+        engine_->replayPick(p.seat, p.row);
+    replaying_ = false;
+    emit draftResumed(c->packNumber, c->pickNumber, c->cutShort);
+    return QString();
+}
+
+bool DraftServer::waitingForReturns() const { return engine_ && engine_->isHeld(); }
+
+void DraftServer::goOn()
+{
+    resumeTicks_ = -1;
+    if (!waitingForReturns())
+        return;
+    engine_->setHeld(false);
+    emit wentOn();
+}
+
+void DraftServer::setResumeWait(int ticks)
+{
+    if (ticks <= 0)
+        goOn();
+    else
+        resumeTicks_ = ticks;
+}
+
 // --- the dispatcher ----------------------------------------------------------------------
 
 void DraftServer::ProcessMessage(int slot, const QString& message)
@@ -332,7 +362,7 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         return;
     const Message m = Message::split(message);
     // A flood of PINGs is answered a few times a second; the rest cost nothing.
-    if (m.command == Command::Ping && ++pingsThisTick_[slot] > Limits::kPingsPerTick)
+    if (m.command == Command::Ping && !keepAlive_.answersPing(slot))
         return;
     // While the draft runs, a connection that is nobody's seat yet only says who it is. Those
     // that came after the start wait without a slot, and Rejoin hears them from the SlotTable.
@@ -360,7 +390,7 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         console_.pong(slot);
         break;
     case Command::Mesg:
-        onMesg(slot, m.payload);
+        chat_.relay(slot, m.payload);
         break;
     case Command::Bpck:
     case Command::Rand:
@@ -374,7 +404,7 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         onCode(slot, m.payload);
         break;
     case Command::Caps:
-        onCaps(slot, m.payload);
+        timers_.onCaps(slot, m.payload);
         break;
     case Command::Bsel:
         if (engine_)
@@ -437,7 +467,7 @@ void DraftServer::onName(int slot, const QString& name)
     }
 
     if (!players_.admitted(index))
-        chatRate_.reset(index);
+        chat_.reset(index);
     players_.admit(index, name);
     if (!announceJoin(slot, name))
         return;
@@ -469,38 +499,6 @@ bool DraftServer::announceJoin(int slot, const QString& name)
     return true;
 }
 
-void DraftServer::onMesg(int slot, const QString& line)
-{
-    const int index = slot - 1;
-    // Every answer counts, the silent draft's too: a flood earns its sender one notice.
-    switch (chatRate_.line(index)) {
-    case ChatRate::Verdict::Relay:
-        break;
-    case ChatRate::Verdict::SlowDown:
-        table_.Send(slot, Wire::mesg(kSlowDown));
-        return;
-    case ChatRate::Verdict::Drop:
-        return;
-    }
-    if (silence_) {
-        table_.Send(slot, Wire::mesg(kSilentDraft));
-        return;
-    }
-    if (!players_.admitted(index))
-        return;
-    // A chat line carries its sender's name as text; it must be the sender's own. What follows
-    // the name is cut, so that every relayed line fits every client.
-    const QString name = players_.playerName(index);
-    QString head = ChatLog::saidPrefix(name);
-    QString said = line;
-    if (line.startsWith(head) || line.startsWith(ChatLog::actedPrefix(name))) {
-        if (!line.startsWith(head))
-            head = ChatLog::actedPrefix(name);
-        said = line.mid(head.size());
-    }
-    Broadcast(Wire::mesg(head + said.left(Limits::kChatChars)));
-}
-
 void DraftServer::onCode(int slot, const QString& code)
 {
     // A code is a number of a few digits; the seat keeps only its last one, and the same code
@@ -513,16 +511,7 @@ void DraftServer::onCode(int slot, const QString& code)
     // The host's own table shows every code, whether or not the host plays.
     draftInfo_.setCode(slot - 1, code);
     emit codeRelayed(slot - 1, code);
-    if (draftState_ == DraftPhase::Over && slot - 1 < kSlots) {
-        coded_[slot - 1] = true;
-        checkSettled();
-    }
-}
-
-void DraftServer::onCaps(int slot, const QString& payload)
-{
-    if (const std::optional<QStringList> words = Wire::parseCaps(payload))
-        knowsTimer_[slot - 1] = words->contains(Wire::kCapBoosterTimer);
+    settling_.noteCode(slot - 1, draftState_);
 }
 
 // Every connection is poked, a newcomer's too, so a dead one is noticed.
@@ -530,9 +519,10 @@ void DraftServer::pokeTick()
 {
     table_.Broadcast(Wire::poke());
     table_.tick();
-    chatRate_.tick();
-    pingsThisTick_.fill(0);
-    dropSilent();
+    chat_.tick();
+    keepAlive_.tick();
+    if (resumeTicks_ > 0 && --resumeTicks_ == 0)
+        goOn();
     // The deadlines come after the silent are dropped: an away seat is drafted at once.
     if (engine_ && draftState_ == DraftPhase::Drafting) {
         engine_->tick();
@@ -547,49 +537,9 @@ QList<DraftEngine::Wait> DraftServer::waiting() const
     return engine_->waiting();
 }
 
-QStringList DraftServer::olderClients() const
-{
-    QStringList names;
-    for (int index = 0; index < kSlots; ++index) {
-        if (players_.admitted(index) && !knowsTimer_[index])
-            names.append(players_.playerName(index));
-    }
-    return names;
-}
-
-QString DraftServer::olderClientWarning(const QString& name) { return name + kOlderProgram; }
-
-QString DraftServer::waitingText() const
-{
-    QStringList seats;
-    for (const DraftEngine::Wait& w : waiting()) {
-        const int slot = slotOfSeat(w.seat);
-        QString text = players_.playerName(slot - 1) + QStringLiteral(" (%1 s").arg(w.waited);
-        if (w.left >= 0)
-            text += QStringLiteral(", %1 s left").arg(w.left);
-        seats.append(text + QLatin1Char(')'));
-    }
-    return kWaitingFor + (seats.isEmpty() ? kNobody : seats.join(QStringLiteral(", ")));
-}
-
-void DraftServer::dropSilent()
-{
-    for (int slot = 1; slot <= kSlots; ++slot) {
-        // A drop broadcasts and may drop others in turn: each slot is read afresh.
-        if (table_.slotState(slot) == Connection::State::Closed)
-            continue;
-        if (players_.admitted(slot - 1) ? table_.silentTicks(slot) >= kSilentTicks
-                                        : table_.occupiedTicks(slot) >= kNameTicks)
-            table_.DropPlayer(slot);
-    }
-    // A connection held on the overflow socket has as long as any newcomer to say who it is.
-    if (table_.slotState(kOverflow) != Connection::State::Closed && table_.occupiedTicks(kOverflow) >= kNameTicks)
-        table_.closeQuietly(kOverflow);
-}
-
 void DraftServer::setSilence(bool on)
 {
-    silence_ = on;
+    chat_.setSilent(on);
     settings_.writeFlag(Keys::kSilence, on);
     emit silenceChanged(on);
 }
@@ -604,12 +554,6 @@ void DraftServer::setRealPacks(bool on)
 QDir DraftServer::setsFolder() const
 {
     return QDir(packMaker_.folder().isEmpty() ? QDir::currentPath() : packMaker_.folder());
-}
-
-bool DraftServer::isCube(const QString& set) const
-{
-    const std::optional<QByteArray> bytes = SetData::readFile(set, packMaker_.folder());
-    return bytes && SetData::isCube(*bytes);
 }
 
 void DraftServer::reportFatal(const QString& text) { emit fatal(text); }
@@ -631,4 +575,5 @@ void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine)
 {
     engine_ = std::move(engine);
     rejoin_.setEngine(engine_.get());
+    departures_.setEngine(engine_.get());
 }

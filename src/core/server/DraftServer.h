@@ -2,18 +2,24 @@
 
 #include "core/cards/DraftPacks.h"
 #include "core/cards/PackMaker.h"
-#include "core/chat/ChatRate.h"
 #include "core/draft/DraftEngine.h"
 #include "core/draft/DraftPhase.h"
 #include "core/draft/DraftStart.h"
 #include "core/draft/PickChoice.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
+#include "core/server/ChatRelay.h"
+#include "core/server/Departures.h"
+#include "core/server/DraftJournal.h"
 #include "core/server/DraftLogWriter.h"
 #include "core/server/HostConsole.h"
+#include "core/server/KeepAlive.h"
 #include "core/server/PlayerTable.h"
 #include "core/server/Rejoin.h"
+#include "core/server/SetCheck.h"
+#include "core/server/Settling.h"
 #include "core/server/SlotTable.h"
+#include "core/server/TimerWatch.h"
 
 #include <QDir>
 #include <QObject>
@@ -30,11 +36,12 @@ class Listener;
 class Random;
 class Settings;
 
-// The host's lobby: the dispatcher ProcessMessage with the handshake, chat relay and code
-// relay, the notices of a departure, the one-second keep-alive poke, and the start of the
-// draft with its seating. It wires the rooms around it: the sockets (SlotTable), the players
-// (PlayerTable), the host's controls (HostConsole), players coming back (Rejoin) and the
-// draft logs (DraftLogWriter). Draft commands go to the DraftEngine once one is set; what the
+// The host's lobby: the dispatcher ProcessMessage with the handshake and code relay, the
+// one-second keep-alive poke, and the start of the draft with its seating. It wires the rooms
+// around it: the sockets (SlotTable), the players (PlayerTable), the host's controls
+// (HostConsole), the chat (ChatRelay), the pick timer's clients (TimerWatch), departures and
+// away seats (Departures), players coming back (Rejoin), the end's settling (Settling) and
+// the draft logs (DraftLogWriter). Draft commands go to the DraftEngine once one is set; what the
 // engine tells becomes wire text here, and a typed signal for whoever shows the draft.
 //
 // Socket numbers follow the server's table: 0 the listener, 1..8 the slots, 9 the overflow.
@@ -44,9 +51,8 @@ class DraftServer : public QObject {
 public:
     static constexpr int kSlots = Limits::kSlots;
     static constexpr int kOverflow = SlotTable::kOverflow;
-    // Every client pings each second: this long without a message is a machine asleep or gone.
-    static constexpr int kSilentTicks = 10;
-    static constexpr int kNameTicks = 30;
+    static constexpr int kSilentTicks = KeepAlive::kSilentTicks;
+    static constexpr int kNameTicks = KeepAlive::kNameTicks;
 
     // Packs and seating draw from `random`; packs are made from the set files of the working
     // directory.
@@ -106,14 +112,27 @@ public:
     // The options the draft started with (Fix Seats cleared when a hole overruled it).
     const DraftSetup& draftSetup() const { return draftSetup_; }
     // Whether the set's data file is a cube's, whose packs are dealt from the whole cube.
-    bool isCube(const QString& set) const;
+    bool isCube(const QString& set) const { return SetCheck::isCube(set, packMaker_); }
     // The ratings the choices for away seats weigh: read at the start from the sets folder's
     // ratings file, when there is one.
     const PickChoice::Ratings& pickRatings() const { return pickRatings_; }
 
+    // --- a draft interrupted and resumed ---
+    // Rebuilds the draft of the journal at `path` exactly: its options, seats, players (every
+    // one away), packs and picks; the journal goes on from its last whole line. The seats wait
+    // for their players until goOn. Empty when resumed, else why not (nothing changed then).
+    QString resumeDraft(const QString& path);
+    // The away seats of a resumed draft draft on by themselves from now on.
+    void goOn();
+    // A resumed table waits this many ticks for its players, then goes on; 0 goes on at once.
+    // It goes on early once every seat is back.
+    void setResumeWait(int ticks);
+    bool waitingForReturns() const;
+    // The running draft's journal: its path, empty when none is kept.
+    QString journalPath() const { return journal_ ? journal_->path() : QString(); }
     // --- after the draft ---
     // Over, and every seated player has sent its code, left or is away: nothing is awaited.
-    bool draftSettled() const;
+    bool draftSettled() const { return settling_.settled(draftState_); }
     // Back to the lobby once a draft is over (whether or not it has settled: the host says
     // so): the seats of players no longer here are freed, the players still connected stay
     // in their rows, the listener opens again and startDraft runs a new draft. False, and
@@ -124,7 +143,7 @@ public:
     void setEngine(std::unique_ptr<DraftEngine> engine);
     DraftEngine* engine() const { return engine_.get(); }
 
-    bool silence() const { return silence_; }
+    bool silence() const { return chat_.silent(); }
     void setSilence(bool on);       // stored at once as "Server" "Silence"
     bool realPacks() const { return realPacks_; }
     void setRealPacks(bool on);     // stored at once as "Server" "Reality"
@@ -138,12 +157,12 @@ public:
     // The seats the draft waits for now, with how long (empty outside the draft).
     QList<DraftEngine::Wait> waiting() const;
     // The named players whose program did not say it shows the Booster pick timer.
-    QStringList olderClients() const;
+    QStringList olderClients() const { return timers_.olderClients(); }
     // "Bob's program is older and cannot show the pick timer"
-    static QString olderClientWarning(const QString& name);
+    static QString olderClientWarning(const QString& name) { return TimerWatch::olderClientWarning(name); }
     // The waiting seats as one line for the host: "Waiting for Ann (12 s, 50 s left), Bob (12 s)";
     // "Waiting for nobody" when none.
-    QString waitingText() const;
+    QString waitingText() const { return timers_.waitingText(waiting()); }
 
 public slots:
     // The one-second tick: the keep-alive poke, then the count of silent connections, then the
@@ -184,6 +203,13 @@ signals:
     void codeRelayed(int index, const QString& code);
     // A seated player left during the draft (away) or came back.
     void awayChanged(int index, bool away);
+    // A journal was read back: the draft stands at pack packNumber, pick pickNumber;
+    // cutShort: its last line was incomplete and was left out.
+    void draftResumed(int packNumber, int pickNumber, bool cutShort);
+    // The resumed table's away seats draft on by themselves.
+    void wentOn();
+    // The journal could not be written ("<path>: <reason>"); the draft goes on without it.
+    void journalFailed(const QString& why);
     // Once a second while the draft runs: waiting() may read differently.
     void waitingChanged();
 
@@ -191,8 +217,6 @@ private:
     class EngineEvents;
 
     void slotFreed(int slot);
-    void seatGoesAway(int index);
-    void seatReturned(int index);
     // After OVER went out: the end is told and the logs are written.
     void draftOver();
 
@@ -200,14 +224,15 @@ private:
     void onName(int slot, const QString& name);
     // The broadcasts of a newcomer's accepted name; false when the slot was lost meanwhile.
     bool announceJoin(int slot, const QString& name);
-    void onMesg(int slot, const QString& line);
     void onCode(int slot, const QString& code);
-    void onCaps(int slot, const QString& payload);
 
     void startEngine();
     QDir setsFolder() const;
     void checkSettled();
-    void dropSilent();
+    void seatReturned(int index);
+    // Writes into the journal, if one is kept, and tells of its first failure.
+    template <class F>
+    void journalWrite(F&& write);
 
     Settings& settings_;
     DraftInfo& draftInfo_;
@@ -219,9 +244,9 @@ private:
     PlayerTable players_;
     HostConsole console_;
     DraftLogWriter logs_;
-    ChatRate chatRate_;
-    // PINGs answered this second, per socket 0..9.
-    std::array<int, kOverflow + 1> pingsThisTick_{};
+    ChatRelay chat_;
+    TimerWatch timers_;
+    KeepAlive keepAlive_;
     // The last code of each slot index, as relayed; empty before any.
     std::array<std::optional<QString>, kSlots> lastCodes_{};
     Seating seating_;
@@ -229,19 +254,36 @@ private:
     // The options of Start Draft, stored once the first packs are out.
     QList<QPair<QString, QString>> optionsToSave_;
     Rejoin rejoin_;
+    Departures departures_;
+    Settling settling_;
     std::unique_ptr<EngineEvents> events_;
+    JournaledPacks journaledPacks_{packs_};
+    std::unique_ptr<DraftJournal> journal_;
+    // The last finished draft's journal, removed once its logs are written.
+    std::unique_ptr<DraftJournal> finishedJournal_;
+    bool journalFailureTold_ = false;
+    // Picks made again from the journal are not written down again.
+    bool replaying_ = false;
+    int resumeTicks_ = -1;
     std::unique_ptr<DraftEngine> engine_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
     QString startRefusal_;
     bool awaitingSeating_ = false;
-    std::array<bool, kSlots> coded_{};  // this draft's codes, by slot index
-    bool settled_ = false;
     quint16 lastPort_ = 0;  // listened on until the end closed the listener
-    bool silence_ = false;
     bool realPacks_ = false;
-    // Per slot index: the client said it shows the Booster pick timer.
-    std::array<bool, kSlots> knowsTimer_{};
 
     QTimer tmrPoke_;
 };
+
+template <class F>
+inline void DraftServer::journalWrite(F&& write)
+{
+    if (!journal_)
+        return;
+    write(*journal_);
+    if (!journalFailureTold_ && !journal_->error().isEmpty()) {
+        journalFailureTold_ = true;
+        emit journalFailed(journal_->error());
+    }
+}

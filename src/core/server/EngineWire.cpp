@@ -19,6 +19,17 @@ QStringList EngineWire::resumeMessages(const DraftEngine& engine, int seat)
     }
     if (const std::optional<int> turn = engine.turnNow())
         messages.append(Wire::turn(*turn));
+    // A resumed table waits for every seat's own answer: the seat is asked again.
+    switch (engine.answerOwed(seat)) {
+    case DraftEngine::Answer::Review:
+        messages.append(Wire::revw());
+        break;
+    case DraftEngine::Answer::Pause:
+        messages.append(Wire::rpau());
+        break;
+    case DraftEngine::Answer::None:
+        break;
+    }
     return messages;
 }
 

@@ -38,7 +38,19 @@ QString Rejoin::issueKey(int index)
     for (const quint32 word : words)
         key += QByteArray::number(word, 16).rightJustified(8, '0');
     keys_[index] = key;
+    emit keyIssued(index, QString::fromLatin1(key));
     return QString::fromLatin1(key);
+}
+
+QString Rejoin::keyOf(int index) const
+{
+    return index >= 0 && index < Limits::kSlots ? QString::fromLatin1(keys_[index]) : QString();
+}
+
+void Rejoin::restoreKey(int index, const QString& key)
+{
+    if (index >= 0 && index < Limits::kSlots && Wire::isSeatKey(key))
+        keys_[index] = key.toLatin1();
 }
 
 void Rejoin::forgetKey(int index)

@@ -39,6 +39,9 @@ public:
     // sends it: 128 bits from the system's secure source, in lowercase hex.
     QString issueKey(int index);
     void forgetKey(int index);
+    // The seat's key as last issued (empty: none), and a resumed draft's key put back.
+    QString keyOf(int index) const;
+    void restoreKey(int index, const QString& key);
 
     void setEngine(const DraftEngine* engine) { engine_ = engine; }
     // What the table has heard that a returning player must hear again.
@@ -66,6 +69,8 @@ public:
 signals:
     // The away player of slot index `index` has its seat again, just before it hears the table.
     void returned(int index);
+    // The seat of slot index `index` has a new key, not yet sent.
+    void keyIssued(int index, const QString& key);
     // A return for the seat of slot index `index` was refused: a wrong or missing key, or the
     // host said no or did not answer in time.
     void returnRefused(int index, const QString& name, const QString& address);

@@ -91,3 +91,9 @@ QStringList SetCheck::problems(const DraftSetup& setup, int players, PackMaker& 
     }
     return problems;
 }
+
+bool SetCheck::isCube(const QString& set, const PackMaker& packMaker)
+{
+    const std::optional<QByteArray> bytes = SetData::readFile(set, packMaker.folder());
+    return bytes && SetData::isCube(*bytes);
+}

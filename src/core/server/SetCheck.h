@@ -25,4 +25,7 @@ inline const QString kCubePackSize = QStringLiteral("Pack %1: %2 — a cube's pa
 // need 360"; empty when the draft can start. `players` are the players to be seated.
 QStringList problems(const DraftSetup& setup, int players, PackMaker& packMaker, DraftPacks& packs);
 
+// Whether the set's data file, in the pack maker's folder, is a cube's.
+bool isCube(const QString& set, const PackMaker& packMaker);
+
 } // namespace SetCheck

@@ -212,8 +212,15 @@ FileWriter::Outcome Settings::write(const QString& section, const QList<QPair<QS
 
 FileWriter::Outcome Settings::remove(const QString& section, const QString& key)
 {
-    entries_.remove(fullKey(section, key));
-    pending_.insert(fullKey(section, key), std::nullopt);
+    return remove(section, QStringList{key});
+}
+
+FileWriter::Outcome Settings::remove(const QString& section, const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        entries_.remove(fullKey(section, key));
+        pending_.insert(fullKey(section, key), std::nullopt);
+    }
     return store();
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -79,6 +80,8 @@ public:
     // A whole number, or nothing when the stored text is not one.
     std::optional<int> readNumber(const SettingKey& key) const;
     FileWriter::Outcome remove(const QString& section, const QString& key);
+    // Several keys of one section, removed with a single trip to the disk.
+    FileWriter::Outcome remove(const QString& section, const QStringList& keys);
     // The section's entries in the store's order (keys sorted), or nothing when absent.
     QList<QPair<QString, QString>> readAll(const QString& section) const;
 

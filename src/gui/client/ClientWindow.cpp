@@ -173,12 +173,19 @@ void ClientWindow::buildStatus()
     cmdRejoin = Twips::place<QPushButton>(fraStatus, "cmdRejoin", 1980, 90, 1050, 360, QStringLiteral("&Rejoin"));
     cmdRejoin->hide();
     connect(cmdRejoin, &QPushButton::clicked, this, [this] { client_.rejoin(); });
+    // Over the foot of the pack list, which shows nothing to pick while the server is lost.
+    cmdBuildDeck = Twips::place<QPushButton>(this, "cmdBuildDeck", 960, 3225, 2295, 360,
+                                             QStringLiteral("Build a deck from my picks"));
+    cmdBuildDeck->hide();
+    connect(cmdBuildDeck, &QPushButton::clicked, this, [this] { client_.buildFromPicks(); });
 }
 
 // The status gives the Rejoin button its room while the offer stands, so neither covers the other.
 void ClientWindow::showRejoin(bool offered)
 {
     cmdRejoin->setVisible(offered);
+    cmdBuildDeck->setVisible(offered);
+    cmdBuildDeck->raise();
     lblStatus->setGeometry(Twips::rect(240, 180, offered ? 1680 : 2775, 255));
 }
 

@@ -72,6 +72,8 @@ private:
     QLabel* lblStatus;
     // Beside the status once the connection is lost while the draft runs: takes the seat back.
     QPushButton* cmdRejoin;
+    // Beside the Rejoin offer: a player whose server does not come back builds a deck anyway.
+    QPushButton* cmdBuildDeck;
     QLabel* lblRound;
     QLabel* lblBTick;  // the Booster pick countdown, at a timed table
 

@@ -5,6 +5,7 @@
 #include "core/cards/SetData.h"
 #include "gui/server/SeatFixingWindow.h"
 #include "gui/server/ActivityLight.h"
+#include "core/server/DraftJournal.h"
 #include "core/server/DraftServer.h"
 #include "core/server/HostRequest.h"
 #include "gui/base/CaptionFit.h"
@@ -37,6 +38,7 @@ const QString ServerWindow::kQuitOpen = QStringLiteral("Quit? Some connections a
 const QString ServerWindow::kAwayMarker = QStringLiteral(" (away)");
 const QString ServerWindow::kLogsWritten = QStringLiteral("The draft logs are in ");
 const QString ServerWindow::kLogsFailed = QStringLiteral("The draft logs could not be written: ");
+const QString ServerWindow::kContinueDraft = QStringLiteral("Continue the draft that was interrupted at pack %1, pick %2?");
 const QString ServerWindow::kWaitingMarker = QStringLiteral(" (waiting %1 s)");
 const QString ServerWindow::kStartTimedAnyway = QStringLiteral("Start with the pick timer anyway? (No: start untimed)");
 
@@ -188,6 +190,7 @@ void ServerWindow::buildConnectionSide()
         showKickEnabled();
     });
     connect(lstNames, &QListWidget::clicked, this, &ServerWindow::namesClicked);
+    connect(lstNames, &QListWidget::itemSelectionChanged, this, &ServerWindow::showKickEnabled);
     connect(cmdPing, &QPushButton::clicked, this, [this] { server_.console().ping(); });
     connect(cmdKick, &QPushButton::clicked, this, [this] { server_.console().kick(); });
     connect(chkSilence, &QCheckBox::clicked, this, [this](bool on) { server_.setSilence(on); });
@@ -223,6 +226,9 @@ void ServerWindow::buildDraftOptions()
     // In the row beside the timer's bar that the options leave free.
     lblPackSize = Twips::place<QLabel>(fraDraft, "lblPackSize", 120, 1125, 750, 255, QStringLiteral("C&ube pack"));
     spnPackSize = Twips::place<QSpinBox>(fraDraft, "spnPackSize", 885, 1095, 465, 300);
+    // The frame leaves no room for arrows beside two digits: typed, or the arrow keys and wheel.
+    spnPackSize->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spnPackSize->setAlignment(Qt::AlignRight);
     spnPackSize->setRange(DraftSetup::kMinCubePackSize, DraftSetup::kMaxCubePackSize);
     spnPackSize->setValue(DraftSetup().cubePackSize);
     lblPackSize->setBuddy(spnPackSize);
@@ -261,6 +267,9 @@ void ServerWindow::buildDraftOptions()
 
     lblDraftOver = Twips::place<QLabel>(this, "lblDraftOver", 120, 2595, 3240, 270);
     lblDraftOver->setTextFormat(Qt::PlainText);
+    cmdGoOn = Twips::place<QPushButton>(this, "cmdGoOn", 3420, 2280, 3690, 495, QStringLiteral("Go on"));
+    cmdGoOn->hide();
+    connect(cmdGoOn, &QPushButton::clicked, this, [this] { server_.goOn(); });
 }
 
 void ServerWindow::wireServer()
@@ -291,6 +300,10 @@ void ServerWindow::wireServer()
     connect(&server_, &DraftServer::realPacksChanged, chkReal, &QCheckBox::setChecked);
     connect(&server_, &DraftServer::fatal, this, &ServerWindow::fatal);
     connect(&server_, &DraftServer::setupLocked, this, &ServerWindow::lockSetup);
+    connect(&server_, &DraftServer::wentOn, this, [this] {
+        cmdGoOn->hide();
+        cmdStart->show();
+    });
     connect(&server_, &DraftServer::draftEnded, this, &ServerWindow::showDraftOver);
     connect(&server_, &DraftServer::draftSettledChanged, this, &ServerWindow::showDraftOver);
     connect(&server_, &DraftServer::lobbyReopened, this, &ServerWindow::unlockSetup);
@@ -475,7 +488,8 @@ void ServerWindow::startDraft()
 // Kick needs a row; during the draft it moves that seat on, so the start does not lock it.
 void ServerWindow::showKickEnabled()
 {
-    cmdKick->setEnabled(lstNames->currentRow() >= 0);
+    // The list has a current row as soon as it has focus; only a row the host picked counts.
+    cmdKick->setEnabled(lstNames->currentRow() >= 0 && !lstNames->selectedItems().isEmpty());
 }
 
 void ServerWindow::showDraftOver()
@@ -585,6 +599,7 @@ void ServerWindow::openPort()
                        static_cast<QWidget*>(txtName), static_cast<QWidget*>(lblPortQ), static_cast<QWidget*>(txtPort)})
         w->setEnabled(false);
     cmdStart->setEnabled(true);
+    offerResume();
 
     desktop_.show(WindowId::DraftInfo);
 
@@ -592,6 +607,24 @@ void ServerWindow::openPort()
         emit localClientRequested(name, port);
 
     cmdStart->setFocus();
+}
+
+void ServerWindow::offerResume()
+{
+    const QString journal = DraftJournal::newestUnfinished(server_.logs().logFolder());
+    if (journal.isEmpty())
+        return;
+    const std::optional<DraftJournal::Contents> c = DraftJournal::read(journal, nullptr);
+    if (!c || !desktop_.prompter().ask(this, Titles::kProgram, kContinueDraft.arg(c->packNumber).arg(c->pickNumber)))
+        return;
+    if (const QString refusal = server_.resumeDraft(journal); !refusal.isEmpty()) {
+        desktop_.prompter().warn(this, Titles::kError, refusal);
+        return;
+    }
+    if (server_.waitingForReturns()) {
+        cmdStart->hide();
+        cmdGoOn->show();
+    }
 }
 
 void ServerWindow::refuse(const HostRequest::Refusal& refusal)

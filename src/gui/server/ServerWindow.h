@@ -37,6 +37,8 @@ public:
     static const QString kAwayMarker;   // " (away)", after the name of a seat drafting on its own
     static const QString kLogsWritten;  // "The draft logs are in ", then the folder
     static const QString kLogsFailed;   // "The draft logs could not be written: ", then where
+    // "Continue the draft that was interrupted at pack %1, pick %2?", asked at Listen
+    static const QString kContinueDraft;
     static const QString kWaitingMarker;  // " (waiting %1 s)", after a seat the draft waits for
     // After the older programs' names, before a timed Booster start: Yes starts timed.
     static const QString kStartTimedAnyway;
@@ -102,6 +104,8 @@ private:
     std::array<QRadioButton*, kPackLists> optPack{};
     std::array<QComboBox*, kPackLists> cboPack{};
     QPushButton* cmdStart;
+    // In cmdStart's place while a resumed table waits for its players: the away seats draft on.
+    QPushButton* cmdGoOn;
     QLabel* lblDraftOver;  // what the end of the draft left: codes awaited, or nothing more
 
 signals:
@@ -120,6 +124,8 @@ private:
     void loadPackGroup(const DraftSetup& stored);
     void openPort();
     void refuse(const HostRequest::Refusal& refusal);
+    // After Listen: an unfinished draft's journal in the log folder is offered to go on.
+    void offerResume();
     void namesClicked();
     void draftTypeChosen();
     void packOptionChosen(int k);

@@ -52,6 +52,7 @@ protected:
         log_.append(QStringLiteral("%1 %2 %3").arg(slot).arg(lettersOf(command), payload));
     }
     bool actForAway() override { return false; }
+    bool onReplayPick(int, int) override { return false; }
 
 private:
     QStringList& log_;

@@ -4,6 +4,8 @@
 #include "HostDesktop.h"
 
 #include "core/client/RochesterPicking.h"
+#include "core/deck/DeckBuilder.h"
+#include "core/table/DraftInfo.h"
 #include "gui/chat/ChatWindow.h"
 #include "gui/client/ClientWindow.h"
 #include "gui/client/ConnectDialog.h"
@@ -486,6 +488,35 @@ private slots:
         d.connection->open();
         d.deliver(QStringLiteral("HELO9~"));
         QCOMPARE(d.connection->take(), QStringLiteral("BACKAnn|") + key + QStringLiteral("~"));
+    }
+
+    // A server that is lost and does not come back: beside Rejoin, the player builds a deck from
+    // the picks made so far; its code is shown here and sent nowhere.
+    void lostServerStillGivesADeck()
+    {
+        ClientDesktop d;
+        ClientWindow& w = d.desktop.get<ClientWindow>();
+        w.startConnection(QStringLiteral("Ann"), QStringLiteral("10.0.0.1"), 5252);
+        d.connection->open();
+        d.deliver(QStringLiteral("HELO1~NAME0Ann~SEAT00~INFOB~ROUN1~BOOS") + packOf(3) + QStringLiteral("~"));
+        child<QListWidget>(&w, "lstPack")->setCurrentRow(1);
+        child<QPushButton>(&w, "cmdDraft")->click();
+        auto* cmdBuildDeck = child<QPushButton>(&w, "cmdBuildDeck");
+        QVERIFY(!cmdBuildDeck->isVisible());
+        d.connection->closeFromPeer();
+        QVERIFY(cmdBuildDeck->isVisible());
+        QCOMPARE(cmdBuildDeck->text(), QStringLiteral("Build a deck from my picks"));
+
+        QSignalSpy over(&w, &ClientWindow::draftOver);
+        d.connection->take();
+        cmdBuildDeck->click();
+        QCOMPARE(over.count(), 1);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!child<QPushButton>(&w, "cmdRejoin")->isVisible());
+        QVERIFY(d.session->deckBuilder().sideboardLines().contains(QStringLiteral("Card02")));
+        d.client().Send(Wire::code(4242));
+        QCOMPARE(d.connection->take(), QString());
+        QCOMPARE(d.session->draftInfo().row(DraftInfo::Codes, 0), QStringLiteral("4242"));
     }
 
     void draftOverHandsOver()

@@ -475,6 +475,9 @@ void TestServerWindow::playersShowInTheList()
     QVERIFY(child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kBright
         || child<ActivityLight>(&w, "shaLight", 0)->fillColor() == ActivityLight::kDark);
 
+    // A current row the host never picked (the list's focus gives one) does not arm Kick.
+    lstNames->selectionModel()->setCurrentIndex(lstNames->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(!child<QPushButton>(&w, "cmdKick")->isEnabled());
     clickRow(lstNames, 2);
     QVERIFY(child<QPushButton>(&w, "cmdKick")->isEnabled());
     auto* cmdPing = child<QPushButton>(&w, "cmdPing");

@@ -7,6 +7,7 @@
 #include "core/chat/ChatLog.h"
 #include "gui/server/ActivityLight.h"
 #include "gui/server/SeatFixingWindow.h"
+#include "core/draft/DraftEngine.h"
 #include "core/server/DraftServer.h"
 #include "gui/server/ServerWindow.h"
 
@@ -98,6 +99,8 @@ private slots:
     void unusableSetsAreReported_data();
     void unusableSetsAreReported();
     void awaySeatsAreMarkedAndTheLogsAnnounced();
+    void interruptedDraftIsOfferedAtListen_data();
+    void interruptedDraftIsOfferedAtListen();
     void cubePackSizeIsChosenForACube();
     void olderProgramsAreNamedBeforeATimedStart_data();
     void olderProgramsAreNamedBeforeATimedStart();
@@ -420,6 +423,54 @@ void TestServerWindowStart::awaySeatsAreMarkedAndTheLogsAnnounced()
     QTRY_COMPARE(h.prompter.texts(), QStringList{ServerWindow::kLogsWritten + folder});
     QCOMPARE(h.prompter.shown.at(0).kind, Kind::Inform);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+void TestServerWindowStart::interruptedDraftIsOfferedAtListen_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+// A journal left by a host that died after the first pick round of a two-seat Booster draft.
+void TestServerWindowStart::interruptedDraftIsOfferedAtListen()
+{
+    QFETCH(bool, yes);
+    Host h;
+    const QDir logs(QDir(h.sets.path()).filePath(QStringLiteral("draftlogs")));
+    QVERIFY(QDir().mkpath(logs.path()));
+    QFile journal(logs.filePath(QStringLiteral("draft 2026-12-18 190556.journal")));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("QUILLMOOR JOURNAL 1\nOPTS|B|3|1|25|0|0|15|0|60\nSETS|Mirage|Mirage|Mirage|||\nSEAT|0|1|Ann\nSEAT|1|2|Bob\n"
+                  "ROUN|1|0\nPACK|N|0|GA|GB|GC|\nPACK|N|0|GD|GE|GF|\nPICK|0|1\nPICK|1|0\n");
+    journal.close();
+    h.prompter.answers = {yes};
+
+    ServerWindow& w = h.window();
+    QCOMPARE(h.prompter.texts(), QStringList{QStringLiteral("Continue the draft that was interrupted at pack 1, pick 2?")});
+    QCOMPARE(h.prompter.shown.at(0).kind, Kind::Ask);
+    auto* cmdGoOn = child<QPushButton>(&w, "cmdGoOn");
+    auto* cmdStart = child<QPushButton>(&w, "cmdStart");
+    auto* lstNames = child<QListWidget>(&w, "lstNames");
+    if (!yes) {
+        QCOMPARE(w.server().draftState(), DraftPhase::NotStarted);
+        QVERIFY(cmdStart->isVisible() && cmdStart->isEnabled());
+        QVERIFY(!cmdGoOn->isVisible());
+        return;
+    }
+    QCOMPARE(w.server().draftState(), DraftPhase::Drafting);
+    QCOMPARE(lstNames->item(0)->text(), QStringLiteral("Ann (away)"));
+    QCOMPARE(lstNames->item(1)->text(), QStringLiteral("Bob (away)"));
+    QVERIFY(cmdGoOn->isVisible());
+    QVERIFY(!cmdStart->isVisible());
+    // The seats hold their packs until the host lets them go on.
+    QCOMPARE(w.server().engine()->record().taken(0), QStringList{QStringLiteral("GB")});
+    QCOMPARE(w.server().engine()->packInHand(0), (QStringList{QStringLiteral("GE"), QStringLiteral("GF")}));
+    // Both seats away: the table runs to its end, the packs after the journal's drawn afresh.
+    cmdGoOn->click();
+    QVERIFY(!cmdGoOn->isVisible());
+    QCOMPARE(w.server().draftState(), DraftPhase::Over);
+    QCOMPARE(w.server().engine()->record().taken(0).size(), 9);
 }
 
 // The pack size control is open while a pack in use is a cube, and its packs are dealt that size.

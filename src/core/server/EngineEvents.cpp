@@ -1,0 +1,68 @@
+#include "core/server/EngineEvents.h"
+
+#include "core/cards/SetData.h"
+
+bool DraftServer::EngineEvents::realPacks() const { return s_.realPacks_; }
+
+void DraftServer::EngineEvents::realPacksFellBack() { s_.setRealPacks(false); }
+
+void DraftServer::EngineEvents::packFailed() { s_.reportFatal(SetData::kErrorReadingFile); }
+
+void DraftServer::EngineEvents::draftStateChanged(DraftPhase phase) { s_.setDraftState(phase); }
+
+void DraftServer::EngineEvents::roundStarted(int packNumber, int openerNumber)
+{
+    // A round the journal already holds is not written again.
+    if (!s_.replaying_ || !s_.journaledPacks_.replaying())
+        s_.journalWrite([&](DraftJournal& j) { j.round(packNumber, openerNumber); });
+    EngineWire::roundStarted(packNumber, openerNumber);
+    s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
+    emit s_.roundStarted(packNumber, openerNumber);
+}
+
+void DraftServer::EngineEvents::snowOffered()
+{
+    EngineWire::snowOffered();
+    s_.rejoin_.noteSnow();
+    emit s_.snowOffered();
+}
+
+void DraftServer::EngineEvents::packDealt(int seat, const QStringList& pack)
+{
+    // Each Booster pick round's picks reach the disk, the pick path never waiting for it.
+    if (seat == 0)
+        s_.journalWrite([](DraftJournal& j) { j.sync(); });
+    EngineWire::packDealt(seat, pack);
+}
+
+void DraftServer::EngineEvents::seatPassed(int seat)
+{
+    if (!s_.replaying_ && s_.engine_) {
+        const QList<DraftRecord::Pick> picks = s_.engine_->record().picks(seat);
+        if (!picks.isEmpty())
+            s_.journalWrite([&](DraftJournal& j) { j.pick(seat, picks.last().taken); });
+    }
+    EngineWire::seatPassed(seat);
+}
+
+void DraftServer::EngineEvents::cardTaken(int seat, int index, bool automatic)
+{
+    if (!s_.replaying_)
+        s_.journalWrite([&](DraftJournal& j) { j.pick(seat, index); });
+    EngineWire::cardTaken(seat, index, automatic);
+}
+
+void DraftServer::EngineEvents::draftOver()
+{
+    s_.journalWrite([](DraftJournal& j) { j.over(); });
+    EngineWire::draftOver();
+    s_.draftOver();
+}
+
+void DraftServer::EngineEvents::wireSend(int slot, const QString& text) { s_.table_.Send(slot, text); }
+
+void DraftServer::EngineEvents::wireBroadcast(const QString& text) { s_.Broadcast(text); }
+
+int DraftServer::EngineEvents::wireSlotOfSeat(int seat) const { return s_.slotOfSeat(seat); }
+
+bool DraftServer::EngineEvents::wireKnowsTimer(int slot) const { return s_.timers_.knowsTimer(slot); }
