@@ -6,6 +6,7 @@
 #include "core/draft/DraftStart.h"
 #include "core/server/DraftServer.h"
 #include "core/server/TcpListener.h"
+#include "core/shell/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -122,13 +123,19 @@ private slots:
         host.closeAll();
     }
 
-    // Started again while the draft runs, a bot that rejoins answers the next greeting with
-    // BACK; turned away too often, it gives up.
+    // Started again while the draft runs with the seat key its last run kept, a bot that
+    // rejoins answers the next greeting with BACK and the key; turned away too often, it gives up.
     void rejoinsWhenToldTheDraftRuns()
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        Bot bot(QStringLiteral("Bea"), QStringLiteral("127.0.0.1"), server.serverPort(), 0);
+        TestSettingsFile store;
+        const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+        Settings(store.path()).write(Sections::kClient, {{QStringLiteral("SeatHost"), QStringLiteral("127.0.0.1")},
+                                                         {QStringLiteral("SeatPort"), QString::number(server.serverPort())},
+                                                         {QStringLiteral("SeatName"), QStringLiteral("Bea")},
+                                                         {QStringLiteral("SeatKey"), key}});
+        Bot bot(QStringLiteral("Bea"), QStringLiteral("127.0.0.1"), server.serverPort(), 0, nullptr, store.path());
         bot.setRejoins(true);
         QSignalSpy finished(&bot, &Bot::finished);
         bot.start();
@@ -140,7 +147,7 @@ private slots:
             connect(peer, &QTcpSocket::readyRead, this, [&heard, peer] { heard += peer->readAll(); });
             peer->write("HELO4~");
             QTRY_VERIFY(heard.contains("NAME") || heard.contains("BACK"));
-            QCOMPARE(heard.contains("BACKBea~"), attempt > 0);
+            QCOMPARE(heard.contains("BACKBea|" + key.toLatin1() + "~"), attempt > 0);
             peer->write("STATDraft in progress~CLOS~");
             QTRY_VERIFY(peer->state() != QAbstractSocket::ConnectedState || finished.count() > 0
                         || server.hasPendingConnections());
