@@ -268,6 +268,7 @@ void DraftServer::seatReturned(int index)
 
 void DraftServer::draftOver()
 {
+    rejoin_.noteOver();
     emit draftEnded();
     // Kept until the logs are on disk; a next draft keeps a journal of its own meanwhile.
     finishedJournal_ = std::move(journal_);
@@ -281,15 +282,35 @@ bool DraftServer::draftSettled() const
 {
     if (draftState_ != DraftPhase::Over)
         return false;
+    // An away seat may still come back for its cards and send a code.
     for (int index = 0; index < kSlots; ++index) {
-        if (seating_.isSeated(index) && players_.admitted(index) && !players_.at(index).away && !coded_[index])
+        if (seating_.isSeated(index) && players_.admitted(index) && !coded_[index])
             return false;
     }
     return true;
 }
 
+bool DraftServer::awayAwaited() const
+{
+    for (int index = 0; index < kSlots; ++index) {
+        if (seating_.isSeated(index) && players_.admitted(index) && players_.at(index).away && !coded_[index])
+            return true;
+    }
+    return false;
+}
+
+void DraftServer::closeReturns()
+{
+    if (draftState_ == DraftPhase::Drafting || !table_.draftRunning())
+        return;
+    table_.setDraftRunning(false);
+    rejoin_.close();
+}
+
 void DraftServer::checkSettled()
 {
+    if (draftState_ == DraftPhase::Over && !awayAwaited())
+        closeReturns();
     if (settled_ || !draftSettled())
         return;
     settled_ = true;
@@ -300,6 +321,8 @@ bool DraftServer::newDraft()
 {
     if (draftState_ != DraftPhase::Over)
         return false;
+    // Whoever was still awaited at the end no longer is.
+    closeReturns();
     // The seats of players who are gone end with the draft that kept them.
     for (int index = 0; index < kSlots; ++index) {
         if (players_.at(index).away) {
@@ -553,8 +576,8 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         return;
     // While the draft runs, a connection that is nobody's seat yet only says who it is. Those
     // that came after the start wait without a slot, and Rejoin hears them from the SlotTable.
-    if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !players_.admitted(slot - 1))) {
-        if (draftState_ == DraftPhase::Drafting)
+    if (slot == kOverflow || (table_.draftRunning() && !players_.admitted(slot - 1))) {
+        if (table_.draftRunning())
             rejoin_.onNewcomer(slot, m);
         return;
     }
@@ -838,10 +861,13 @@ void DraftServer::setDraftState(DraftPhase state)
     if (state == draftState_)
         return;
     draftState_ = state;
-    table_.setDraftRunning(state == DraftPhase::Drafting);
+    // At the end the door stays open while a seat that was away may still come for its cards.
+    const bool returnsOpen = state == DraftPhase::Drafting || (state == DraftPhase::Over && awayAwaited());
+    table_.setDraftRunning(returnsOpen);
     if (state == DraftPhase::Over) {
         lastPort_ = table_.port();
-        rejoin_.close();
+        if (!returnsOpen)
+            rejoin_.close();
     }
     emit draftStateChanged(state);
 }
