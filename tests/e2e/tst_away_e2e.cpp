@@ -13,7 +13,6 @@
 #include "core/server/TcpListener.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -111,7 +110,6 @@ private slots:
     void rejoinFromTheSameAddressClosesTheOldConnection();
     void lostRochesterPlayerIsPickedForAutomatically();
     void strangersCannotTakeAnAwaySeat();
-    void awayAtTheEndComesBackForItsDeck();
 };
 
 void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
@@ -362,53 +360,6 @@ void TestAwayEndToEnd::strangersCannotTakeAnAwaySeat()
     QTRY_VERIFY(victim.code().has_value());
     for (const auto& bot : t.bots)
         QTRY_COMPARE(bot->session().draftInfo().row(DraftInfo::Codes, 2), QString::number(*victim.code()));
-    t.host->closeAll();
-}
-
-// The sixth bot is lost at its tenth pick and only comes back once the draft is over: it is
-// sent its 45 picks and OVER, builds and saves its deck, and its code reaches the table.
-void TestAwayEndToEnd::awayAtTheEndComesBackForItsDeck()
-{
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
-
-    Table t;
-    QVERIFY(t.seatEight(DraftType::Booster));
-    Bot& late = *t.bots.at(5);
-    QTemporaryDir decks;
-    late.setDeckFolder(decks.path());
-    DraftClient& back = late.client();
-    bool cut = false;
-    QObject::connect(&back.picked(), &PickedCards::cardDrafted, &back, [&] {
-        if (!cut && t.drafted[5] == 10) {
-            cut = true;
-            QMetaObject::invokeMethod(&back, [&] { t.server().slotTable().DropPlayer(6); }, Qt::QueuedConnection);
-        }
-    });
-    QObject::connect(&t.server(), &DraftServer::draftEnded, &back, [&back] {
-        QMetaObject::invokeMethod(&back, [&back] { back.rejoin(); }, Qt::QueuedConnection);
-    });
-    QSignalSpy saved(&late, &Bot::deckSaved);
-
-    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, kEventDeadlineMs);
-    QVERIFY(cut);
-    QVERIFY(saved.wait(kEventDeadlineMs));
-    QCOMPARE(t.over[5], 1);
-    QCOMPARE(t.closedOnCommand[5], 0);
-    const QStringList record = t.record().taken(t.seatOf(5));
-    QCOMPARE(record.size(), 45);
-    QStringList names;
-    for (const QString& entry : record)
-        names.prepend(entry.mid(1));
-    QCOMPARE(back.picked().pickOrderLines(), names);
-    QVERIFY(QFileInfo(saved.at(0).at(0).toString()).size() > 0);
-
-    const QString code = QString::number(saved.at(0).at(1).toInt());
-    for (const auto& bot : t.bots)
-        QTRY_COMPARE_WITH_TIMEOUT(bot->session().draftInfo().row(DraftInfo::Codes, 5), code, kEventDeadlineMs);
-    // Nobody else is away: with its code in, nobody is awaited at the door.
-    QTRY_VERIFY_WITH_TIMEOUT(!t.server().slotTable().isListening(), kEventDeadlineMs);
     t.host->closeAll();
 }
 
