@@ -5,6 +5,7 @@
 //   bench_desktop play PORT NAME ADDRESS DIR    joins a draft as a player through the client
 //                                               window, picks with the Draft button, saves a deck
 //                                               into DIR, and prints its peak memory at the end
+#include "core/shell/PeakMemory.h"
 #include "core/Session.h"
 #include "core/client/PackOnDisplay.h"
 #include "core/client/ClientLink.h"
@@ -66,22 +67,6 @@ private:
     bool seen_ = false;
 };
 
-// The process's own peak resident size. getrusage's ru_maxrss would carry the launching
-// parent's peak across fork and exec.
-long peakKb()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    }
-    std::fclose(status);
-    return kb;
-}
 
 } // namespace
 
@@ -156,7 +141,7 @@ int main(int argc, char* argv[])
 
     client.startConnection(name, address, port);
     const int status = app.exec();
-    QTextStream(stdout) << "stats: peak memory " << peakKb() << " kB\n";
+    QTextStream(stdout) << "stats: peak memory " << PeakMemory::peakKb() << " kB\n";
     desktop.endProgram(false);
     return status;
 }

@@ -2,6 +2,8 @@
 // can fill a table, and tests and benchmarks can run whole drafts.
 #include "Bot.h"
 
+#include "core/shell/PeakMemory.h"
+
 #include "core/cards/RatingLookup.h"
 
 #include <QCommandLineParser>
@@ -192,22 +194,6 @@ int runBots(const BotRun& run, QCoreApplication& app)
     return app.exec();
 }
 
-// The process's own peak resident size. getrusage's ru_maxrss would carry the launching
-// parent's peak across fork and exec.
-long peakKb()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    }
-    std::fclose(status);
-    return kb;
-}
 
 } // namespace
 
@@ -226,7 +212,7 @@ int main(int argc, char* argv[])
         return 2;
     const int status = runBots(*run, app);
     if (run->stats) {
-        err << "stats: peak memory " << peakKb() << " kB\n";
+        err << "stats: peak memory " << PeakMemory::peakKb() << " kB\n";
     }
     return status;
 }

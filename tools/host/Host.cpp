@@ -1,6 +1,8 @@
 #include "Host.h"
 #include "Printable.h"
 
+#include "core/shell/PeakMemory.h"
+
 #include "core/Session.h"
 #include "core/draft/SeatFixing.h"
 #include "core/protocol/Wire.h"
@@ -25,22 +27,6 @@ const QString kKick = QStringLiteral("kick");
 const QString kWaiting = QStringLiteral("waiting");
 const QString kAgain = QStringLiteral("again");
 
-// The process's own peak resident size. getrusage's ru_maxrss would carry the launching
-// parent's peak across fork and exec.
-long peakKb()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    }
-    std::fclose(status);
-    return kb;
-}
 const QString kAllow = QStringLiteral("allow ");
 
 struct Usage {
@@ -52,7 +38,7 @@ Usage usage()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const auto us = [](const timeval& t) { return qint64(t.tv_sec) * 1000000 + t.tv_usec; };
-    return {us(u.ru_utime) + us(u.ru_stime), peakKb()};
+    return {us(u.ru_utime) + us(u.ru_stime), PeakMemory::peakKb()};
 }
 } // namespace
 
