@@ -13,6 +13,7 @@
 #include "core/server/TcpListener.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -110,6 +111,7 @@ private slots:
     void rejoinFromTheSameAddressClosesTheOldConnection();
     void lostRochesterPlayerIsPickedForAutomatically();
     void strangersCannotTakeAnAwaySeat();
+    void awayAtTheEndComesBackForItsDeck();
 };
 
 void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
@@ -360,6 +362,53 @@ void TestAwayEndToEnd::strangersCannotTakeAnAwaySeat()
     QTRY_VERIFY(victim.code().has_value());
     for (const auto& bot : t.bots)
         QTRY_COMPARE(bot->session().draftInfo().row(DraftInfo::Codes, 2), QString::number(*victim.code()));
+    t.host->closeAll();
+}
+
+// The sixth bot is lost at its tenth pick and only comes back once the draft is over: it is
+// sent its 45 picks and OVER, builds and saves its deck, and its code reaches the table.
+void TestAwayEndToEnd::awayAtTheEndComesBackForItsDeck()
+{
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(setsFolder()));
+    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    Table t;
+    QVERIFY(t.seatEight(DraftType::Booster));
+    Bot& late = *t.bots.at(5);
+    QTemporaryDir decks;
+    late.setDeckFolder(decks.path());
+    DraftClient& back = late.client();
+    bool cut = false;
+    QObject::connect(&back.picked(), &PickedCards::cardDrafted, &back, [&] {
+        if (!cut && t.drafted[5] == 10) {
+            cut = true;
+            QMetaObject::invokeMethod(&back, [&] { t.server().slotTable().DropPlayer(6); }, Qt::QueuedConnection);
+        }
+    });
+    QSignalSpy saved(&late, &Bot::deckSaved);
+
+    QTRY_COMPARE_WITH_TIMEOUT(t.server().draftState(), DraftPhase::Over, kEventDeadlineMs);
+    QVERIFY(cut);
+    // The bot comes back once it has seen its connection go, whichever of the two came first.
+    QTRY_VERIFY_WITH_TIMEOUT(back.canRejoin(), kEventDeadlineMs);
+    back.rejoin();
+    QVERIFY(saved.wait(kEventDeadlineMs));
+    QCOMPARE(t.over[5], 1);
+    QCOMPARE(t.closedOnCommand[5], 0);
+    const QStringList record = t.record().taken(t.seatOf(5));
+    QCOMPARE(record.size(), 45);
+    QStringList names;
+    for (const QString& entry : record)
+        names.prepend(entry.mid(1));
+    QCOMPARE(back.picked().pickOrderLines(), names);
+    QVERIFY(QFileInfo(saved.at(0).at(0).toString()).size() > 0);
+
+    const QString code = QString::number(saved.at(0).at(1).toInt());
+    for (const auto& bot : t.bots)
+        QTRY_COMPARE_WITH_TIMEOUT(bot->session().draftInfo().row(DraftInfo::Codes, 5), code, kEventDeadlineMs);
+    // Nobody else is away: with its code in, nobody is awaited at the door.
+    QTRY_VERIFY_WITH_TIMEOUT(!t.server().slotTable().isListening(), kEventDeadlineMs);
     t.host->closeAll();
 }
 

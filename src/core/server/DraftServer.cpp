@@ -120,6 +120,7 @@ void DraftServer::seatReturned(int index)
 
 void DraftServer::draftOver()
 {
+    rejoin_.noteOver();
     emit draftEnded();
     // Kept until the logs are on disk; a next draft keeps a journal of its own meanwhile.
     finishedJournal_ = std::move(journal_);
@@ -129,12 +130,27 @@ void DraftServer::draftOver()
     checkSettled();
 }
 
-void DraftServer::checkSettled() { settling_.check(draftState_); }
+void DraftServer::closeReturns()
+{
+    if (draftState_ == DraftPhase::Drafting || !table_.draftRunning())
+        return;
+    table_.setDraftRunning(false);
+    rejoin_.close();
+}
+
+void DraftServer::checkSettled()
+{
+    if (draftState_ == DraftPhase::Over && !settling_.awayAwaited(draftState_))
+        closeReturns();
+    settling_.check(draftState_);
+}
 
 bool DraftServer::newDraft()
 {
     if (draftState_ != DraftPhase::Over)
         return false;
+    // Whoever was still awaited at the end no longer is.
+    closeReturns();
     // The seats of players who are gone end with the draft that kept them.
     for (int index = 0; index < kSlots; ++index) {
         if (players_.at(index).away) {
@@ -366,8 +382,8 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
         return;
     // While the draft runs, a connection that is nobody's seat yet only says who it is. Those
     // that came after the start wait without a slot, and Rejoin hears them from the SlotTable.
-    if (slot == kOverflow || (draftState_ == DraftPhase::Drafting && !players_.admitted(slot - 1))) {
-        if (draftState_ == DraftPhase::Drafting)
+    if (slot == kOverflow || (table_.draftRunning() && !players_.admitted(slot - 1))) {
+        if (table_.draftRunning())
             rejoin_.onNewcomer(slot, m);
         return;
     }
@@ -512,6 +528,7 @@ void DraftServer::onCode(int slot, const QString& code)
     draftInfo_.setCode(slot - 1, code);
     emit codeRelayed(slot - 1, code);
     settling_.noteCode(slot - 1, draftState_);
+    checkSettled();
 }
 
 // Every connection is poked, a newcomer's too, so a dead one is noticed.
@@ -563,10 +580,13 @@ void DraftServer::setDraftState(DraftPhase state)
     if (state == draftState_)
         return;
     draftState_ = state;
-    table_.setDraftRunning(state == DraftPhase::Drafting);
+    // At the end the door stays open while a seat that was away may still come for its cards.
+    const bool returnsOpen = state == DraftPhase::Drafting || (state == DraftPhase::Over && settling_.awayAwaited(state));
+    table_.setDraftRunning(returnsOpen);
     if (state == DraftPhase::Over) {
         lastPort_ = table_.port();
-        rejoin_.close();
+        if (!returnsOpen)
+            rejoin_.close();
     }
     emit draftStateChanged(state);
 }

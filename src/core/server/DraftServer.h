@@ -131,7 +131,8 @@ public:
     // The running draft's journal: its path, empty when none is kept.
     QString journalPath() const { return journal_ ? journal_->path() : QString(); }
     // --- after the draft ---
-    // Over, and every seated player has sent its code, left or is away: nothing is awaited.
+    // Over, and every seated player has sent its code or left: nothing is awaited. A seat
+    // away at the end is still awaited: its player may come back for its cards.
     bool draftSettled() const { return settling_.settled(draftState_); }
     // Back to the lobby once a draft is over (whether or not it has settled: the host says
     // so): the seats of players no longer here are freed, the players still connected stay
@@ -230,6 +231,8 @@ private:
     QDir setsFolder() const;
     void checkSettled();
     void seatReturned(int index);
+    // After the end: the listener and the returns close, as nobody is awaited any more.
+    void closeReturns();
     // Writes into the journal, if one is kept, and tells of its first failure.
     template <class F>
     void journalWrite(F&& write);

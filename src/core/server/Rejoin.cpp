@@ -237,6 +237,7 @@ void Rejoin::reset()
     codes_ = {};
     lastRound_.clear();
     snowAnnounced_ = false;
+    over_ = false;
 }
 
 void Rejoin::seat(SlotTable::WaiterId waiter, int index, bool takeOver)
@@ -297,6 +298,9 @@ QStringList Rejoin::resumeMessages(int index, const QString& key) const
     }
     if (engine_)
         messages.append(EngineWire::resumeMessages(*engine_, seat));
+    // After the end the seat has its picks: it files them and builds its deck like the rest.
+    if (over_)
+        messages.append(Wire::over());
     return messages;
 }
 

@@ -47,6 +47,8 @@ public:
     // What the table has heard that a returning player must hear again.
     void noteRound(const QString& roun) { lastRound_ = roun; }
     void noteSnow() { snowAnnounced_ = true; }
+    // The draft has ended: a seat away at the end comes back to its picks and OVER.
+    void noteOver() { over_ = true; }
     // Each seat's last code only: a returning player hears each seat's code once.
     void noteCode(int index, const QString& code)
     {
@@ -61,7 +63,7 @@ public:
     // address, when one is given). False when nobody waits for it any more.
     bool allow(const QString& name, const QString& address = QString());
     void deny(const QString& name, const QString& address = QString());
-    // The draft is over: nobody comes back any more.
+    // Nobody comes back any more: the listener and every waiting return close, the keys go.
     void close();
     // A new draft: nothing of the last one is told again.
     void reset();
@@ -111,4 +113,5 @@ private:
     std::array<QString, Limits::kSlots> addresses_;  // as each player joined, by slot index
     QString lastRound_;
     bool snowAnnounced_ = false;
+    bool over_ = false;
 };

@@ -13,10 +13,22 @@ bool Settling::settled(DraftPhase phase) const
     if (phase != DraftPhase::Over)
         return false;
     for (int index = 0; index < Limits::kSlots; ++index) {
-        if (seating_.isSeated(index) && players_.admitted(index) && !players_.at(index).away && !coded_[index])
+        // An away seat may still come back for its cards and send a code.
+        if (seating_.isSeated(index) && players_.admitted(index) && !coded_[index])
             return false;
     }
     return true;
+}
+
+bool Settling::awayAwaited(DraftPhase phase) const
+{
+    if (phase != DraftPhase::Over)
+        return false;
+    for (int index = 0; index < Limits::kSlots; ++index) {
+        if (seating_.isSeated(index) && players_.admitted(index) && players_.at(index).away && !coded_[index])
+            return true;
+    }
+    return false;
 }
 
 void Settling::noteCode(int index, DraftPhase phase)
@@ -24,7 +36,6 @@ void Settling::noteCode(int index, DraftPhase phase)
     if (phase != DraftPhase::Over || index < 0 || index >= Limits::kSlots)
         return;
     coded_[index] = true;
-    check(phase);
 }
 
 void Settling::check(DraftPhase phase)

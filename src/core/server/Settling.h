@@ -10,8 +10,9 @@
 class PlayerTable;
 struct Seating;
 
-// The end of a draft: it has settled once every seated player has sent its code, left or is
-// away, and nothing more is awaited.
+// The end of a draft: it has settled once every seated player has sent its code or left, and
+// nothing more is awaited. A seat away at the end is still awaited: its player may come back
+// for its cards.
 class Settling : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +20,9 @@ public:
 
     // Whether a draft in this phase has settled.
     bool settled(DraftPhase phase) const;
-    // The slot index 0..7 sent a code after the end.
+    // Over, with a seat away that has sent no code: the door stays open for its return.
+    bool awayAwaited(DraftPhase phase) const;
+    // The slot index 0..7 sent a code after the end; check() follows.
     void noteCode(int index, DraftPhase phase);
     // Tells of the settling once, when it has come.
     void check(DraftPhase phase);

@@ -121,6 +121,17 @@ struct Table : ServerTable {
     }
     QString packOf(FakeConnection* c) const { return lastPack(history.value(c) + c->written()); }
 
+    // Bob and Cid pick until the draft is over; Ann's seat, away, is picked for.
+    void bobAndCidFinish()
+    {
+        for (int round = 0; round < 9 && server.draftState() != DraftPhase::Over; ++round) {
+            forget();
+            pickFirst(bob, packOf(bob));
+            pickFirst(cid, packOf(cid));
+        }
+        forget();
+    }
+
     QHash<FakeConnection*, QString> history;
     QHash<QString, QString> keys;
 };
@@ -143,6 +154,9 @@ private slots:
     void tableOfAwaySeatsRunsToTheEndAndLeavesLogs();
     void rochesterAwaySeatPicksAutomatically();
     void nobodyDropsNothingNewOnTheWire();
+    void awayAtTheEndComesBackForItsCards();
+    void strangersAfterTheEndAreRefused_data();
+    void strangersAfterTheEndAreRefused();
 };
 
 void TestAwaySeats::lostPlayerLeavesItsSeatDrafting()
@@ -436,8 +450,10 @@ void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
     t.cid->closeFromPeer();
 
     QCOMPARE(t.server.draftState(), DraftPhase::Over);
-    QVERIFY(!t.server.slotTable().isListening());
-    QCOMPARE(newcomer->closes, 1);  // it has no seat to come back to now
+    // Every seat may still come for its cards: the door stays open, the newcomer waits.
+    QVERIFY(t.server.slotTable().isListening());
+    QVERIFY(!t.server.draftSettled());
+    QCOMPARE(newcomer->closes, 0);
     QCOMPARE(newcomer->take(), QStringLiteral("HELO9~"));
     QStringList all;
     for (int seat = 0; seat < 3; ++seat) {
@@ -451,6 +467,11 @@ void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
     const QStringList files = QDir(t.logs.path()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 3);
     QVERIFY(files.at(0).endsWith(QLatin1String(" seat 1 Ann.txt")));
+
+    // The host goes on without them: the waiting connection has no seat to come back to now.
+    QVERIFY(t.server.newDraft());
+    QCOMPARE(newcomer->closes, 1);
+    QCOMPARE(newcomer->take(), QString());
 }
 
 void TestAwaySeats::rochesterAwaySeatPicksAutomatically()
@@ -524,6 +545,80 @@ void TestAwaySeats::nobodyDropsNothingNewOnTheWire()
     static const QRegularExpression pack(QStringLiteral("BOOS[^~]*~"));
     QCOMPARE(QString(annHeard).replace(pack, QStringLiteral("BOOS*~")), expected);
     QCOMPARE(t.server.draftState(), DraftPhase::Over);
+}
+
+// Ann is lost at her first pick and comes back after the end: her nine picks, then OVER, so
+// her program files them and builds a deck; her code is relayed, and the door then closes.
+void TestAwaySeats::awayAtTheEndComesBackForItsCards()
+{
+    Table t;
+    t.ann->closeFromPeer();
+    t.bobAndCidFinish();
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+    QVERIFY(t.server.slotTable().isListening());
+    t.bob->deliver(Wire::code(11));
+    t.cid->deliver(Wire::code(22));
+    QVERIFY(!t.server.draftSettled());  // Ann's seat has sent no code and may still
+    t.forget();
+
+    const QStringList held = t.server.engine()->record().taken(0);
+    QCOMPARE(held.size(), 9);
+    FakeConnection* back = t.connect(QStringLiteral("10.0.0.7"));
+    QCOMPARE(back->take(), QStringLiteral("HELO9~"));
+    back->deliver(Wire::back(QStringLiteral("Ann"), t.keys.value(QStringLiteral("Ann"))));
+    QString tail;
+    for (const QString& entry : held)
+        tail += QStringLiteral("PICK") + entry + QLatin1Char('~');
+    tail += QStringLiteral("CODE111~CODE222~OVER~");
+    const QString heard = back->take();
+    QVERIFY2(heard.startsWith(QStringLiteral("HELO1~NAME0Ann~")), qPrintable(heard));
+    QVERIFY2(heard.endsWith(QStringLiteral("ROUN3~") + tail), qPrintable(heard));
+    QCOMPARE(t.bob->take(), QStringLiteral("MESGAnn is back.~"));
+    QVERIFY(t.server.slotTable().isListening());
+
+    back->deliver(Wire::code(33));
+    QCOMPARE(t.bob->take(), QStringLiteral("CODE033~"));
+    QVERIFY(t.server.draftSettled());
+    QVERIFY(!t.server.slotTable().isListening());
+}
+
+void TestAwaySeats::strangersAfterTheEndAreRefused_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("hostAsked");
+    QTest::newRow("wrong key") << back(QStringLiteral("Ann"), QStringLiteral("0123456789abcdef0123456789abcdef")) << false;
+    QTest::newRow("key of another seat") << QStringLiteral("Bob") << false;
+    QTest::newRow("no key, the host says no") << QStringLiteral("BACKAnn~") << true;
+    QTest::newRow("a newcomer's name") << QStringLiteral("NAMEDee~") << false;
+    QTest::newRow("a live seat's name") << QStringLiteral("BACKBob~") << false;
+}
+
+void TestAwaySeats::strangersAfterTheEndAreRefused()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, hostAsked);
+    Table t;
+    t.ann->closeFromPeer();
+    t.bobAndCidFinish();
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+    if (answer == QLatin1String("Bob"))
+        answer = back(QStringLiteral("Ann"), t.keys.value(QStringLiteral("Bob")));
+    QSignalSpy asked(&t.server.rejoin(), &Rejoin::consentRequested);
+
+    FakeConnection* thief = t.connect(QStringLiteral("10.0.0.9"));
+    thief->deliver(answer);
+    QCOMPARE(asked.count(), hostAsked ? 1 : 0);
+    if (hostAsked)
+        t.server.rejoin().deny(QStringLiteral("Ann"));
+    QCOMPARE(thief->take(), QStringLiteral("HELO9~STATDraft in progress~CLOS~"));
+    QCOMPARE(thief->closes, 1);
+    QVERIFY(t.server.players().at(0).away);
+    QVERIFY(!t.bob->take().contains(QLatin1String("is back")));
+
+    // Ann herself still comes back with her key.
+    FakeConnection* real = t.connect(QStringLiteral("10.0.0.1"));
+    real->deliver(back(QStringLiteral("Ann"), t.keys.value(QStringLiteral("Ann"))));
+    QVERIFY(real->take().endsWith(QStringLiteral("OVER~")));
 }
 
 QTEST_GUILESS_MAIN(TestAwaySeats)

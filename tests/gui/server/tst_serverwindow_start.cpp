@@ -620,11 +620,11 @@ void TestServerWindowStart::aNewDraftAfterTheEnd()
     QCOMPARE(over->text(), QString());
     cmdStart->click();
     QVERIFY(!cmdStart->isEnabled());
-    // Both seats draft on their own to the end; nobody is left to send a code.
+    // Both seats draft on their own to the end; their players may still come for their cards.
     h.players.at(0)->closeFromPeer();
     h.players.at(1)->closeFromPeer();
     QCOMPARE(w.server().draftState(), DraftPhase::Over);
-    QCOMPARE(over->text(), ServerWindow::kDraftIsOver);
+    QCOMPARE(over->text(), ServerWindow::kAwaitingCodes);
     QVERIFY(cmdStart->isEnabled());
     QCOMPARE(cmdStart->text(), QStringLiteral("&New Draft"));
     QVERIFY(!child<QRadioButton>(&w, "optRochester")->isEnabled());
