@@ -1,9 +1,7 @@
-#include "NumberedPack.h"
-#include "core/cards/SetData.h"
+#include "FakeDraftTable.h"
+
 #include "core/draft/BoosterEngine.h"
 #include "core/draft/PickChoice.h"
-#include "core/server/EngineWire.h"
-
 #include "core/protocol/Wire.h"
 
 #include <QtTest>
@@ -12,87 +10,16 @@
 
 namespace {
 
-// The server side of the engine: records every send and broadcast in order, and makes packs
-// whose entries name the pack they were made as ("#<pack>.<card>").
-struct Table : EngineWire, PackSource {
-    QStringList log;                  // "*:text" for a broadcast, "<slot>:text" for a send
-    std::array<QStringList, 9> sent;  // by slot 1..8
-    QStringList broadcasts;
-    bool real = false;
-    bool sheetMissing = false;
-    int sheetStuckAt = 0;  // the real pack (counted from 1) from which the sheet walk falls back
-    int realPackSize = 0;  // 0: real packs are packSize too
-    int realMade = 0;
-    int brokenAt = -1;  // the pack number (counted from 1 over the draft) whose set file fails
-    int packSize = 15;
-    int made = 0;
-    QStringList kinds;  // "R" real, "M" random, in the order made
-    int fellBack = 0;
-    int failed = 0;
-    QString state = QStringLiteral("D");
+// A Booster table: the fake server side with the engine it runs and honest clients' moves.
+struct Table : FakeDraftTable {
     std::unique_ptr<BoosterEngine> engine;
-    std::function<void(int slot)> onSend;  // runs inside the engine, after each send
-    Seating wireSeating;  // who sits where, for the packs dealt to one seat
-
-    QStringList makePackText(const QString& set)
-    {
-        return Wire::packEntries(numberedPack(set, ++made, packSize));
-    }
-
-    void wireSend(int slot, const QString& text) override
-    {
-        sent[slot].append(text);
-        log.append(QString::number(slot) + QLatin1Char(':') + text);
-        if (onSend)
-            onSend(slot);
-    }
-    void wireBroadcast(const QString& text) override
-    {
-        broadcasts.append(text);
-        log.append(QStringLiteral("*:") + text);
-    }
-    int wireSlotOfSeat(int seat) const override { return wireSeating.slotOfSeat[seat]; }
-    std::array<bool, 9> knowsTimer{};  // by slot 1..8: the client sent CAPS
-    bool wireKnowsTimer(int slot) const override { return knowsTimer[slot]; }
-    bool realPacks() const override { return real; }
-    void realPacksFellBack() override
-    {
-        real = false;
-        ++fellBack;
-    }
-    void packFailed() override { ++failed; }
-    void draftStateChanged(DraftPhase phase) override { state = phaseLetter(phase); }
-
-    std::optional<QStringList> randomPack(const QString& set) override
-    {
-        if (made + 1 == brokenAt)
-            return std::nullopt;
-        kinds.append(QStringLiteral("M"));
-        return makePackText(set);
-    }
-    RealPack realPack(const QString& set) override
-    {
-        ++realMade;
-        if (sheetMissing || (sheetStuckAt > 0 && realMade >= sheetStuckAt)) {
-            kinds.append(QStringLiteral("M"));
-            return {makePackText(set), true};
-        }
-        kinds.append(QStringLiteral("R"));
-        const int randomSize = packSize;
-        if (realPackSize > 0)
-            packSize = realPackSize;
-        const QStringList pack = makePackText(set);
-        packSize = randomSize;
-        return {pack, false};
-    }
-    bool bringsSnow(const QString& set) const override { return SetData::bringsSnow(set); }
 
     void start(const QList<int>& order, int packCount = 3,
                const QStringList& sets = {"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mirage"},
                int pickSeconds = 0)
     {
-        wireSeating = Seating::fromOrder(order);
-        engine = std::make_unique<BoosterEngine>(*this, *this, wireSeating, packCount, sets, pickSeconds);
+        seating = Seating::fromOrder(order);
+        engine = std::make_unique<BoosterEngine>(*this, *this, seating, packCount, sets, pickSeconds);
         engine->StartBoosterPack();
     }
     void ticks(int n)

@@ -1,9 +1,7 @@
-#include "NumberedPack.h"
-#include "core/cards/SetData.h"
+#include "FakeDraftTable.h"
+
 #include "core/draft/PickChoice.h"
 #include "core/draft/RochesterEngine.h"
-#include "core/server/EngineWire.h"
-
 #include "core/protocol/Wire.h"
 
 #include <QtTest>
@@ -14,36 +12,17 @@ namespace {
 
 const QStringList kMirage{"Mirage", "Mirage", "Mirage", "Mirage", "Mirage", "Mirage"};
 
-// The server side of the engine with honest clients around it: records every broadcast in
-// order and makes packs whose entries name the pack they were made as ("#<pack>.<card>").
-struct Table : EngineWire, PackSource {
-    QStringList broadcasts;
-    int sends = 0;  // a Rochester draft sends nothing to one slot alone
-    bool real = false;
-    bool sheetMissing = false;
-    int brokenAt = -1;  // the pack (counted from 1 over the draft) whose set file fails
-    int packSize = 8;
-    int made = 0;
-    QStringList kinds;  // "R" real, "M" random, in the order made
-    int fellBack = 0;
-    int failed = 0;
-    QString state = QStringLiteral("D");
-    Seating seating;
+// A Rochester table: the fake server side, packs of eight by default, with the engine it runs
+// and honest clients around it that keep the open pack.
+struct Table : FakeDraftTable {
+    Table() { packSize = 8; }
+
     std::unique_ptr<RochesterEngine> engine;
     QStringList openPack;  // every client's copy of the open pack
 
-    std::optional<QStringList> makePackText(const QString& set)
-    {
-        if (made + 1 == brokenAt)
-            return std::nullopt;
-        return Wire::packEntries(numberedPack(set, ++made, packSize));
-    }
-
-    void wireSend(int, const QString&) override { ++sends; }
-    int wireSlotOfSeat(int seat) const override { return seating.slotOfSeat[seat]; }
     void wireBroadcast(const QString& text) override
     {
-        broadcasts.append(text);
+        FakeDraftTable::wireBroadcast(text);
         // What every client does with the open pack.
         if (text.startsWith(QLatin1String("BOOS")))
             openPack = Wire::packEntries(text.mid(4, text.size() - 5));
@@ -53,26 +32,6 @@ struct Table : EngineWire, PackSource {
             openPack.removeAt(pick->index);
         }
     }
-    bool realPacks() const override { return real; }
-    void realPacksFellBack() override
-    {
-        real = false;
-        ++fellBack;
-    }
-    void packFailed() override { ++failed; }
-    void draftStateChanged(DraftPhase phase) override { state = phaseLetter(phase); }
-
-    std::optional<QStringList> randomPack(const QString& set) override
-    {
-        kinds.append(QStringLiteral("M"));
-        return makePackText(set);
-    }
-    RealPack realPack(const QString& set) override
-    {
-        kinds.append(sheetMissing ? QStringLiteral("M") : QStringLiteral("R"));
-        return {makePackText(set), sheetMissing};
-    }
-    bool bringsSnow(const QString& set) const override { return SetData::bringsSnow(set); }
 
     // order(k): the slot index at seat k. The default seats the slots out of their order, so
     // a seat taken for a slot shows.
@@ -202,7 +161,7 @@ void TestRochesterEngine::roundOpensForReview()
     t.packSize = 3;
     t.start();
     QCOMPARE(t.takeAll(), (QStringList{"ROUN1:1~", "BOOSBMirage #1.0|UMirage #1.1|GMirage #1.2|~", "REVW~"}));
-    QCOMPARE(t.sends, 0);
+    QCOMPARE(t.sendCount(), 0);  // a Rochester draft sends nothing to one slot alone
     QCOMPARE(t.engine->turnCount(), 3);
     QCOMPARE(t.engine->phase(), RochesterEngine::Phase::Review);
 }

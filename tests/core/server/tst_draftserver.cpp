@@ -1,8 +1,8 @@
+#include "FakeDraftTable.h"
 #include "ServerTable.h"
 #include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
-#include "core/server/EngineWire.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/shell/Settings.h"
@@ -23,22 +23,8 @@ QString eightNames(const QStringList& names)
     return text;
 }
 
-// A table and pack source nobody hears: the recording engine deals nothing.
-struct Unheard : EngineWire, PackSource {
-    bool realPacks() const override { return false; }
-    void realPacksFellBack() override {}
-    void packFailed() override {}
-    void draftStateChanged(DraftPhase) override {}
-    std::optional<QStringList> randomPack(const QString&) override { return std::nullopt; }
-    RealPack realPack(const QString&) override { return {}; }
-    bool bringsSnow(const QString&) const override { return false; }
-
-protected:
-    void wireSend(int, const QString&) override {}
-    void wireBroadcast(const QString&) override {}
-    int wireSlotOfSeat(int) const override { return 0; }
-};
-Unheard unheard;
+// The table and packs of the recording engine, which tells the table nothing and draws no pack.
+FakeDraftTable unheard;
 
 class RecordingEngine : public DraftEngine {
 public:
