@@ -58,7 +58,7 @@ class TestFullSizeDrafts : public QObject {
         return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    // What one bot printed: its packs as opened (by round), its picks and the codes it heard.
+    // What one bot printed: its packs as first opened (by round), its picks and the codes it heard.
     struct BotRecord {
         QMap<QString, QStringList> opened;  // round -> the pack's entries
         QStringList picks;
@@ -77,7 +77,9 @@ class TestFullSizeDrafts : public QObject {
                 const qsizetype space = body.indexOf(QLatin1Char(' '));
                 QStringList entries = body.mid(space + 1).split(QLatin1Char('|'));
                 entries.removeLast();  // after the last bar
-                r.opened.insert(body.left(space), entries);
+                // A returning player is shown its pack as it lies now: the first sight is the deal.
+                if (!r.opened.contains(body.left(space)))
+                    r.opened.insert(body.left(space), entries);
             } else if (rest.startsWith(QLatin1String("picks cleared"))) {
                 r.picks.clear();  // back after a lost connection: the server's record follows
             } else if (rest.startsWith(QLatin1String("picked "))) {
@@ -134,19 +136,6 @@ class TestFullSizeDrafts : public QObject {
                                              name + QStringLiteral("@127.0.0.%1").arg(seat + 2)}
                                      + extra);
         return bot;
-    }
-
-    // The eight bots Bot1 to Bot8 from 127.0.0.2 onwards, saving their decks into `decks`.
-    static bool startBots(std::vector<std::unique_ptr<QProcess>>& bots, QStringList& names, quint16 port,
-                          const QString& decks, int delayMs, const QStringList& extra = {})
-    {
-        for (int i = 0; i < kSeats; ++i) {
-            names.append(QStringLiteral("Bot%1").arg(i + 1));
-            bots.push_back(startBot(names.last(), i, port, decks, delayMs, extra));
-            if (!bots.back()->waitForStarted())
-                return false;
-        }
-        return true;
     }
 
     // Reads whole lines of the program's output into `output` until one matches; false when
@@ -209,41 +198,90 @@ class TestFullSizeDrafts : public QObject {
         return taken;
     }
 
+    // The card names of pack entries, their colour letters left out.
+    static QStringList cardNames(const QStringList& entries)
+    {
+        QStringList names;
+        for (const QString& entry : entries)
+            names.append(entry.mid(1));
+        return names;
+    }
+
+    // Waits for the program's end and adds the rest of what it printed to `output`. What went
+    // wrong (no end, a crash, another status than `status`) with all it said, or nothing.
+    static QString finish(QProcess& p, QStringList& output, int status = 0)
+    {
+        const bool done = ended(p);
+        output += lines(p);
+        const QString text = output.join(QLatin1Char('\n')) + QString::fromLatin1(p.readAllStandardError());
+        if (!done)
+            return QStringLiteral("still running:\n") + text;
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != status)
+            return QStringLiteral("ended with status %1:\n").arg(p.exitCode()) + text;
+        return QString();
+    }
+
+    // One draft: a work folder with a decks folder in it, quillmoor-host on a free port, and
+    // the eight bots Bot1 to Bot8 from 127.0.0.2 onwards saving their decks there.
+    struct Table {
+        QTemporaryDir work;
+        const QString decks = work.filePath(QStringLiteral("decks"));
+        const QDir logs{work.filePath(QStringLiteral("logs"))};
+        QProcess host;
+        QStringList hostOutput;
+        quint16 port = 0;
+        std::vector<std::unique_ptr<QProcess>> bots;
+        QStringList names;
+
+        // False when the folders, the host or a bot could not be had; hostText() says why.
+        bool start(const QStringList& draftOptions, int delayMs, const QStringList& botOptions = {})
+        {
+            if (!work.isValid() || !QDir().mkpath(decks))
+                return false;
+            port = startHost(host, work, draftOptions, hostOutput);
+            if (port == 0)
+                return false;
+            for (int i = 0; i < kSeats; ++i) {
+                names.append(QStringLiteral("Bot%1").arg(i + 1));
+                bots.push_back(startBot(names.last(), i, port, decks, delayMs, botOptions));
+                if (!bots.back()->waitForStarted())
+                    return false;
+            }
+            return true;
+        }
+        // Reads the host's lines until one matches `pattern`.
+        bool hostSays(const QString& pattern) { return readLineUntil(host, hostOutput, QRegularExpression(pattern)); }
+        QString hostText() const { return hostOutput.join(QLatin1Char('\n')); }
+        QString finishHost() { return finish(host, hostOutput); }
+        // The one draft log of the bot of that name, or nothing.
+        QString logOf(const QString& name) const
+        {
+            const QStringList files = logs.entryList({QStringLiteral("* ") + name + QStringLiteral(".txt")}, QDir::Files);
+            return files.size() == 1 ? logs.filePath(files.first()) : QString();
+        }
+    };
+
 private slots:
     // The host at its console, with Booster picks timed: "waiting" names the seats awaited,
     // "kick N" closes slot N's connection and its seat drafts on until its player is back.
     void kickOnTheConsoleMovesTheSeatOn()
     {
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        const QString decks = work.filePath(QStringLiteral("decks"));
-        QVERIFY(QDir().mkpath(decks));
-        QProcess host;
-        QStringList hostOutput;
-        const quint16 port = startHost(host, work, {QStringLiteral("--pick-seconds"), QStringLiteral("30")}, hostOutput);
-        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        std::vector<std::unique_ptr<QProcess>> bots;
-        QStringList names;
+        Table t;
         // Slow enough that the draft is still running when the host types.
-        QVERIFY(startBots(bots, names, port, decks, 40));
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 1: "))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        QVERIFY2(t.start({QStringLiteral("--pick-seconds"), QStringLiteral("30")}, 40), qPrintable(t.hostText()));
+        QVERIFY2(t.hostSays(QStringLiteral("^pack 1: ")), qPrintable(t.hostText()));
 
-        host.write("waiting\n");
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^Waiting for "))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        host.write("kick 3\n");
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away 3 "))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        t.host.write("waiting\n");
+        QVERIFY2(t.hostSays(QStringLiteral("^Waiting for ")), qPrintable(t.hostText()));
+        t.host.write("kick 3\n");
+        QVERIFY2(t.hostSays(QStringLiteral("^away 3 ")), qPrintable(t.hostText()));
 
-        QVERIFY(ended(host));
-        hostOutput += lines(host);
-        const QString hostText = hostOutput.join(QLatin1Char('\n'));
-        QVERIFY2(host.exitCode() == 0, qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
-        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        const QString hostEnd = t.finishHost();
+        QVERIFY2(hostEnd.isEmpty(), qPrintable(hostEnd));
+        QVERIFY2(t.hostOutput.contains(QStringLiteral("over")), qPrintable(t.hostText()));
         // The bot whose connection was closed comes back with its seat.
-        QVERIFY2(hostOutput.filter(QRegularExpression(QStringLiteral("^back 3 "))).size() == 1, qPrintable(hostText));
-        for (auto& bot : bots)
+        QVERIFY2(t.hostOutput.filter(QRegularExpression(QStringLiteral("^back 3 "))).size() == 1, qPrintable(t.hostText()));
+        for (auto& bot : t.bots)
             QVERIFY(ended(*bot));
     }
 
@@ -264,47 +302,27 @@ private slots:
         QFETCH(bool, rochester);
         QFETCH(bool, seatsBySlot);
 
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        const QString decks = work.filePath(QStringLiteral("decks"));
-        QVERIFY(QDir().mkpath(decks));
-
-        QProcess host;
-        QStringList hostOutput;
-        const quint16 port = startHost(host, work, draftOptions, hostOutput);
-        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
-
-        std::vector<std::unique_ptr<QProcess>> bots;
-        QStringList names;
-        QVERIFY(startBots(bots, names, port, decks, 0));
-
-        QVERIFY(ended(host));
-        hostOutput += lines(host);
-        const QString hostText = hostOutput.join(QLatin1Char('\n'));
-        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
-                 qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
-        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
-        QCOMPARE(hostOutput.last(), QStringLiteral("done"));
+        Table t;
+        QVERIFY2(t.start(draftOptions, 0), qPrintable(t.hostText()));
+        const QString hostEnd = t.finishHost();
+        QVERIFY2(hostEnd.isEmpty(), qPrintable(hostEnd));
+        const QString hostText = t.hostText();
+        QVERIFY2(t.hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        QCOMPARE(t.hostOutput.last(), QStringLiteral("done"));
 
         // Slots and codes as the host saw them.
         QHash<QString, int> slotOf;
-        QMap<int, QString> hostCodes;
+        const QMap<int, QString> codes = hostCodes(t.hostOutput, slotOf);
         QStringList seatNames;
-        const QRegularExpression joined(QStringLiteral("^joined (\\d) (\\S+) "));
-        const QRegularExpression code(QStringLiteral("^code (\\d) (\\S+) (-?\\d+)$"));
         const QRegularExpression seat(QStringLiteral("^seat (\\d) (\\S+)$"));
-        for (const QString& line : hostOutput) {
-            if (const auto m = joined.match(line); m.hasMatch())
-                slotOf.insert(m.captured(2), m.captured(1).toInt());
-            if (const auto m = code.match(line); m.hasMatch())
-                hostCodes.insert(m.captured(1).toInt(), m.captured(3));
+        for (const QString& line : std::as_const(t.hostOutput)) {
             if (const auto m = seat.match(line); m.hasMatch()) {
                 QCOMPARE(m.captured(1).toInt(), seatNames.size());
                 seatNames.append(m.captured(2));
             }
         }
         QCOMPARE(slotOf.size(), kSeats);
-        QCOMPARE(hostCodes.size(), kSeats);
+        QCOMPARE(codes.size(), kSeats);
         QCOMPARE(seatNames.size(), kSeats);
         if (seatsBySlot) {
             for (int s = 0; s < kSeats; ++s)
@@ -313,26 +331,24 @@ private slots:
 
         // Each deck file's code, recomputed from the file.
         QMap<int, QString> fileCodes;
-        for (const QString& name : names) {
-            QProcess deck;
-            deck.start(deckProgram(), {QStringLiteral("code"), QDir(decks).filePath(name + QStringLiteral(".dec"))});
-            QVERIFY(deck.waitForFinished(kDeadlineMs));
-            QCOMPARE(deck.exitCode(), 0);
-            fileCodes.insert(slotOf.value(name), QString::fromLatin1(deck.readAllStandardOutput()).trimmed());
+        for (const QString& name : std::as_const(t.names)) {
+            const QString path = QDir(t.decks).filePath(name + QStringLiteral(".dec"));
+            const QString code = fileCode(path);
+            QVERIFY2(!code.isEmpty(), qPrintable(path));
+            fileCodes.insert(slotOf.value(name), code);
         }
-        QCOMPARE(hostCodes, fileCodes);
+        QCOMPARE(codes, fileCodes);
 
         QStringList dealt;
         QStringList picked;
         QMap<QString, QStringList> rochesterPacks;
         QHash<QString, BotRecord> records;
         for (int i = 0; i < kSeats; ++i) {
-            QProcess& bot = *bots[size_t(i)];
-            QVERIFY(ended(bot));
-            const QStringList output = lines(bot);
-            QVERIFY2(bot.exitCode() == 0, qPrintable(output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError())));
-            const BotRecord r = parseBot(names.at(i), output);
-            records.insert(names.at(i), r);
+            QStringList output;
+            const QString botEnd = finish(*t.bots[size_t(i)], output);
+            QVERIFY2(botEnd.isEmpty(), qPrintable(botEnd));
+            const BotRecord r = parseBot(t.names.at(i), output);
+            records.insert(t.names.at(i), r);
             QCOMPARE(r.picks.size(), qsizetype(kPicks));
             // Every player heard every deck's code, and each is the code of that slot's file.
             QCOMPARE(r.codes, fileCodes);
@@ -361,72 +377,41 @@ private slots:
 
         // And as the draft logs tell it: each player's log holds the cards that player took,
         // and all the cards taken are the cards dealt, each once.
-        const QDir logs(work.filePath(QStringLiteral("logs")));
-        QVERIFY2(hostOutput.contains(QStringLiteral("logs ") + logs.absolutePath()), qPrintable(hostText));
-        const QStringList files = logs.entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QVERIFY2(t.hostOutput.contains(QStringLiteral("logs ") + t.logs.absolutePath()), qPrintable(hostText));
+        const QStringList files = t.logs.entryList({QStringLiteral("*.txt")}, QDir::Files);
         QCOMPARE(files.size(), qsizetype(kSeats));
         QStringList loggedTaken;
         for (const QString& fileName : files) {
-            QFile f(logs.filePath(fileName));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QStringList logLines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-            QStringList taken;
-            bool inPick = false;
-            for (const QString& line : logLines) {
-                if (line.startsWith(QLatin1String("Pack ")))
-                    inPick = true;
-                else if (line.isEmpty())
-                    inPick = false;
-                else if (inPick && line.startsWith(QLatin1String("--> ")))
-                    taken.append(line.mid(4));
-            }
+            const QString path = t.logs.filePath(fileName);
+            QVERIFY2(QFileInfo(path).isReadable(), qPrintable(path));
+            QStringList taken = loggedPicks(path);
             QCOMPARE(taken.size(), qsizetype(kPicks));
             const QString name = fileName.section(QLatin1Char(' '), -1).chopped(4);  // "... seat 3 Bot5.txt"
-            QVERIFY2(names.contains(name), qPrintable(fileName));
-            QStringList botTook;
-            for (const QString& entry : records.value(name).picks)
-                botTook.append(entry.mid(1));
+            QVERIFY2(t.names.contains(name), qPrintable(fileName));
+            QStringList botTook = cardNames(records.value(name).picks);
             loggedTaken += taken;
             std::sort(taken.begin(), taken.end());
             std::sort(botTook.begin(), botTook.end());
             QCOMPARE(taken, botTook);
         }
-        QStringList dealtNames;
-        for (const QString& entry : std::as_const(dealt))
-            dealtNames.append(entry.mid(1));
+        QStringList dealtNames = cardNames(dealt);
         std::sort(dealtNames.begin(), dealtNames.end());
         std::sort(loggedTaken.begin(), loggedTaken.end());
         QCOMPARE(loggedTaken, dealtNames);
     }
 
-    // A player's program killed outright in the second pack: the other seven draft on to the
-    // end and save their decks; the same player started again takes its seat back, ends with
-    // all 45 picks and its deck's code reaches everyone.
     // Two drafts in a row with the same table: the players stay, the lobby opens again, and
     // every code of each draft is in before the next starts.
     void twoDraftsWithTheSameTable()
     {
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        const QString decks = work.filePath(QStringLiteral("decks"));
-        QVERIFY(QDir().mkpath(decks));
-
-        QProcess host;
-        QStringList hostOutput;
-        const quint16 port = startHost(host, work, {QStringLiteral("--drafts"), QStringLiteral("2")}, hostOutput);
-        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        std::vector<std::unique_ptr<QProcess>> bots;
-        QStringList names;
-        QVERIFY(startBots(bots, names, port, decks, 0));
-
-        QVERIFY(ended(host));
-        hostOutput += lines(host);
-        const QString hostText = hostOutput.join(QLatin1Char('\n'));
-        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
-                 qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
+        Table t;
+        QVERIFY2(t.start({QStringLiteral("--drafts"), QStringLiteral("2")}, 0), qPrintable(t.hostText()));
+        const QString hostEnd = t.finishHost();
+        QVERIFY2(hostEnd.isEmpty(), qPrintable(hostEnd));
+        const QStringList& hostOutput = t.hostOutput;
         QCOMPARE(hostOutput.count(QStringLiteral("over")), 2);
         const qsizetype second = hostOutput.indexOf(QStringLiteral("new draft 2 of 2"));
-        QVERIFY2(second > 0, qPrintable(hostText));
+        QVERIFY2(second > 0, qPrintable(t.hostText()));
         QCOMPARE(hostOutput.last(), QStringLiteral("done"));
         const QRegularExpression code(QStringLiteral("^code \\d "));
         const auto codesIn = [&](qsizetype from, qsizetype to) {
@@ -442,10 +427,13 @@ private slots:
         for (const QString& line : hostOutput)
             joins += line.startsWith(QLatin1String("joined ")) ? 1 : 0;
         QCOMPARE(joins, kSeats);
-        for (const auto& bot : bots)
+        for (const auto& bot : t.bots)
             QVERIFY(ended(*bot));
     }
 
+    // A player's program killed outright in the second pack: the other seven draft on to the
+    // end and save their decks; the same player started again takes its seat back, ends with
+    // all 45 picks and its deck's code reaches everyone.
     void killedBotComesBackAndFinishes_data()
     {
         QTest::addColumn<QStringList>("draftOptions");
@@ -457,97 +445,73 @@ private slots:
     {
         QFETCH(QStringList, draftOptions);
         QFETCH(int, delayMs);
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        const QString decks = work.filePath(QStringLiteral("decks"));
-        QVERIFY(QDir().mkpath(decks));
-        QProcess host;
-        QStringList hostOutput;
-        const quint16 port = startHost(host, work, draftOptions, hostOutput);
-        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
-
-        std::vector<std::unique_ptr<QProcess>> bots;
-        QStringList names;
-        QVERIFY(startBots(bots, names, port, decks, delayMs));
+        Table t;
+        QVERIFY2(t.start(draftOptions, delayMs), qPrintable(t.hostText()));
         const int victim = 2;
-        const QString victimName = names.at(victim);
+        const QString victimName = t.names.at(victim);
         // Mid-draft: the host has opened the second pack.
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 2[: ]"))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        bots[size_t(victim)]->kill();
-        QVERIFY(ended(*bots[size_t(victim)]));
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^away \\d ") + victimName + QLatin1Char('$'))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        QVERIFY2(t.hostSays(QStringLiteral("^pack 2[: ]")), qPrintable(t.hostText()));
+        t.bots[size_t(victim)]->kill();
+        QVERIFY(ended(*t.bots[size_t(victim)]));
+        QVERIFY2(t.hostSays(QStringLiteral("^away \\d ") + victimName + QLatin1Char('$')), qPrintable(t.hostText()));
 
         // A stranger with a wrong key is refused and the host says so; one without a key waits
         // for the host, who allows nobody of that name.
         QTcpSocket thief;
         thief.bind(QHostAddress(QStringLiteral("127.0.0.50")), 0);
-        thief.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        thief.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.port);
         QVERIFY(thief.waitForConnected(kDeadlineMs));
         thief.write(Wire::back(victimName, QStringLiteral("0123456789abcdef0123456789abcdef")).toLatin1());
         QVERIFY(thief.waitForBytesWritten(kDeadlineMs));
-        QVERIFY2(readLineUntil(host, hostOutput,
-                               QRegularExpression(QStringLiteral("^refused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.50$"))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        QVERIFY2(t.hostSays(QStringLiteral("^refused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.50$")),
+                 qPrintable(t.hostText()));
         QTcpSocket asker;
         asker.bind(QHostAddress(QStringLiteral("127.0.0.51")), 0);
-        asker.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        asker.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), t.port);
         QVERIFY(asker.waitForConnected(kDeadlineMs));
         asker.write(Wire::back(victimName).toLatin1());
         QVERIFY(asker.waitForBytesWritten(kDeadlineMs));
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^wants \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51 "))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        host.write("allow Nobody\n");
-        QVERIFY(host.waitForBytesWritten(kDeadlineMs));
-        QVERIFY(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^nobody waits for Nobody$"))));
+        QVERIFY2(t.hostSays(QStringLiteral("^wants \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51 ")), qPrintable(t.hostText()));
+        t.host.write("allow Nobody\n");
+        QVERIFY(t.host.waitForBytesWritten(kDeadlineMs));
+        QVERIFY2(t.hostSays(QStringLiteral("^nobody waits for Nobody$")), qPrintable(t.hostText()));
 
         // Started again with the same name from the same address, it rejoins on its own with the
         // key its first run kept; the one still asking is refused then.
-        bots[size_t(victim)] = startBot(victimName, victim, port, decks, delayMs);
-        QVERIFY(bots[size_t(victim)]->waitForStarted());
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^back \\d ") + victimName + QLatin1Char('$'))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        t.bots[size_t(victim)] = startBot(victimName, victim, t.port, t.decks, delayMs);
+        QVERIFY(t.bots[size_t(victim)]->waitForStarted());
+        QVERIFY2(t.hostSays(QStringLiteral("^back \\d ") + victimName + QLatin1Char('$')), qPrintable(t.hostText()));
 
-        QVERIFY(ended(host));
-        hostOutput += lines(host);
-        const QString hostText = hostOutput.join(QLatin1Char('\n'));
+        const QString hostEnd = t.finishHost();
+        const QString hostText = t.hostText();
         QVERIFY2(hostText.contains(QRegularExpression(QStringLiteral("\\nrefused \\d ") + victimName + QStringLiteral(" 127\\.0\\.0\\.51\\n"))),
                  qPrintable(hostText));
         // No seat key ever reaches the host's terminal, nor the one a stranger made up.
         QVERIFY2(!hostText.contains(QRegularExpression(QStringLiteral("[0-9a-f]{32}"))), qPrintable(hostText));
-        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
-                 qPrintable(hostText + QString::fromLatin1(host.readAllStandardError())));
-        QVERIFY2(hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
-        QCOMPARE(hostOutput.last(), QStringLiteral("done"));
+        QVERIFY2(hostEnd.isEmpty(), qPrintable(hostEnd));
+        QVERIFY2(t.hostOutput.contains(QStringLiteral("over")), qPrintable(hostText));
+        QCOMPARE(t.hostOutput.last(), QStringLiteral("done"));
 
         QHash<QString, int> slotOf;
-        const QMap<int, QString> codes = hostCodes(hostOutput, slotOf);
+        const QMap<int, QString> codes = hostCodes(t.hostOutput, slotOf);
         QCOMPARE(codes.size(), kSeats);  // the rejoined player's code too
         QMap<int, QString> fileCodes;
-        for (const QString& name : std::as_const(names))
-            fileCodes.insert(slotOf.value(name), fileCode(QDir(decks).filePath(name + QStringLiteral(".dec"))));
+        for (const QString& name : std::as_const(t.names))
+            fileCodes.insert(slotOf.value(name), fileCode(QDir(t.decks).filePath(name + QStringLiteral(".dec"))));
         QCOMPARE(codes, fileCodes);
 
-        const QDir logs(work.filePath(QStringLiteral("logs")));
         for (int i = 0; i < kSeats; ++i) {
-            QProcess& bot = *bots[size_t(i)];
-            QVERIFY(ended(bot));
-            const QStringList output = lines(bot);
-            QVERIFY2(bot.exitStatus() == QProcess::NormalExit && bot.exitCode() == 0,
-                     qPrintable(output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError())));
-            const BotRecord r = parseBot(names.at(i), output);
+            QStringList output;
+            const QString botEnd = finish(*t.bots[size_t(i)], output);
+            QVERIFY2(botEnd.isEmpty(), qPrintable(botEnd));
+            const BotRecord r = parseBot(t.names.at(i), output);
             // Every player holds 45 picks and heard every deck's code; the one who came back
             // holds the server's record of its seat, its own picks and those made for it.
             QCOMPARE(r.picks.size(), qsizetype(kPicks));
             QCOMPARE(r.codes, fileCodes);
-            const QStringList logFiles =
-                logs.entryList({QStringLiteral("* ") + names.at(i) + QStringLiteral(".txt")}, QDir::Files);
-            QCOMPARE(logFiles.size(), qsizetype(1));
-            QStringList took;
-            for (const QString& entry : r.picks)
-                took.append(entry.mid(1));
-            QCOMPARE(took, loggedPicks(logs.filePath(logFiles.first())));
+            const QString log = t.logOf(t.names.at(i));
+            QVERIFY2(!log.isEmpty(), qPrintable(t.names.at(i) + QStringLiteral(" has not one log")));
+            QCOMPARE(cardNames(r.picks), loggedPicks(log));
         }
     }
 
@@ -564,28 +528,18 @@ private slots:
     {
         QFETCH(QStringList, draftOptions);
         QFETCH(int, delayMs);
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        QProcess host;
-        QStringList hostOutput;
-        const quint16 port = startHost(host, work, draftOptions, hostOutput);
-        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        std::vector<std::unique_ptr<QProcess>> bots;
-        QStringList names;
-        QVERIFY(startBots(bots, names, port, work.path(), delayMs));
-        QVERIFY2(readLineUntil(host, hostOutput, QRegularExpression(QStringLiteral("^pack 2[: ]"))),
-                 qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        host.kill();
-        QVERIFY(ended(host));
+        Table t;
+        QVERIFY2(t.start(draftOptions, delayMs), qPrintable(t.hostText()));
+        QVERIFY2(t.hostSays(QStringLiteral("^pack 2[: ]")), qPrintable(t.hostText()));
+        t.host.kill();
+        QVERIFY(ended(t.host));
 
         for (int i = 0; i < kSeats; ++i) {
-            QProcess& bot = *bots[size_t(i)];
-            QVERIFY2(ended(bot), qPrintable(QStringLiteral("Bot%1 hangs").arg(i + 1)));
-            const QStringList output = lines(bot);
-            const QString text = output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError());
-            QVERIFY2(bot.exitStatus() == QProcess::NormalExit && bot.exitCode() == 1, qPrintable(text));
-            QVERIFY2(output.last().startsWith(QStringLiteral("Bot%1: server lost").arg(i + 1)), qPrintable(text));
-            QVERIFY(!QFile::exists(work.filePath(QStringLiteral("Bot%1.dec").arg(i + 1))));
+            QStringList output;
+            const QString botEnd = finish(*t.bots[size_t(i)], output, 1);
+            QVERIFY2(botEnd.isEmpty(), qPrintable(QStringLiteral("Bot%1: ").arg(i + 1) + botEnd));
+            QVERIFY2(output.last().startsWith(QStringLiteral("Bot%1: server lost").arg(i + 1)), qPrintable(output.join(QLatin1Char('\n'))));
+            QVERIFY(!QFile::exists(QDir(t.decks).filePath(QStringLiteral("Bot%1.dec").arg(i + 1))));
         }
     }
 
@@ -617,36 +571,27 @@ private slots:
         QFETCH(int, killAfter);
         QFETCH(bool, cutLastLine);
         const bool rochester = draftOptions.contains(QStringLiteral("--rochester"));
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        const QString decks = work.filePath(QStringLiteral("decks"));
-        QVERIFY(QDir().mkpath(decks));
-        QProcess host;
-        QStringList hostOutput;
-        const quint16 port = startHost(host, work, draftOptions, hostOutput);
-        QVERIFY2(port > 0, qPrintable(hostOutput.join(QLatin1Char('\n'))));
-        std::vector<std::unique_ptr<QProcess>> bots;
-        QStringList names;
-        QVERIFY(startBots(bots, names, port, decks, delayMs, {QStringLiteral("--rejoin-for"), QStringLiteral("60")}));
+        Table t;
+        QVERIFY2(t.start(draftOptions, delayMs, {QStringLiteral("--rejoin-for"), QStringLiteral("60")}), qPrintable(t.hostText()));
 
         QStringList firstBotLines;
         for (int picks = 0; picks < killAfter; ++picks)
-            QVERIFY2(readLineUntil(*bots[0], firstBotLines, QRegularExpression(QStringLiteral("^Bot1: picked "))),
+            QVERIFY2(readLineUntil(*t.bots[0], firstBotLines, QRegularExpression(QStringLiteral("^Bot1: picked "))),
                      qPrintable(firstBotLines.join(QLatin1Char('\n'))));
-        host.kill();
-        QVERIFY(ended(host));
-        hostOutput += lines(host);
-        QVERIFY2(!hostOutput.contains(QStringLiteral("over")), qPrintable(hostOutput.join(QLatin1Char('\n'))));
+        t.host.kill();
+        QVERIFY(ended(t.host));
+        t.hostOutput += lines(t.host);
+        QVERIFY2(!t.hostOutput.contains(QStringLiteral("over")), qPrintable(t.hostText()));
         QMap<int, QString> nameAtSeat;
         const QRegularExpression seatLine(QStringLiteral("^seat (\\d) (\\S+)$"));
-        for (const QString& line : std::as_const(hostOutput)) {
+        for (const QString& line : std::as_const(t.hostOutput)) {
             if (const auto m = seatLine.match(line); m.hasMatch())
                 nameAtSeat.insert(m.captured(1).toInt(), m.captured(2));
         }
         QCOMPARE(nameAtSeat.size(), kSeats);
 
         // The journal beside the logs, the only file there yet.
-        const QDir logs(work.filePath(QStringLiteral("logs")));
+        const QDir& logs = t.logs;
         const QStringList journals = logs.entryList({QStringLiteral("*.journal")}, QDir::Files);
         QCOMPARE(journals.size(), qsizetype(1));
         QVERIFY(logs.entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
@@ -671,20 +616,16 @@ private slots:
 
         QProcess resumed;
         QStringList resumedOutput;
-        QVERIFY2(startHost(resumed, work, {QStringLiteral("--resume")}, resumedOutput, port) == port,
+        QVERIFY2(startHost(resumed, t.work, {QStringLiteral("--resume")}, resumedOutput, t.port) == t.port,
                  qPrintable(resumedOutput.join(QLatin1Char('\n')) + QString::fromLatin1(resumed.readAllStandardError())));
         QCOMPARE(resumedOutput.contains(QStringLiteral("the journal's last line was incomplete and is left out")),
                  cutLastLine);
         QVERIFY2(std::any_of(resumedOutput.cbegin(), resumedOutput.cend(),
                              [](const QString& l) { return l.startsWith(QLatin1String("resumed at pack ")); }),
                  qPrintable(resumedOutput.join(QLatin1Char('\n'))));
-        const bool resumedEnded = ended(resumed);
-        resumedOutput += lines(resumed);
-        QVERIFY2(resumedEnded, qPrintable(resumedOutput.join(QLatin1Char('\n'))));
-        const QString hostText = resumedOutput.join(QLatin1Char('\n'));
-        QVERIFY2(resumed.exitStatus() == QProcess::NormalExit && resumed.exitCode() == 0,
-                 qPrintable(hostText + QString::fromLatin1(resumed.readAllStandardError())));
-        QVERIFY2(resumedOutput.contains(QStringLiteral("going on")), qPrintable(hostText));
+        const QString resumedEnd = finish(resumed, resumedOutput);
+        QVERIFY2(resumedEnd.isEmpty(), qPrintable(resumedEnd));
+        QVERIFY2(resumedOutput.contains(QStringLiteral("going on")), qPrintable(resumedOutput.join(QLatin1Char('\n'))));
         QCOMPARE(resumedOutput.last(), QStringLiteral("done"));
         // The same seats as before the kill.
         for (const QString& line : std::as_const(resumedOutput)) {
@@ -698,33 +639,19 @@ private slots:
         QMap<QString, QStringList> opened;  // "<name> <round>" (Booster) or "<round>" (Rochester)
         QStringList picked;
         for (int i = 0; i < kSeats; ++i) {
-            QProcess& bot = *bots[size_t(i)];
-            QVERIFY(ended(bot));
-            const QStringList output = (i == 0 ? firstBotLines : QStringList()) + lines(bot);
-            const QString text = output.join(QLatin1Char('\n')) + QString::fromLatin1(bot.readAllStandardError());
-            QVERIFY2(bot.exitStatus() == QProcess::NormalExit && bot.exitCode() == 0, qPrintable(text));
-            const BotRecord r = parseBot(names.at(i), output);
+            QStringList output = i == 0 ? firstBotLines : QStringList();
+            const QString botEnd = finish(*t.bots[size_t(i)], output);
+            QVERIFY2(botEnd.isEmpty(), qPrintable(botEnd));
+            const BotRecord r = parseBot(t.names.at(i), output);
             QCOMPARE(r.picks.size(), qsizetype(kPicks));
-            const QStringList logFiles =
-                logs.entryList({QStringLiteral("* ") + names.at(i) + QStringLiteral(".txt")}, QDir::Files);
-            QCOMPARE(logFiles.size(), qsizetype(1));
-            QStringList took;
-            for (const QString& entry : r.picks)
-                took.append(entry.mid(1));
-            QCOMPARE(took, loggedPicks(logs.filePath(logFiles.first())));
+            const QString log = t.logOf(t.names.at(i));
+            QVERIFY2(!log.isEmpty(), qPrintable(t.names.at(i) + QStringLiteral(" has not one log")));
+            QCOMPARE(cardNames(r.picks), loggedPicks(log));
             picked += r.picks;
-            const QString prefix = names.at(i) + QStringLiteral(": opened ");
-            for (const QString& line : output) {
-                if (!line.startsWith(prefix))
-                    continue;
-                const QString body = line.mid(prefix.size());
-                const qsizetype space = body.indexOf(QLatin1Char(' '));
-                const QString key = rochester ? body.left(space) : names.at(i) + QLatin1Char(' ') + body.left(space);
-                QStringList entries = body.mid(space + 1).split(QLatin1Char('|'));
-                entries.removeLast();
-                // A returning player is shown its pack as it lies now: the first sight is the deal.
+            for (auto it = r.opened.cbegin(); it != r.opened.cend(); ++it) {
+                const QString key = rochester ? it.key() : t.names.at(i) + QLatin1Char(' ') + it.key();
                 if (!opened.contains(key))
-                    opened.insert(key, entries);
+                    opened.insert(key, it.value());
             }
         }
         QCOMPARE(opened.size(), qsizetype(3 * kSeats));
