@@ -1,4 +1,4 @@
-#include "ServerTable.h"
+#include "MirageTable.h"
 #include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
@@ -14,18 +14,7 @@
 
 namespace {
 
-const QString kMirage = QStringLiteral("Mirage");
 const QString kOpening = QStringLiteral("PAKSMirage|Mirage|Mirage||||~INFOB~");
-
-DraftSetup setup(DraftType type = DraftType::Booster)
-{
-    DraftSetup s;
-    s.type = type;
-    s.timed = false;
-    s.packSets = QStringList{kMirage, kMirage, kMirage, QString(), QString(), QString()};
-    s.packCount = 3;
-    return s;
-}
 
 QString eightNames(const QStringList& names)
 {
@@ -33,15 +22,6 @@ QString eightNames(const QStringList& names)
     for (int i = 0; i < 8; ++i)
         text += Wire::nameOf(i, names.value(i));
     return text;
-}
-
-// The last pack a connection was handed, without its "BOOS" and "~".
-QString lastPack(const QString& bytes)
-{
-    const qsizetype at = bytes.lastIndexOf(QLatin1String("BOOS"));
-    if (at < 0)
-        return QString();
-    return bytes.mid(at + 4, bytes.indexOf(QLatin1Char('~'), at) - at - 4);
 }
 
 // An honest player: takes the first card of the pack it holds and passes the rest.
@@ -54,16 +34,6 @@ void pickFirst(FakeConnection* c, const QString& pack)
     c->deliver(Wire::card(card) + Wire::bpck(Wire::packText(entries)));
 }
 
-// The seat key in what a connection heard, the last one when there are several.
-QString keyIn(const QString& bytes)
-{
-    static const QRegularExpression key(QStringLiteral("SKEY([0-9a-f]{32})~"));
-    QString found;
-    for (const QRegularExpressionMatch& m : key.globalMatch(bytes))
-        found = m.captured(1);
-    return found;
-}
-
 // The same bytes with every seat key shown as "SKEY*~".
 QString keysHidden(QString bytes)
 {
@@ -73,35 +43,10 @@ QString keysHidden(QString bytes)
 
 QString back(const QString& name, const QString& key) { return Wire::back(name, key); }
 
-// Three players Ann, Bob and Cid at seats 0, 1, 2 (r = 0), a three-card set on disk, logs
-// kept out of the way, the draft started and everything said so far forgotten.
-struct Table : ServerTable {
-    SetFolder sets;
-    QTemporaryDir logs;
-    FakeConnection* ann = nullptr;
-    FakeConnection* bob = nullptr;
-    FakeConnection* cid = nullptr;
-
-    explicit Table(DraftType type = DraftType::Booster)
-    {
-        sets.addSet(kMirage);
-        server.logs().setLogFolder(logs.path());
-        ann = joinKeeping(QStringLiteral("Ann"));
-        bob = joinKeeping(QStringLiteral("Bob"));
-        cid = joinKeeping(QStringLiteral("Cid"));
-        random.script({0.0});
-        server.startDraft(setup(type));
-    }
-
-    // A player that has joined; the key it was given is kept by name.
-    FakeConnection* joinKeeping(const QString& name)
-    {
-        FakeConnection* c = connect(QStringLiteral("10.0.0.%1").arg(players.size() + 1));
-        c->deliver(joinAs(name));
-        keys[name] = keyIn(c->written());
-        ServerTable::forget();
-        return c;
-    }
+// The Mirage table of Ann, Bob and Cid with the test's moves on it: a second going by, and
+// what each player heard kept for its next pick.
+struct Table : MirageTable {
+    using MirageTable::MirageTable;
 
     // A second of the table, every live player pinging as its program does.
     void tick()
@@ -133,7 +78,6 @@ struct Table : ServerTable {
     }
 
     QHash<FakeConnection*, QString> history;
-    QHash<QString, QString> keys;
 };
 
 } // namespace
@@ -157,6 +101,12 @@ private slots:
     void awayAtTheEndComesBackForItsCards();
     void strangersAfterTheEndAreRefused_data();
     void strangersAfterTheEndAreRefused();
+
+private:
+    SetFolder sets_;
+
+public:
+    TestAwaySeats() { sets_.addSet(kMirage); }
 };
 
 void TestAwaySeats::lostPlayerLeavesItsSeatDrafting()
@@ -463,8 +413,8 @@ void TestAwaySeats::tableOfAwaySeatsRunsToTheEndAndLeavesLogs()
     QCOMPARE(all.size(), 27);
     QVERIFY(written.wait());
     QCOMPARE(written.count(), 1);
-    QCOMPARE(written.at(0).at(0).toString(), QDir::cleanPath(t.logs.path()));
-    const QStringList files = QDir(t.logs.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(written.at(0).at(0).toString(), QDir::cleanPath(t.logFolder.path()));
+    const QStringList files = QDir(t.logFolder.path()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 3);
     QVERIFY(files.at(0).endsWith(QLatin1String(" seat 1 Ann.txt")));
 
@@ -505,15 +455,11 @@ void TestAwaySeats::rochesterAwaySeatPicksAutomatically()
 // and never a command it does not know.
 void TestAwaySeats::nobodyDropsNothingNewOnTheWire()
 {
-    SetFolder sets;
-    sets.addSet(kMirage);
     ServerTable t;
-    QTemporaryDir logs;
-    t.server.logs().setLogFolder(logs.path());
     FakeConnection* ann = t.join(QStringLiteral("Ann"));
     FakeConnection* bob = t.join(QStringLiteral("Bob"));
     t.random.script({0.0});
-    t.server.startDraft(setup());
+    t.server.startDraft(mirageDraft());
 
     QString annHeard = ann->take();
     QString bobHeard = bob->take();

@@ -1,4 +1,4 @@
-#include "ServerTable.h"
+#include "MirageTable.h"
 #include "SetFolder.h"
 
 #include "core/draft/DraftEngine.h"
@@ -15,27 +15,6 @@
 
 namespace {
 
-const QString kMirage = QStringLiteral("Mirage");
-
-DraftSetup setup(DraftType type)
-{
-    DraftSetup s;
-    s.type = type;
-    s.timed = false;
-    s.packSets = QStringList{kMirage, kMirage, kMirage, QString(), QString(), QString()};
-    s.packCount = 3;
-    return s;
-}
-
-// The last pack a connection was handed, without its "BOOS" and "~".
-QString lastPack(const QString& bytes)
-{
-    const qsizetype at = bytes.lastIndexOf(QLatin1String("BOOS"));
-    if (at < 0)
-        return QString();
-    return bytes.mid(at + 4, bytes.indexOf(QLatin1Char('~'), at) - at - 4);
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -49,17 +28,11 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// Ann, Bob and Cid at seats 0, 1, 2 of a three-card set; each passes once in a Booster draft,
-// or Ann takes the first card of the open pack in a Rochester one.
-struct Running : ServerTable {
-    Running(DraftType type, const QString& logs)
+// The Mirage table of Ann, Bob and Cid; each passes once in a Booster draft, or Ann takes the
+// first card of the open pack in a Rochester one.
+struct Running : MirageTable {
+    Running(DraftType type, const QString& logs) : MirageTable(type, logs)
     {
-        server.logs().setLogFolder(logs);
-        join(QStringLiteral("Ann"));
-        join(QStringLiteral("Bob"));
-        join(QStringLiteral("Cid"));
-        random.script({0.0});
-        server.startDraft(setup(type));
         if (type == DraftType::Booster) {
             for (FakeConnection* c : players) {
                 QStringList rest = Wire::packEntries(lastPack(c->take()));
