@@ -1,3 +1,4 @@
+#include "KilledChild.h"
 #include "ScratchFolder.h"
 
 #include "core/draft/DraftRecord.h"
@@ -5,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,21 +224,8 @@ void TestDraftLog::aKilledHostLeavesWholeSetsOrTheNote()
     QTemporaryDir dir;
     const QString logs = dir.filePath("draftlogs");
     for (int round = 0; round < 12; ++round) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--logs-for-ever", logs});
-        QVERIFY(child.waitForStarted());
-        const int sets = round % 4;
-        int seen = 0;
-        while (seen < sets) {
-            if (!child.canReadLine())
-                QVERIFY2(child.waitForReadyRead(30000), "the writer said nothing");
-            while (child.canReadLine()) {
-                child.readLine();
-                ++seen;
-            }
-        }
-        child.kill();
-        QVERIFY(child.waitForFinished(30000));
+        const KilledChild child = killChildAfter({"--logs-for-ever", logs}, round % 4);
+        QVERIFY2(child.failure.isEmpty(), qPrintable(child.failure));
     }
 
     const QStringList names = QDir(logs).entryList(QDir::Files, QDir::Name);
@@ -261,12 +248,5 @@ void TestDraftLog::aKilledHostLeavesWholeSetsOrTheNote()
     }
 }
 
-int main(int argc, char** argv)
-{
-    if (argc == 3 && qstrcmp(argv[1], "--logs-for-ever") == 0)
-        return logsForEver(QFile::decodeName(argv[2]));
-    QCoreApplication app(argc, argv);
-    TestDraftLog test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMOOR_MAIN_WITH_CHILD(TestDraftLog, "--logs-for-ever", logsForEver)
 #include "tst_draftlog.moc"

@@ -1,3 +1,4 @@
+#include "KilledChild.h"
 #include "ScratchFolder.h"
 #include "core/shell/FileWriter.h"
 
@@ -159,39 +160,20 @@ void TestFileWriter::aKilledWriterLeavesTheOldFileOrANewOne()
     const QString path = dir.filePath("deck.dec");
     QVERIFY(FileWriter::write(path, version(0)).ok());
     for (int round = 0; round < 30; ++round) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--write-for-ever", path});
-        QVERIFY(child.waitForStarted());
         // Killed before its first write is done, then after more and more of them.
         const int writes = round == 0 ? 0 : 1 + (round * 5) % 17;
-        int seen = 0;
-        while (seen < writes) {
-            if (!child.canReadLine())
-                QVERIFY2(child.waitForReadyRead(30000), "the writer said nothing");
-            while (child.canReadLine()) {
-                child.readLine();
-                ++seen;
-            }
-        }
-        child.kill();
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const KilledChild child = killChildAfter({"--write-for-ever", path}, writes);
+        QVERIFY2(child.failure.isEmpty(), qPrintable(child.failure));
+        QCOMPARE(child.status, QProcess::CrashExit);
 
         const QByteArray left = readAll(path);
         QVERIFY2(left.startsWith("version "), left.left(40).constData());
         const int n = left.mid(8, left.indexOf('\n') - 8).toInt();
         QVERIFY2(left == version(n), qPrintable(QStringLiteral("round %1: version %2 is not whole").arg(round).arg(n)));
-        QVERIFY2(n >= seen, "a version the writer had finished was lost");
+        QVERIFY2(n >= child.linesSeen, "a version the writer had finished was lost");
     }
 }
 
-int main(int argc, char** argv)
-{
-    if (argc == 3 && qstrcmp(argv[1], "--write-for-ever") == 0)
-        return writeForEver(QFile::decodeName(argv[2]));
-    QCoreApplication app(argc, argv);
-    TestFileWriter test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMOOR_MAIN_WITH_CHILD(TestFileWriter, "--write-for-ever", writeForEver)
 
 #include "tst_filewriter.moc"
