@@ -37,7 +37,7 @@ public:
     // A client knocks from the given address; returns the connection the server will get.
     FakeConnection* knock(const QString& peer = QStringLiteral("10.0.0.1"))
     {
-        auto c = std::make_unique<FakeConnection>(peer);
+        std::unique_ptr<FakeConnection> c = makeConnection(peer);
         FakeConnection* raw = c.get();
         pending_.push_back(std::move(c));
         emit connectionRequested();
@@ -46,6 +46,10 @@ public:
 
     QList<QPointer<FakeConnection>> accepted;
     std::optional<quint16> refusePort;
+
+protected:
+    // The connection a knock makes: a subclass may hand out one that watches more.
+    virtual std::unique_ptr<FakeConnection> makeConnection(const QString& peer) { return std::make_unique<FakeConnection>(peer); }
 
 private:
     bool listening_ = false;

@@ -1,5 +1,5 @@
 #include "SeededDraws.h"
-#include "FakeConnection.h"
+#include "FakeListener.h"
 #include "JoinAs.h"
 #include "ScriptedRandom.h"
 #include "SetFolder.h"
@@ -9,14 +9,12 @@
 #include "core/protocol/Wire.h"
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
-#include "core/server/Listener.h"
 #include "core/shell/Settings.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 namespace {
@@ -39,44 +37,21 @@ public:
     QStringList* packs = nullptr;  // every pack dealt to anybody, in the order sent
 };
 
-class WatchedListener : public Listener {
+// A listener whose knocks make watched connections, all adding to one list of packs.
+class WatchedListener : public FakeListener {
     Q_OBJECT
 public:
-    bool listen(quint16 port) override
-    {
-        listening_ = true;
-        port_ = port;
-        return true;
-    }
-    void close() override { listening_ = false; }
-    bool isListening() const override { return listening_; }
-    quint16 port() const override { return listening_ ? port_ : 0; }
-    std::unique_ptr<Connection> accept() override
-    {
-        if (pending_.empty())
-            return nullptr;
-        std::unique_ptr<WatchedConnection> c = std::move(pending_.front());
-        pending_.pop_front();
-        return c;
-    }
-    WatchedConnection* knock(const QString& peer)
+    WatchedConnection* knock(const QString& peer) { return static_cast<WatchedConnection*>(FakeListener::knock(peer)); }
+
+    QStringList packs;
+
+protected:
+    std::unique_ptr<FakeConnection> makeConnection(const QString& peer) override
     {
         auto c = std::make_unique<WatchedConnection>(peer);
         c->packs = &packs;
-        WatchedConnection* raw = c.get();
-        pending_.push_back(std::move(c));
-        emit connectionRequested();
-        return raw;
+        return c;
     }
-
-private:
-public:
-    QStringList packs;
-
-private:
-    bool listening_ = false;
-    quint16 port_ = 0;
-    std::deque<std::unique_ptr<WatchedConnection>> pending_;
 };
 
 // Every four letters a peer may send, ours and the lost-player issue's, and some of nobody's.
