@@ -1,4 +1,5 @@
-#include "TestSettings.h"
+#include "BuiltSets.h"
+#include "LoopbackProgram.h"
 
 #include "Bot.h"
 #include "core/Session.h"
@@ -10,12 +11,10 @@
 #include "core/table/DraftInfo.h"
 #include "core/server/DraftServer.h"
 #include "core/protocol/Wire.h"
-#include "core/server/TcpListener.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -37,24 +36,16 @@ class TestAwayEndToEnd : public QObject {
     static constexpr int kEventDeadlineMs = 120000;
 
     struct Table {
-        TestSettingsFile file;
-        std::unique_ptr<Session> host;
+        LoopbackProgram host{9};
         QTemporaryDir logs;
         std::vector<std::unique_ptr<Bot>> bots;
         QList<int> closedOnCommand = QList<int>(8, 0);
         QList<int> over = QList<int>(8, 0);
         QList<int> drafted = QList<int>(8, 0);
 
-        Table()
-        {
-            Session::Options o;
-            o.settingsPath = file.path();
-            o.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(9)); };
-            host = std::make_unique<Session>(std::move(o));
-            server().logs().setLogFolder(logs.path());
-        }
+        Table() { server().logs().setLogFolder(logs.path()); }
 
-        DraftServer& server() { return host->server(); }
+        DraftServer& server() { return host.server(); }
 
         // `stalled`: the index of a bot that keeps its connection alive but never picks, or -1;
         // `paceMs`: how long every other bot waits before each answer.
@@ -82,7 +73,7 @@ class TestAwayEndToEnd : public QObject {
             return server().startDraft(setup) == DraftServer::StartResult::Started;
         }
 
-        int seatOf(int botIndex) const { return host->server().seatOfSlot(botIndex); }
+        int seatOf(int botIndex) const { return host.session->server().seatOfSlot(botIndex); }
         const DraftRecord& record() { return server().engine()->record(); }
 
         // Every card of every pack as it was first handed out, and every card taken.
@@ -103,7 +94,6 @@ class TestAwayEndToEnd : public QObject {
         }
     };
 
-    static QString setsFolder() { return qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets"); }
 
 private slots:
     void lostBoosterPlayerNeverReturns();
@@ -116,9 +106,8 @@ private slots:
 
 void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.seatEight(DraftType::Booster));
@@ -143,14 +132,13 @@ void TestAwayEndToEnd::lostBoosterPlayerNeverReturns()
     }
     QCOMPARE(t.drafted[2], 5);
     QTRY_COMPARE_WITH_TIMEOUT(QDir(t.logs.path()).entryList(QDir::Files).size(), 8, kEventDeadlineMs);
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.seatEight(DraftType::Booster));
@@ -202,14 +190,13 @@ void TestAwayEndToEnd::lostBoosterPlayerReturnsAtPickTwenty()
     for (const auto& bot : t.bots)
         QTRY_COMPARE_WITH_TIMEOUT(bot->session().draftInfo().row(DraftInfo::Codes, 4), QString::number(saved.code),
                                   kEventDeadlineMs);
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     // The old program hangs: its connection stays alive but it picks no more, so the draft
     // waits for the seat and cannot end before the player is back. (With every bot picking,
@@ -250,14 +237,13 @@ void TestAwayEndToEnd::rejoinFromTheSameAddressClosesTheOldConnection()
     QVERIFY(t.server().players().at(0).away);
     for (int i = 1; i < 8; ++i)
         QTRY_COMPARE_WITH_TIMEOUT(t.over[i], 1, kEventDeadlineMs);
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.seatEight(DraftType::Rochester));
@@ -299,7 +285,7 @@ void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
     std::sort(dealt.begin(), dealt.end());
     std::sort(taken.begin(), taken.end());
     QCOMPARE(taken, dealt);
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 // A stranger who knows the away player's name, from another address or from the player's own,
@@ -307,9 +293,8 @@ void TestAwayEndToEnd::lostRochesterPlayerIsPickedForAutomatically()
 // back with its key and finishes with all its picks and its deck's code.
 void TestAwayEndToEnd::strangersCannotTakeAnAwaySeat()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.seatEight(DraftType::Booster, -1, 5));
@@ -362,16 +347,15 @@ void TestAwayEndToEnd::strangersCannotTakeAnAwaySeat()
     QTRY_VERIFY(victim.code().has_value());
     for (const auto& bot : t.bots)
         QTRY_COMPARE(bot->session().draftInfo().row(DraftInfo::Codes, 2), QString::number(*victim.code()));
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 // The sixth bot is lost at its tenth pick and only comes back once the draft is over: it is
 // sent its 45 picks and OVER, builds and saves its deck, and its code reaches the table.
 void TestAwayEndToEnd::awayAtTheEndComesBackForItsDeck()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.seatEight(DraftType::Booster));
@@ -409,7 +393,7 @@ void TestAwayEndToEnd::awayAtTheEndComesBackForItsDeck()
         QTRY_COMPARE_WITH_TIMEOUT(bot->session().draftInfo().row(DraftInfo::Codes, 5), code, kEventDeadlineMs);
     // Nobody else is away: with its code in, nobody is awaited at the door.
     QTRY_VERIFY_WITH_TIMEOUT(!t.server().slotTable().isListening(), kEventDeadlineMs);
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 QTEST_GUILESS_MAIN(TestAwayEndToEnd)

@@ -1,3 +1,4 @@
+#include "BuiltSets.h"
 #include "LoopbackProgram.h"
 
 #include "core/Session.h"
@@ -12,7 +13,6 @@
 #include "core/server/DraftServer.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,12 +60,6 @@ class TestBoosterEndToEnd : public QObject {
             });
         }
 
-        template <class Sender, class Signal, class Slot>
-        static void connect(Sender& sender, Signal signal, Slot slot)
-        {
-            QObject::connect(&sender, signal, &sender, slot);
-        }
-
         QStringList rounds;
         QStringList dealt;  // the first pick round of every pack: the packs as opened
         QStringList picks;
@@ -89,9 +83,8 @@ private slots:
         QFETCH(bool, realPacks);
 
         // The set files are read from the working directory, as the program does.
-        const QString previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
-        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+        const BuiltSets sets;
+        QVERIFY(sets.entered());
 
         Program host(0.3), bea(0.6), cy(0.9);
         QList<Program*> players{&host, &bea, &cy};

@@ -1,3 +1,5 @@
+#include "BuiltSets.h"
+#include "LoopbackProgram.h"
 #include "TestSettings.h"
 
 #include "Bot.h"
@@ -14,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -29,8 +30,7 @@ class TestDeadlinesEndToEnd : public QObject {
     Q_OBJECT
 
     struct Table {
-        TestSettingsFile file;
-        std::unique_ptr<Session> host;
+        LoopbackProgram host{9};
         std::vector<std::unique_ptr<Bot>> bots;
         // Clients driven by the test rather than by their own timers.
         QList<ClientLink*> links;
@@ -44,14 +44,10 @@ class TestDeadlinesEndToEnd : public QObject {
 
         Table()
         {
-            Session::Options o;
-            o.settingsPath = file.path();
-            o.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(9)); };
-            host = std::make_unique<Session>(std::move(o));
             server().tmrPoke().stop();
         }
 
-        DraftServer& server() { return host->server(); }
+        DraftServer& server() { return host.server(); }
 
         // Runs the event loop until the condition holds, waking for each event rather than at
         // intervals: a test of thousands of ticks must not sleep between them. Gives up after
@@ -143,7 +139,6 @@ class TestDeadlinesEndToEnd : public QObject {
         }
     };
 
-    static QString setsFolder() { return qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets"); }
 
 private slots:
     void timedRochesterWithAMuteClientReachesOver();
@@ -152,9 +147,8 @@ private slots:
 
 void TestDeadlinesEndToEnd::timedRochesterWithAMuteClientReachesOver()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.server().slotTable().listen(0));
@@ -178,14 +172,13 @@ void TestDeadlinesEndToEnd::timedRochesterWithAMuteClientReachesOver()
     const int bound = rounds * (22 + 1) + (rounds - 1) * (60 + 1) + turnsOfMute * (5 + 2 + 1);
     const QString why = QStringLiteral("%1 ticks, about %2").arg(ticks).arg(bound);
     QVERIFY2(ticks <= bound + rounds && ticks >= bound - rounds, qPrintable(why));
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 void TestDeadlinesEndToEnd::timedBoosterWithASilentAndATricklingClientReachesOver()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(setsFolder()));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
     Table t;
     QVERIFY(t.server().slotTable().listen(0));
@@ -226,7 +219,7 @@ void TestDeadlinesEndToEnd::timedBoosterWithASilentAndATricklingClientReachesOve
     for (const QString& entry : record)
         names.prepend(entry.mid(1));
     QTRY_COMPARE(lateClient.picked().pickOrderLines(), names);
-    t.host->closeAll();
+    t.host.session->closeAll();
 }
 
 QTEST_GUILESS_MAIN(TestDeadlinesEndToEnd)

@@ -1,7 +1,8 @@
+#include "BuiltSets.h"
 #include "Widgets.h"
 #include "FakePrompter.h"
 #include "FreePort.h"
-#include "TestSettings.h"
+#include "LoopbackProgram.h"
 
 #include "Bot.h"
 #include "core/Session.h"
@@ -29,7 +30,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,15 +44,11 @@ private slots:
 
 void TestHostedDraft::hostDraftsThreePacksAgainstTwoBots()
 {
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
-    const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    const BuiltSets sets;
+    QVERIFY(sets.entered());
 
-    TestSettingsFile file;
-    Session::Options options;
-    options.settingsPath = file.path();
-    options.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(3)); };
-    Session session(std::move(options));
+    LoopbackProgram program(3);
+    Session& session = *program.session;
     session.settings().write("Sets", "Set0001", "Marrowdeep");
     session.settings().write("Sets", "Set0002", "Saltglass Coast");
     session.settings().write("Server", "Pack1", "Marrowdeep");

@@ -1,3 +1,4 @@
+#include "BuiltSets.h"
 #include "LoopbackProgram.h"
 
 #include "core/Session.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -65,12 +65,6 @@ class TestRochesterEndToEnd : public QObject {
             });
         }
 
-        template <class Sender, class Signal, class Slot>
-        static void connect(Sender& sender, Signal signal, Slot slot)
-        {
-            QObject::connect(&sender, signal, &sender, slot);
-        }
-
         QStringList rounds;
         QList<QStringList> opened;  // every pack as it was opened
         QStringList picks;
@@ -83,9 +77,8 @@ private slots:
     void threePlayersDraftThreePacks()
     {
         // The set files are read from the working directory, as the program does.
-        const QString previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
-        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+        const BuiltSets sets;
+        QVERIFY(sets.entered());
 
         Program host(0.3), bea(0.6), cy(0.9);
         QList<Program*> players{&host, &bea, &cy};

@@ -1,17 +1,17 @@
+#include "BuiltSets.h"
 #include "Bot.h"
 #include "ClientJoin.h"
+#include "LoopbackProgram.h"
 #include "TestSettings.h"
 
 #include "core/Session.h"
 #include "core/draft/DraftStart.h"
 #include "core/server/DraftServer.h"
-#include "core/server/TcpListener.h"
 #include "core/shell/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QHostAddress>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -81,15 +81,10 @@ private slots:
     void sevenBotsDraftARochesterDraft()
     {
         QFETCH(bool, timed);
-        const QString previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
-        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+        const BuiltSets sets;
+        QVERIFY(sets.entered());
 
-        TestSettingsFile file;
-        Session::Options options;
-        options.settingsPath = file.path();
-        options.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(8)); };
-        Session host(std::move(options));
+        LoopbackProgram host(8);
         DraftServer& server = host.server();
         QTemporaryDir logs;  // the draft logs stay out of the sets folder
         server.logs().setLogFolder(logs.path());
@@ -120,7 +115,7 @@ private slots:
             picks += bot->picks();
         }
         QVERIFY(picks >= 21 * 10);
-        host.closeAll();
+        host.session->closeAll();
     }
 
     // Started again while the draft runs with the seat key its last run kept, a bot that

@@ -1,13 +1,12 @@
 #include "Bot.h"
+#include "LoopbackProgram.h"
 #include "SetFolder.h"
-#include "TestSettings.h"
 
 #include "core/Session.h"
 #include "core/deck/DeckBuilder.h"
 #include "core/deck/DeckFile.h"
 #include "core/draft/DraftStart.h"
 #include "core/server/DraftServer.h"
-#include "core/server/TcpListener.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,11 +37,7 @@ private slots:
         SetFolder sets;  // the host's working folder: the cube's file is read from there
         sets.addCube(QStringLiteral("Friday"), kCubeCards);
 
-        TestSettingsFile file;
-        Session::Options options;
-        options.settingsPath = file.path();
-        options.makeListener = [] { return std::make_unique<TcpListener>(TcpListener::loopbackAddresses(kSeats + 1)); };
-        Session host(std::move(options));
+        LoopbackProgram host(kSeats + 1);
         DraftServer& server = host.server();
         QTemporaryDir logs;
         server.logs().setLogFolder(logs.path());
@@ -90,7 +85,7 @@ private slots:
             cube.append(card.name);
         std::sort(held.begin(), held.end());
         QCOMPARE(held, cube);
-        host.closeAll();
+        host.session->closeAll();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "BuiltSets.h"
 #include "Widgets.h"
 #include "ListLines.h"
 #include "ClientDesktop.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -633,9 +633,8 @@ private slots:
         QCOMPARE(chkInfo->geometry(), Twips::rect(5040, 60, 615, 255));
         QCOMPARE(child<QCheckBox>(&w, "chkSort")->geometry(), Twips::rect(3360, 60, 615, 195));
         // The demo sets the build compiled, looked up from the working directory.
-        const QString previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(qEnvironmentVariable("QUILLMOOR_BINARY_DIR") + QStringLiteral("/sets")));
-        const auto restoreDir = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+        const BuiltSets sets;
+        QVERIFY(sets.entered());
         const QString pack = QStringLiteral("BOOSGMudwallow Boar|RCinderback Newt|~");
         f.deliver(QStringLiteral("PAKSSaltglass Coast|Marrowdeep|Marrowdeep||||~") + pack);
 
