@@ -94,7 +94,6 @@ class TestAwayEndToEnd : public QObject {
         }
     };
 
-
 private slots:
     void lostBoosterPlayerNeverReturns();
     void lostBoosterPlayerReturnsAtPickTwenty();

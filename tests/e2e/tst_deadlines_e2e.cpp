@@ -42,10 +42,7 @@ class TestDeadlinesEndToEnd : public QObject {
         };
         std::vector<Raw> raws;
 
-        Table()
-        {
-            server().tmrPoke().stop();
-        }
+        Table() { server().tmrPoke().stop(); }
 
         DraftServer& server() { return host.server(); }
 
@@ -138,7 +135,6 @@ class TestDeadlinesEndToEnd : public QObject {
             return server().startDraft(setup) == DraftServer::StartResult::Started;
         }
     };
-
 
 private slots:
     void timedRochesterWithAMuteClientReachesOver();
