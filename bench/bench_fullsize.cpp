@@ -93,7 +93,7 @@ struct Run {
 };
 
 // What a table is asked to do.
-struct Kind {
+struct TableKind {
     bool rochester = false;
     bool withDesktop = false;
     // Without it the host starts the draft once its eight players are in; with it the host waits
@@ -129,7 +129,7 @@ QString logsFolder(const Table& t, bool journal)
     return block.fileName() + QStringLiteral("/logs");
 }
 
-bool launch(Table& t, const Kind& kind, QTextStream& err)
+bool launch(Table& t, const TableKind& kind, QTextStream& err)
 {
     const quint16 port = freePort();
     const QString logs = logsFolder(t, kind.journal);
@@ -187,7 +187,7 @@ bool seated(Table& t, QTextStream& err)
 }
 
 // Done when the host has every code.
-std::optional<Run> finish(Table& t, const Kind& kind, QTextStream& err)
+std::optional<Run> finish(Table& t, const TableKind& kind, QTextStream& err)
 {
     const int status = kind.journal ? 0 : kHostLogsNotSaved;
     if (!t.host.waitForFinished(kDeadlineMs) || t.host.exitCode() != status) {
@@ -223,7 +223,7 @@ std::optional<Run> finish(Table& t, const Kind& kind, QTextStream& err)
 }
 
 // One draft: the host, then the players; done when the host has every code.
-std::optional<Run> draft(const Kind& kind, QTextStream& err)
+std::optional<Run> draft(const TableKind& kind, QTextStream& err)
 {
     Table t;
     if (!launch(t, kind, err))
@@ -235,7 +235,7 @@ std::optional<Run> draft(const Kind& kind, QTextStream& err)
 // last "OVER".
 std::optional<double> tablesMs(int n, bool rochester, QTextStream& err)
 {
-    Kind kind;
+    TableKind kind;
     kind.rochester = rochester;
     kind.manualStart = true;
     std::vector<std::unique_ptr<Table>> tables;
@@ -353,14 +353,14 @@ std::optional<double> launcherMs()
     return std::nullopt;
 }
 
-QString kindName(bool rochester) { return rochester ? QStringLiteral("rochester") : QStringLiteral("booster"); }
+QString draftName(bool rochester) { return rochester ? QStringLiteral("rochester") : QStringLiteral("booster"); }
 
 QString perPick(double ms) { return QString::number(ms * 1000 / kPicks, 'f', 1); }
 
 // One table and N tables, each against as many floors at once, interleaved.
 bool tablesPart(int runs, int tables, bool rochester, QTextStream& out, QTextStream& err)
 {
-    const QString kind = kindName(rochester);
+    const QString name = draftName(rochester);
     std::vector<double> one, many, oneFloor, manyFloor, oneRatio, manyRatio, scaling, floorScaling;
     for (int i = 0; i < runs; ++i) {
         const auto a = tablesMs(1, rochester, err);
@@ -368,7 +368,7 @@ bool tablesPart(int runs, int tables, bool rochester, QTextStream& out, QTextStr
         const auto b = tablesMs(tables, rochester, err);
         const auto bf = floorsMs(tables, rochester);
         if (!a || !af || !b || !bf) {
-            out << kind << " " << tables << " tables: failed\n";
+            out << name << " " << tables << " tables: failed\n";
             return false;
         }
         // Picks per second of all the tables together.
@@ -384,11 +384,11 @@ bool tablesPart(int runs, int tables, bool rochester, QTextStream& out, QTextStr
         floorScaling.push_back(pbf / paf);
     }
     const int pairs = int(one.size());
-    out << kind << " 1 table: " << QString::number(median(one), 'f', 0) << " picks/s, floor "
+    out << name << " 1 table: " << QString::number(median(one), 'f', 0) << " picks/s, floor "
         << QString::number(median(oneFloor), 'f', 0) << " picks/s, " << spreadText(spreadOf(oneRatio), pairs) << "\n";
-    out << kind << " " << tables << " tables: " << QString::number(median(many), 'f', 0) << " picks/s, floor "
+    out << name << " " << tables << " tables: " << QString::number(median(many), 'f', 0) << " picks/s, floor "
         << QString::number(median(manyFloor), 'f', 0) << " picks/s, " << spreadText(spreadOf(manyRatio), pairs) << "\n";
-    out << kind << " " << tables << " tables against 1: floor " << QString::number(median(floorScaling), 'f', 2) << "x, "
+    out << name << " " << tables << " tables against 1: floor " << QString::number(median(floorScaling), 'f', 2) << "x, "
         << spreadText(spreadOf(scaling), pairs) << "\n";
     out.flush();
     return true;
@@ -397,8 +397,8 @@ bool tablesPart(int runs, int tables, bool rochester, QTextStream& out, QTextStr
 // Each draft against its floor: the wall time, and the host's CPU against the floor server's.
 bool draftsPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
 {
-    const QString kind = kindName(rochester);
-    Kind table;
+    const QString name = draftName(rochester);
+    TableKind table;
     table.rochester = rochester;
     std::vector<double> walls, cpus, floors, floorCpus, ratios, cpuRatios;
     long hostPeak = 0, botPeak = 0;
@@ -406,7 +406,7 @@ bool draftsPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
         const auto run = draft(table, err);
         const auto floor = floorRun(rochester);
         if (!run || !floor) {
-            out << kind << " 8 seats: failed\n";
+            out << name << " 8 seats: failed\n";
             return false;
         }
         walls.push_back(run->wallMs);
@@ -419,12 +419,12 @@ bool draftsPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
         hostPeak = std::max(hostPeak, run->hostPeakKb);
         botPeak = std::max(botPeak, run->botPeakKb);
     }
-    out << kind << " 8 seats: " << QString::number(median(walls), 'f', 1) << " ms, floor "
+    out << name << " 8 seats: " << QString::number(median(walls), 'f', 1) << " ms, floor "
         << QString::number(median(floors), 'f', 1) << " ms, " << spreadText(spreadOf(ratios), int(ratios.size())) << "\n";
-    out << kind << " 8 seats: host cpu " << perPick(median(cpus)) << " us per pick, peak memory host "
+    out << name << " 8 seats: host cpu " << perPick(median(cpus)) << " us per pick, peak memory host "
         << QString::number(hostPeak / 1024.0, 'f', 1) << " MB, one bot " << QString::number(botPeak / 1024.0, 'f', 1)
         << " MB (" << runs << " runs, medians)\n";
-    out << kind << " host cpu: " << perPick(median(cpus)) << " us per pick, floor " << perPick(median(floorCpus))
+    out << name << " host cpu: " << perPick(median(cpus)) << " us per pick, floor " << perPick(median(floorCpus))
         << " us per pick, " << spreadText(spreadOf(cpuRatios), int(cpuRatios.size())) << "\n";
     out.flush();
     return true;
@@ -434,8 +434,8 @@ bool draftsPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
 // one pair to the next, so that a machine getting busier weighs on both alike.
 bool journalPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
 {
-    const QString kind = kindName(rochester);
-    Kind with, without;
+    const QString name = draftName(rochester);
+    TableKind with, without;
     with.rochester = without.rochester = rochester;
     without.journal = false;
     std::vector<double> walls, wallsWithout, cpus, cpusWithout, ratios, cpuRatios;
@@ -449,7 +449,7 @@ bool journalPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
             on = draft(with, err);
         }
         if (!on || !off) {
-            out << kind << " journal: failed\n";
+            out << name << " journal: failed\n";
             return false;
         }
         walls.push_back(on->wallMs);
@@ -460,9 +460,9 @@ bool journalPart(int runs, bool rochester, QTextStream& out, QTextStream& err)
         cpuRatios.push_back(on->cpuMs / off->cpuMs);
     }
     const int pairs = int(ratios.size());
-    out << kind << " journal: " << QString::number(median(walls), 'f', 1) << " ms with, "
+    out << name << " journal: " << QString::number(median(walls), 'f', 1) << " ms with, "
         << QString::number(median(wallsWithout), 'f', 1) << " ms without, " << spreadText(spreadOf(ratios), pairs) << "\n";
-    out << kind << " journal: host cpu " << perPick(median(cpus)) << " us per pick with, " << perPick(median(cpusWithout))
+    out << name << " journal: host cpu " << perPick(median(cpus)) << " us per pick with, " << perPick(median(cpusWithout))
         << " without, " << spreadText(spreadOf(cpuRatios), pairs) << "\n";
     out.flush();
     return true;
@@ -480,7 +480,7 @@ bool desktopPart(int runs, QTextStream& out, QTextStream& err)
         }
         starts.push_back(*ms);
     }
-    Kind table;
+    TableKind table;
     table.withDesktop = true;
     const auto played = draft(table, err);
     if (!played) {
@@ -519,7 +519,7 @@ int main(int argc, char* argv[])
 
     int status = 0;
     for (const bool rochester : {false, true}) {
-        if (!parts.contains(kindName(rochester)))
+        if (!parts.contains(draftName(rochester)))
             continue;
         const bool ok = tables > 0 ? tablesPart(runs, tables, rochester, out, err)
                         : journal  ? journalPart(runs, rochester, out, err)

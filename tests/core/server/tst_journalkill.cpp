@@ -64,22 +64,29 @@ void holdTheSync()
         ::pause();
 }
 
+// The last pack a connection was handed, without its "BOOS" and "~"; empty for none.
+QString lastPack(const QString& bytes)
+{
+    const qsizetype at = bytes.lastIndexOf(QLatin1String("BOOS"));
+    if (at < 0)
+        return QString();
+    return bytes.mid(at + 4, bytes.indexOf(QLatin1Char('~'), at) - at - 4);
+}
+
 // The next player holding a pack takes its first card and passes the rest, as the client does.
-bool pickOnce(ServerTable& t, QStringList& heard)
+void pickOnce(ServerTable& t, QStringList& heard)
 {
     for (qsizetype i = 0; i < t.players.size(); ++i) {
         heard[i] += t.players.at(i)->take();
-        const qsizetype at = heard.at(i).lastIndexOf(QLatin1String("BOOS"));
-        if (at < 0)
+        QStringList entries = Wire::packEntries(lastPack(heard.at(i)));
+        if (entries.isEmpty())
             continue;
-        QStringList entries = Wire::packEntries(heard.at(i).mid(at + 4, heard.at(i).indexOf(QLatin1Char('~'), at) - at - 4));
         heard[i].clear();
         const QString card = entries.takeFirst();
         ++picksBegun;
         t.players.at(i)->deliver(Wire::card(card) + Wire::bpck(Wire::packText(entries)));
-        return true;
+        return;
     }
-    return false;
 }
 
 // Ann, Bob and Cid draft with their journal in `logs`, one pick per line on the standard input.
@@ -98,15 +105,14 @@ int draftUntilKilled(const QString& logs, int from)
     t.server.startDraft(boosterSetup());
     const QByteArray journal = QFile::encodeName(t.server.journalPath());
     QStringList heard(t.players.size());
-    int picks = 0;
     for (std::string line;;) {
         struct stat st {};
         if (::stat(journal.constData(), &st) != 0)
             return 2;
-        say("picks " + QByteArray::number(picks) + " bytes " + QByteArray::number(qint64(st.st_size)));
+        say("picks " + QByteArray::number(picksBegun.load()) + " bytes " + QByteArray::number(qint64(st.st_size)));
         if (!std::getline(std::cin, line))
             return 0;
-        picks += pickOnce(t, heard) ? 1 : 0;
+        pickOnce(t, heard);
     }
 }
 
