@@ -201,7 +201,8 @@ void TestJournalKill::killedDuringTheRoundSync()
     QVERIFY(child.process.waitForStarted());
     QVERIFY2(child.hear([&] { return child.picks >= 0; }), "the child did not start its draft");
 
-    // The last pick is never made: the journal of a draft that is over is not resumed.
+    // Picks go on while the sync is held: the pick path never waits for the disk. The last pick
+    // is never made: the journal of a draft that is over is not resumed.
     int madeWhileHeld = 0;
     while (!child.held || madeWhileHeld < after) {
         if (child.picks == kPicks - 1) {
