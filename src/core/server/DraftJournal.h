@@ -84,6 +84,8 @@ public:
 
     // The lines, for the reader's tests and the notes.
     static QByteArray startLines(const Contents& start);
+    // For tests: called on the journal's thread as each sync begins, before the disk is waited for.
+    static inline void (*syncBegun)() = nullptr;
 
 private:
     void append(const QByteArray& line);
