@@ -29,9 +29,6 @@ void DraftServer::EngineEvents::snowOffered()
 
 void DraftServer::EngineEvents::packDealt(int seat, const QStringList& pack)
 {
-    // Each Booster pick round's picks reach the disk, the pick path never waiting for it.
-    if (seat == 0)
-        s_.journalWrite([](DraftJournal& j) { j.sync(); });
     EngineWire::packDealt(seat, pack);
 }
 
