@@ -207,6 +207,33 @@ class TestFullSizeDrafts : public QObject {
         return names;
     }
 
+    // The host's seat lines in the order printed: each seat number and the name at it.
+    static QList<std::pair<int, QString>> seatLines(const QStringList& hostOutput)
+    {
+        QList<std::pair<int, QString>> seats;
+        const QRegularExpression seat(QStringLiteral("^seat (\\d) (\\S+)$"));
+        for (const QString& line : hostOutput) {
+            if (const auto m = seat.match(line); m.hasMatch())
+                seats.append({m.captured(1).toInt(), m.captured(2)});
+        }
+        return seats;
+    }
+
+    // The packs a journal promises: every whole PACK line, in the order they were drawn.
+    static QList<QStringList> journalPacks(QByteArray journal)
+    {
+        QList<QStringList> packs;
+        journal.truncate(journal.lastIndexOf('\n') + 1);
+        for (const QByteArray& line : journal.split('\n')) {
+            if (!line.startsWith("PACK|"))
+                continue;
+            QStringList entries = QString::fromLatin1(line).split(QLatin1Char('|')).mid(3);
+            entries.removeLast();
+            packs.append(entries);
+        }
+        return packs;
+    }
+
     // Waits for the program's end and adds the rest of what it printed to `output`. What went
     // wrong (no end, a crash, another status than `status`) with all it said, or nothing.
     static QString finish(QProcess& p, QStringList& output, int status = 0)
@@ -261,6 +288,59 @@ class TestFullSizeDrafts : public QObject {
         }
     };
 
+    // Each player's draft log holds the cards that player took, as its bot told them, and all
+    // the cards taken are the cards dealt, each once. A helper of a test: its failures return
+    // from here alone.
+    static void logsHoldThePicks(const Table& t, const QHash<QString, BotRecord>& records, const QStringList& dealt)
+    {
+        const QStringList files = t.logs.entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QCOMPARE(files.size(), qsizetype(kSeats));
+        QStringList loggedTaken;
+        for (const QString& fileName : files) {
+            const QString path = t.logs.filePath(fileName);
+            QVERIFY2(QFileInfo(path).isReadable(), qPrintable(path));
+            QStringList taken = loggedPicks(path);
+            QCOMPARE(taken.size(), qsizetype(kPicks));
+            const QString name = fileName.section(QLatin1Char(' '), -1).chopped(4);  // "... seat 3 Bot5.txt"
+            QVERIFY2(t.names.contains(name), qPrintable(fileName));
+            QStringList botTook = cardNames(records.value(name).picks);
+            loggedTaken += taken;
+            std::sort(taken.begin(), taken.end());
+            std::sort(botTook.begin(), botTook.end());
+            QCOMPARE(taken, botTook);
+        }
+        QStringList dealtNames = cardNames(dealt);
+        std::sort(dealtNames.begin(), dealtNames.end());
+        std::sort(loggedTaken.begin(), loggedTaken.end());
+        QCOMPARE(loggedTaken, dealtNames);
+    }
+
+    // Kills the host mid-draft and reads what it left: the seats it had drawn, and the packs its
+    // journal promises (the journal's last line cut short first when asked). A helper of a
+    // test: its failures return from here alone.
+    static void killHost(Table& t, bool cutLastLine, QMap<int, QString>& nameAtSeat, QList<QStringList>& promised)
+    {
+        t.host.kill();
+        QVERIFY(ended(t.host));
+        t.hostOutput += lines(t.host);
+        QVERIFY2(!t.hostOutput.contains(QStringLiteral("over")), qPrintable(t.hostText()));
+        for (const auto& [seatNumber, name] : seatLines(t.hostOutput))
+            nameAtSeat.insert(seatNumber, name);
+        QCOMPARE(nameAtSeat.size(), kSeats);
+
+        // The journal beside the logs, the only file there yet.
+        const QStringList journals = t.logs.entryList({QStringLiteral("*.journal")}, QDir::Files);
+        QCOMPARE(journals.size(), qsizetype(1));
+        QVERIFY(t.logs.entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+        QFile journal(t.logs.filePath(journals.first()));
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        QVERIFY(journal.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        if (cutLastLine)
+            QVERIFY(journal.resize(journal.size() - 2));  // its end and a character before it
+        promised = journalPacks(journal.readAll());
+        QVERIFY(!promised.isEmpty());
+    }
+
 private slots:
     // The host at its console, with Booster picks timed: "waiting" names the seats awaited,
     // "kick N" closes slot N's connection and its seat drafts on until its player is back.
@@ -314,12 +394,9 @@ private slots:
         QHash<QString, int> slotOf;
         const QMap<int, QString> codes = hostCodes(t.hostOutput, slotOf);
         QStringList seatNames;
-        const QRegularExpression seat(QStringLiteral("^seat (\\d) (\\S+)$"));
-        for (const QString& line : std::as_const(t.hostOutput)) {
-            if (const auto m = seat.match(line); m.hasMatch()) {
-                QCOMPARE(m.captured(1).toInt(), seatNames.size());
-                seatNames.append(m.captured(2));
-            }
+        for (const auto& [seatNumber, name] : seatLines(t.hostOutput)) {
+            QCOMPARE(seatNumber, seatNames.size());
+            seatNames.append(name);
         }
         QCOMPARE(slotOf.size(), kSeats);
         QCOMPARE(codes.size(), kSeats);
@@ -375,29 +452,9 @@ private slots:
         QCOMPARE(picked.size(), qsizetype(kSeats * kPicks));
         QCOMPARE(picked, dealt);
 
-        // And as the draft logs tell it: each player's log holds the cards that player took,
-        // and all the cards taken are the cards dealt, each once.
+        // And as the draft logs tell it.
         QVERIFY2(t.hostOutput.contains(QStringLiteral("logs ") + t.logs.absolutePath()), qPrintable(hostText));
-        const QStringList files = t.logs.entryList({QStringLiteral("*.txt")}, QDir::Files);
-        QCOMPARE(files.size(), qsizetype(kSeats));
-        QStringList loggedTaken;
-        for (const QString& fileName : files) {
-            const QString path = t.logs.filePath(fileName);
-            QVERIFY2(QFileInfo(path).isReadable(), qPrintable(path));
-            QStringList taken = loggedPicks(path);
-            QCOMPARE(taken.size(), qsizetype(kPicks));
-            const QString name = fileName.section(QLatin1Char(' '), -1).chopped(4);  // "... seat 3 Bot5.txt"
-            QVERIFY2(t.names.contains(name), qPrintable(fileName));
-            QStringList botTook = cardNames(records.value(name).picks);
-            loggedTaken += taken;
-            std::sort(taken.begin(), taken.end());
-            std::sort(botTook.begin(), botTook.end());
-            QCOMPARE(taken, botTook);
-        }
-        QStringList dealtNames = cardNames(dealt);
-        std::sort(dealtNames.begin(), dealtNames.end());
-        std::sort(loggedTaken.begin(), loggedTaken.end());
-        QCOMPARE(loggedTaken, dealtNames);
+        logsHoldThePicks(t, records, dealt);
     }
 
     // Two drafts in a row with the same table: the players stay, the lobby opens again, and
@@ -578,41 +635,11 @@ private slots:
         for (int picks = 0; picks < killAfter; ++picks)
             QVERIFY2(readLineUntil(*t.bots[0], firstBotLines, QRegularExpression(QStringLiteral("^Bot1: picked "))),
                      qPrintable(firstBotLines.join(QLatin1Char('\n'))));
-        t.host.kill();
-        QVERIFY(ended(t.host));
-        t.hostOutput += lines(t.host);
-        QVERIFY2(!t.hostOutput.contains(QStringLiteral("over")), qPrintable(t.hostText()));
         QMap<int, QString> nameAtSeat;
-        const QRegularExpression seatLine(QStringLiteral("^seat (\\d) (\\S+)$"));
-        for (const QString& line : std::as_const(t.hostOutput)) {
-            if (const auto m = seatLine.match(line); m.hasMatch())
-                nameAtSeat.insert(m.captured(1).toInt(), m.captured(2));
-        }
-        QCOMPARE(nameAtSeat.size(), kSeats);
-
-        // The journal beside the logs, the only file there yet.
-        const QDir& logs = t.logs;
-        const QStringList journals = logs.entryList({QStringLiteral("*.journal")}, QDir::Files);
-        QCOMPARE(journals.size(), qsizetype(1));
-        QVERIFY(logs.entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
-        QFile journal(logs.filePath(journals.first()));
-        QVERIFY(journal.open(QIODevice::ReadWrite));
-        QVERIFY(journal.permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
-        if (cutLastLine)
-            QVERIFY(journal.resize(journal.size() - 2));  // its end and a character before it
-        QByteArray journalBytes = journal.readAll();
-        journal.close();
-        // The packs it promises: every whole PACK line, in the order they were drawn.
         QList<QStringList> promised;
-        journalBytes.truncate(journalBytes.lastIndexOf('\n') + 1);
-        for (const QByteArray& line : journalBytes.split('\n')) {
-            if (!line.startsWith("PACK|"))
-                continue;
-            QStringList entries = QString::fromLatin1(line).split(QLatin1Char('|')).mid(3);
-            entries.removeLast();
-            promised.append(entries);
-        }
-        QVERIFY(!promised.isEmpty());
+        killHost(t, cutLastLine, nameAtSeat, promised);
+        if (QTest::currentTestFailed())
+            return;
 
         QProcess resumed;
         QStringList resumedOutput;
@@ -628,12 +655,10 @@ private slots:
         QVERIFY2(resumedOutput.contains(QStringLiteral("going on")), qPrintable(resumedOutput.join(QLatin1Char('\n'))));
         QCOMPARE(resumedOutput.last(), QStringLiteral("done"));
         // The same seats as before the kill.
-        for (const QString& line : std::as_const(resumedOutput)) {
-            if (const auto m = seatLine.match(line); m.hasMatch())
-                QCOMPARE(m.captured(2), nameAtSeat.value(m.captured(1).toInt()));
-        }
+        for (const auto& [seatNumber, name] : seatLines(resumedOutput))
+            QCOMPARE(name, nameAtSeat.value(seatNumber));
         // A finished draft's journal goes once its logs are written.
-        QVERIFY(logs.entryList({QStringLiteral("*.journal")}, QDir::Files).isEmpty());
+        QVERIFY(t.logs.entryList({QStringLiteral("*.journal")}, QDir::Files).isEmpty());
 
         // What every bot opened first in each round: the packs as dealt.
         QMap<QString, QStringList> opened;  // "<name> <round>" (Booster) or "<round>" (Rochester)
