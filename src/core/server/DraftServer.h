@@ -10,9 +10,9 @@
 #include "core/protocol/Limits.h"
 #include "core/server/ChatRelay.h"
 #include "core/server/Departures.h"
-#include "core/server/DraftJournal.h"
 #include "core/server/DraftLogWriter.h"
 #include "core/server/HostConsole.h"
+#include "core/server/JournalKeeper.h"
 #include "core/server/KeepAlive.h"
 #include "core/server/PlayerTable.h"
 #include "core/server/Rejoin.h"
@@ -123,13 +123,13 @@ public:
     // for their players until goOn. Empty when resumed, else why not (nothing changed then).
     QString resumeDraft(const QString& path);
     // The away seats of a resumed draft draft on by themselves from now on.
-    void goOn();
+    void goOn() { journal_.goOn(); }
     // A resumed table waits this many ticks for its players, then goes on; 0 goes on at once.
     // It goes on early once every seat is back.
-    void setResumeWait(int ticks);
-    bool waitingForReturns() const;
+    void setResumeWait(int ticks) { journal_.setWait(ticks); }
+    bool waitingForReturns() const { return journal_.waiting(); }
     // The running draft's journal: its path, empty when none is kept.
-    QString journalPath() const { return journal_ ? journal_->path() : QString(); }
+    QString journalPath() const { return journal_.path(); }
     // --- after the draft ---
     // Over, and every seated player has sent its code or left: nothing is awaited. A seat
     // away at the end is still awaited: its player may come back for its cards.
@@ -228,14 +228,14 @@ private:
     void onCode(int slot, const QString& code);
 
     void startEngine();
-    QDir setsFolder() const;
+    // The seats and players of a resumed draft, every one away.
+    void restoreSeats(const DraftJournal::Contents& journal);
+    // The ratings file of the sets folder, read afresh.
+    void loadPickRatings();
     void checkSettled();
     void seatReturned(int index);
     // After the end: the listener and the returns close, as nobody is awaited any more.
     void closeReturns();
-    // Writes into the journal, if one is kept, and tells of its first failure.
-    template <class F>
-    void journalWrite(F&& write);
 
     Settings& settings_;
     DraftInfo& draftInfo_;
@@ -260,14 +260,7 @@ private:
     Departures departures_;
     Settling settling_;
     std::unique_ptr<EngineEvents> events_;
-    JournaledPacks journaledPacks_{packs_};
-    std::unique_ptr<DraftJournal> journal_;
-    // The last finished draft's journal, removed once its logs are written.
-    std::unique_ptr<DraftJournal> finishedJournal_;
-    bool journalFailureTold_ = false;
-    // Picks made again from the journal are not written down again.
-    bool replaying_ = false;
-    int resumeTicks_ = -1;
+    JournalKeeper journal_{packs_, seating_};
     std::unique_ptr<DraftEngine> engine_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
@@ -278,15 +271,3 @@ private:
 
     QTimer tmrPoke_;
 };
-
-template <class F>
-inline void DraftServer::journalWrite(F&& write)
-{
-    if (!journal_)
-        return;
-    write(*journal_);
-    if (!journalFailureTold_ && !journal_->error().isEmpty()) {
-        journalFailureTold_ = true;
-        emit journalFailed(journal_->error());
-    }
-}
