@@ -390,10 +390,18 @@ void DraftJournal::remove()
         QFile::remove(path_);
 }
 
+DraftJournal::Draw JournaledPacks::nextReplayed(const QString& set)
+{
+    DraftJournal::Draw d = queue_.takeFirst();
+    if (d.pack)
+        maker_.dealtBefore(set, *d.pack);
+    return d;
+}
+
 std::optional<QStringList> JournaledPacks::randomPack(const QString& set)
 {
     if (!queue_.isEmpty())
-        return queue_.takeFirst().pack;
+        return nextReplayed(set).pack;
     std::optional<QStringList> pack = maker_.randomPack(set);
     if (journal_)
         journal_->draw({false, false, pack});
@@ -403,7 +411,7 @@ std::optional<QStringList> JournaledPacks::randomPack(const QString& set)
 RealPack JournaledPacks::realPack(const QString& set)
 {
     if (!queue_.isEmpty()) {
-        DraftJournal::Draw d = queue_.takeFirst();
+        DraftJournal::Draw d = nextReplayed(set);
         return {std::move(d.pack), d.fellBack};
     }
     RealPack made = maker_.realPack(set);
