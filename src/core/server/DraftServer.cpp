@@ -20,13 +20,6 @@
 namespace {
 
 // What the server tells its players, in one place.
-const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
-const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
-const QString kOldClientVersion = QStringLiteral("You are using version 1.3");
-const QString kOldVersion = QStringLiteral(" is using an old version.");
-const QString kJoined = QStringLiteral(" has joined");
-const QString kKickingDuplicate = QStringLiteral("Kicking duplicate ");
-const QString kNameTaken = QStringLiteral("Name taken");
 const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
 const QString kKicked = QStringLiteral("Kicked ");
 
@@ -43,6 +36,7 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
       keepAlive_(table_, players_),
       rejoin_(table_, players_, seating_, draftSetup_),
       departures_(table_, players_, draftInfo_, rejoin_, seating_, [this](const QString& text) { Broadcast(text); }),
+      arrivals_(table_, players_, chat_, rejoin_, draftInfo_, [this](const QString& text) { Broadcast(text); }),
       settling_(players_, seating_), events_(std::make_unique<EngineEvents>(*this)),
       realPacks_(settings_.readFlag(Keys::kReality))
 {
@@ -52,6 +46,7 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     connect(&console_, &HostConsole::kicked, this,
             [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
     connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
+    connect(&arrivals_, &Arrivals::playerJoined, this, &DraftServer::playerJoined);
     connect(&departures_, &Departures::playerLeft, this, &DraftServer::playerLeft);
     connect(&departures_, &Departures::awayChanged, this, &DraftServer::awayChanged);
     connect(&departures_, &Departures::awaitedLeft, this, &DraftServer::checkSettled);
@@ -318,10 +313,10 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
 
     switch (m.command) {
     case Command::Vers:
-        onVers(slot, m.payload);
+        arrivals_.onVers(slot, m.payload);
         break;
     case Command::Name:
-        onName(slot, m.payload);
+        arrivals_.onName(slot, m.payload);
         break;
     case Command::Drop:
         Broadcast(Wire::mesg(players_.playerName(slot - 1) + kIntentionallyDropped));
@@ -365,81 +360,6 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     case Command::Skey: case Command::Snow: case Command::Stat: case Command::Test: case Command::Turn:
         break;
     }
-}
-
-void DraftServer::onVers(int slot, const QString& payload)
-{
-    if (payload != Wire::kVersion) {
-        table_.Send(slot, Wire::mesg(kYouAreUsingVersion + payload));
-        table_.Send(slot, Wire::mesg(kServerVersion));
-        // No name has been given yet, so the slot number stands for the player.
-        Broadcast(Wire::mesg(QString::number(slot) + kOldVersion));
-    }
-    players_.setVersionSeen(slot - 1);
-}
-
-void DraftServer::onName(int slot, const QString& name)
-{
-    const int index = slot - 1;
-    const unsigned generation = table_.generation(slot);
-    // Only the sender hears of a refused name. A newcomer is turned away, as a full server
-    // turns one away; a player already named keeps the name it has.
-    if (const QString refusal = PlayerTable::nameRefusal(name); !refusal.isEmpty()) {
-        table_.Send(slot, Wire::stat(refusal));
-        if (!players_.admitted(index))
-            table_.closeQuietly(slot);
-        return;
-    }
-
-    // Clients of the older version send no VERS.
-    if (!players_.at(index).versionSeen) {
-        table_.Send(slot, Wire::mesg(kOldClientVersion));
-        table_.Send(slot, Wire::mesg(kServerVersion));
-    }
-    if (!table_.still(slot, generation))
-        return;
-
-    // Free rows hold a single space, so that name counts as taken too.
-    if (players_.shownNames().contains(name)) {
-        // Told why before the door closes, so that it reads as a name to change, not a fault.
-        table_.Send(slot, Wire::stat(kNameTaken));
-        table_.Send(slot, Wire::clos());
-        table_.DropPlayer(slot);
-        Broadcast(Wire::mesg(kKickingDuplicate + name));
-        return;
-    }
-
-    if (!players_.admitted(index))
-        chat_.reset(index);
-    players_.admit(index, name);
-    if (!announceJoin(slot, name))
-        return;
-    for (int i = 0; i < kSlots; ++i)
-        table_.Send(slot, Wire::nameOf(i, players_.playerName(i)));
-    // To this connection alone: what lets its player take the seat back if the link is lost.
-    table_.Send(slot, Wire::skey(rejoin_.issueKey(index)));
-}
-
-bool DraftServer::announceJoin(int slot, const QString& name)
-{
-    // Any of these broadcasts may find this very slot broken and drop it; a dropped player
-    // must not be announced after its departure.
-    const int index = slot - 1;
-    const unsigned generation = table_.generation(slot);
-    const auto stillAfter = [&](const QString& text) {
-        Broadcast(text);
-        return table_.still(slot, generation);
-    };
-    if (!stillAfter(Wire::mesg(name + kJoined)) || !stillAfter(Wire::nameOf(index, name)))
-        return false;
-    const QString address = table_.peerAddress(slot);
-    if (!stillAfter(Wire::addr(index, address)))
-        return false;
-    emit playerJoined(index, name, address);
-    draftInfo_.setName(index, name);
-    draftInfo_.setAddress(index, address);
-    rejoin_.noteAddress(index, address);
-    return true;
 }
 
 void DraftServer::onCode(int slot, const QString& code)

@@ -8,6 +8,7 @@
 #include "core/draft/PickChoice.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
+#include "core/server/Arrivals.h"
 #include "core/server/ChatRelay.h"
 #include "core/server/Departures.h"
 #include "core/server/DraftLogWriter.h"
@@ -21,7 +22,6 @@
 #include "core/server/SlotTable.h"
 #include "core/server/TimerWatch.h"
 
-#include <QDir>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,13 +36,15 @@ class Listener;
 class Random;
 class Settings;
 
-// The host's lobby: the dispatcher ProcessMessage with the handshake and code relay, the
-// one-second keep-alive poke, and the start of the draft with its seating. It wires the rooms
-// around it: the sockets (SlotTable), the players (PlayerTable), the host's controls
-// (HostConsole), the chat (ChatRelay), the pick timer's clients (TimerWatch), departures and
-// away seats (Departures), players coming back (Rejoin), the end's settling (Settling) and
-// the draft logs (DraftLogWriter). Draft commands go to the DraftEngine once one is set; what the
-// engine tells becomes wire text here, and a typed signal for whoever shows the draft.
+// The host's lobby: the dispatcher ProcessMessage with the code relay, the one-second
+// keep-alive poke, the start of the draft with its seating, and a resumed draft's table. It
+// wires the rooms around it: the sockets (SlotTable), the players (PlayerTable), the host's
+// controls (HostConsole), the chat (ChatRelay), newcomers' version and name (Arrivals), the pick
+// timer's clients (TimerWatch), departures and away seats (Departures), players coming back
+// (Rejoin), the end's settling (Settling), the draft logs (DraftLogWriter) and the draft's
+// journal with a resumed table's wait (JournalKeeper). Draft commands go to the DraftEngine once
+// one is set; what the engine tells becomes wire text here, and a typed signal for whoever shows
+// the draft.
 //
 // Socket numbers follow the server's table: 0 the listener, 1..8 the slots, 9 the overflow.
 // Slot indexes (0..7) address the per-player rows.
@@ -221,10 +223,6 @@ private:
     // After OVER went out: the end is told and the logs are written.
     void draftOver();
 
-    void onVers(int slot, const QString& payload);
-    void onName(int slot, const QString& name);
-    // The broadcasts of a newcomer's accepted name; false when the slot was lost meanwhile.
-    bool announceJoin(int slot, const QString& name);
     void onCode(int slot, const QString& code);
 
     void startEngine();
@@ -258,6 +256,7 @@ private:
     QList<QPair<QString, QString>> optionsToSave_;
     Rejoin rejoin_;
     Departures departures_;
+    Arrivals arrivals_;
     Settling settling_;
     std::unique_ptr<EngineEvents> events_;
     JournalKeeper journal_{packs_, seating_};
