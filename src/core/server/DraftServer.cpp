@@ -19,7 +19,7 @@
 
 namespace {
 
-// What the server tells its players, in one place.
+// What the server tells its players.
 const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
 const QString kKicked = QStringLiteral("Kicked ");
 
@@ -145,7 +145,7 @@ bool DraftServer::newDraft()
         draftInfo_.setCode(index, PlayerTable::kFreeRow);
     }
     setEngine(nullptr);
-    journal_.reset();
+    journal_.clearWait();
     rejoin_.reset();
     seating_ = Seating{};
     draftSetup_ = DraftSetup{};

@@ -15,11 +15,11 @@ JournalKeeper::JournalKeeper(DraftPacks& packs, const Seating& seating, QObject*
 }
 
 template <class F>
-void JournalKeeper::write(F&& write)
+void JournalKeeper::write(F&& lines)
 {
     if (!journal_)
         return;
-    write(*journal_);
+    lines(*journal_);
     if (!failureTold_ && !journal_->error().isEmpty()) {
         failureTold_ = true;
         emit failed(journal_->error());

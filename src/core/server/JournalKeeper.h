@@ -9,12 +9,9 @@
 #include <optional>
 
 class DraftEngine;
-class DraftPacks;
 class PackMaker;
 class PlayerTable;
 class Rejoin;
-struct DraftSetup;
-struct Seating;
 
 // The running draft's journal: made at the start or reopened by a resume, written as the draft
 // goes, and kept past the end until the draft's logs are on disk. A resumed table's seats wait
@@ -67,7 +64,7 @@ public:
     // A seat's player is back: once every seat is, the table goes on.
     void seatReturned();
     // A new draft: no wait counts down.
-    void reset() { waitTicks_ = -1; }
+    void clearWait() { waitTicks_ = -1; }
 
 signals:
     // "<path>: <reason>", once per journal.
@@ -76,7 +73,7 @@ signals:
 
 private:
     template <class F>
-    void write(F&& write);
+    void write(F&& lines);
     // After a create or reopen: a journal that could not be opened is told of and dropped.
     void opened(bool ok);
 
