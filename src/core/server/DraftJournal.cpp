@@ -1,5 +1,6 @@
 #include "core/server/DraftJournal.h"
 
+#include "core/cards/SetData.h"
 #include "core/protocol/Wire.h"
 #include "core/server/PlayerTable.h"
 
@@ -119,8 +120,12 @@ bool take(const QByteArray& line, DraftJournal::Contents& c, int& picksInRound, 
             if (f.size() < 4 || !f.last().isEmpty())
                 return false;
             QStringList entries;
-            for (int i = 3; i < f.size() - 1; ++i)
+            for (int i = 3; i < f.size() - 1; ++i) {
+                // The pack goes to the players as it stands: an entry the wire cannot carry is damage.
                 entries.append(QString::fromLatin1(f.at(i)));
+                if (!SetData::isWireSafe(entries.last()))
+                    return false;
+            }
             d.pack = entries;
         } else if (f.size() != 3) {
             return false;
