@@ -3,7 +3,8 @@
 // with no draft logic and no Qt: packs out, picks back, every status broadcast. What the real
 // host and bots spend above this is the program's own cost.
 //
-//   floor booster|rochester [--wait]   prints "floor <microseconds>" from the first pack to OVER;
+//   floor booster|rochester [--wait]   prints "floor <W> us wall, <C> us cpu" from the first
+//                                      pack to OVER, C the server process's own CPU time;
 //                                      with --wait it says "ready" once its players are in and
 //                                      starts on a line on its standard input, so that several
 //                                      floors can run their drafts at the same moment
@@ -11,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,15 @@ void sendAll(int fd, const std::string& bytes)
             die("send");
         done += size_t(n);
     }
+}
+
+// The CPU time this process has spent so far, without its players'.
+long long cpuUs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto us = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec; };
+    return us(u.ru_utime) + us(u.ru_stime);
 }
 
 void noDelay(int fd)
@@ -290,6 +301,7 @@ int main(int argc, char* argv[])
             die("wait");
     }
     const auto start = std::chrono::steady_clock::now();
+    const long long cpuAtStart = cpuUs();
     if (kind == "booster")
         booster(table);
     else
@@ -297,9 +309,11 @@ int main(int argc, char* argv[])
     table.broadcast("OVER~");
     table.flush();
     const auto took = std::chrono::steady_clock::now() - start;
+    const long long cpu = cpuUs() - cpuAtStart;
 
     for (int i = 0; i < kSeats; ++i)
         ::wait(nullptr);
-    std::printf("floor %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    std::printf("floor %lld us wall, %lld us cpu\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()), cpu);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Bot.h"
 
 #include "core/shell/PeakMemory.h"
+#include "core/shell/PlainEventLoop.h"
 
 #include "core/cards/RatingLookup.h"
 
@@ -199,6 +200,7 @@ int runBots(const BotRun& run, QCoreApplication& app)
 
 int main(int argc, char* argv[])
 {
+    usePlainEventLoop();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-bot"));
 

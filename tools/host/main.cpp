@@ -2,6 +2,7 @@
 // program's server window.
 #include "Host.h"
 #include "HostOptions.h"
+#include "core/shell/PlainEventLoop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    usePlainEventLoop();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-host"));
 

@@ -252,6 +252,8 @@ void DraftJournal::syncLoop()
             const int fd = fd_ >= 0 ? ::dup(fd_) : -1;
             if (fd >= 0) {
                 lock.unlock();
+                if (syncBegun)
+                    syncBegun();
                 ::fdatasync(fd);
                 ::close(fd);
                 lock.lock();

@@ -69,7 +69,7 @@ public:
 
     void draw(const Draw& draw);
     void pick(int seat, int row);
-    // A round (a Booster pick round or pack, a Rochester round) begins: the one before is synced.
+    // A round (a Booster pack, a Rochester round) begins: the one before is synced.
     void round(int packNumber, int openerNumber);
     // The lines so far go to the disk, on the journal's own thread.
     void sync();
@@ -85,6 +85,8 @@ public:
 
     // The lines, for the reader's tests and the notes.
     static QByteArray startLines(const Contents& start);
+    // For tests: called on the journal's thread as each sync begins, before the disk is waited for.
+    static inline void (*syncBegun)() = nullptr;
 
 private:
     void append(const QByteArray& line);

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <utility>
 
@@ -105,6 +104,7 @@ void DraftServer::draftOver()
     journal_.finish();
     if (engine_)
         logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
+    settings_.save();
     checkSettled();
 }
 
@@ -162,6 +162,7 @@ bool DraftServer::newDraft()
 
 void DraftServer::closeAll()
 {
+    settings_.save();
     tmrPoke_.stop();
     console_.tmrPing().stop();
     table_.closeAll();
@@ -187,9 +188,9 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
-    // Stored as the host asked, once the first packs are out: a trip to the disk must not
-    // hold them back.
-    optionsToSave_ = DraftStart::settingsToStore(setup);
+    // Kept as the host asked, but on disk only once the draft is over (or the table closes):
+    // a trip to the disk must not hold back a pick. The journal has them meanwhile.
+    settings_.writeLater(Sections::kServer, DraftStart::settingsToStore(setup));
     Broadcast(DraftStart::draftInProgress());
     emit setupLocked();
     // The listener stays open: a player who loses the connection can come back.
@@ -231,12 +232,6 @@ void DraftServer::startEngine()
     // The journal is kept beside the logs; a draft that cannot keep one still runs.
     journal_.begin(logs_.logFolder(), draftSetup_, realPacks_, players_, rejoin_);
     setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journal_.packs()));
-    const auto saveOptions = qScopeGuard([this] {
-        if (optionsToSave_.isEmpty())
-            return;
-        table_.flush();  // the first packs leave before the disk is waited for
-        settings_.write(Sections::kServer, std::exchange(optionsToSave_, {}));
-    });
     if (!engine_)
         return;
     engine_->setPickRatings(pickRatings_);

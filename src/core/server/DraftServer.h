@@ -74,7 +74,8 @@ public:
     // To every player; while the draft runs, a connection that is nobody's seat yet is left out.
     void Broadcast(const QString& text);
     void ProcessMessage(int slot, const QString& message);
-    // Closes the listener and every socket without a word: the program is ending.
+    // Closes the listener and every socket without a word: the program is ending. Options the
+    // running draft kept back are stored.
     void closeAll();
 
     DraftPhase draftState() const { return draftState_; }
@@ -252,8 +253,6 @@ private:
     std::array<std::optional<QString>, kSlots> lastCodes_{};
     Seating seating_;
     DraftSetup draftSetup_;
-    // The options of Start Draft, stored once the first packs are out.
-    QList<QPair<QString, QString>> optionsToSave_;
     Rejoin rejoin_;
     Departures departures_;
     Arrivals arrivals_;

@@ -27,9 +27,6 @@ void DraftServer::EngineEvents::snowOffered()
 
 void DraftServer::EngineEvents::packDealt(int seat, const QStringList& pack)
 {
-    // Each Booster pick round's picks reach the disk, the pick path never waiting for it.
-    if (seat == 0)
-        s_.journal_.sync();
     EngineWire::packDealt(seat, pack);
 }
 

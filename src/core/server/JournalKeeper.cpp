@@ -126,11 +126,6 @@ void JournalKeeper::key(int index, const QString& key)
         write([&](DraftJournal& j) { j.key(index, key); });
 }
 
-void JournalKeeper::sync()
-{
-    write([](DraftJournal& j) { j.sync(); });
-}
-
 void JournalKeeper::over()
 {
     write([](DraftJournal& j) { j.over(); });

@@ -52,7 +52,6 @@ public:
     void pick(int seat, int row);
     // A seat's new key; only a running draft keeps a journal.
     void key(int index, const QString& key);
-    void sync();
     void over();
 
     // --- the resumed table's wait ---

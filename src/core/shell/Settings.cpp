@@ -203,11 +203,16 @@ FileWriter::Outcome Settings::write(const QString& section, const QString& key, 
 
 FileWriter::Outcome Settings::write(const QString& section, const QList<QPair<QString, QString>>& values)
 {
+    writeLater(section, values);
+    return store();
+}
+
+void Settings::writeLater(const QString& section, const QList<QPair<QString, QString>>& values)
+{
     for (const auto& [key, value] : values) {
         entries_.insert(fullKey(section, key), value);
         pending_.insert(fullKey(section, key), QVariant(value));
     }
-    return store();
 }
 
 FileWriter::Outcome Settings::remove(const QString& section, const QString& key)

@@ -71,6 +71,12 @@ public:
     // Several keys of one section, stored with a single trip to the disk.
     FileWriter::Outcome write(const QString& section, const QList<QPair<QString, QString>>& values);
 
+    // Read back at once but written only at the next write or save(): for a moment when the
+    // disk must not be waited for.
+    void writeLater(const QString& section, const QList<QPair<QString, QString>>& values);
+    // Writes what writeLater kept back, if anything.
+    FileWriter::Outcome save() { return isSaved() ? FileWriter::Outcome{} : store(); }
+
     QString read(const SettingKey& key) const { return read(key.section, key.key); }
     FileWriter::Outcome write(const SettingKey& key, const QString& value) { return write(key.section, key.key, value); }
     // A check box's state: "1" checked, "0" unchecked, any other whole number counts as

@@ -234,6 +234,10 @@ void TestDraftServerStart::packSetsAreAnnounced()
     // Every chooser is stored as it reads, used or not.
     for (int pack = 1; pack <= 6; ++pack)
         QCOMPARE(t.settings.read(QStringLiteral("Server"), QStringLiteral("Pack%1").arg(pack)), choosers.at(pack - 1));
+    // They reach the disk once the draft is over or the table closes: no pick waits for it.
+    QCOMPARE(Settings(t.file.path()).read(QStringLiteral("Server"), QStringLiteral("Pack1")), QString());
+    t.server.closeAll();
+    QCOMPARE(Settings(t.file.path()).read(QStringLiteral("Server"), QStringLiteral("Pack1")), choosers.at(0));
 }
 
 void TestDraftServerStart::rochesterDealsTheFirstOpenPack()

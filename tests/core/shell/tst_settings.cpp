@@ -14,6 +14,7 @@ private slots:
     void writeReadAndSectionOrder();
     void survivesReopen();
     void severalKeysReachTheFileAtOnce();
+    void keptBackUntilSaved();
     void theFileIsTheIniQSettingsWrites();
     void aFailedWriteIsReportedOnce_data();
     void aFailedWriteIsReportedOnce();
@@ -94,6 +95,33 @@ void TestSettings::severalKeysReachTheFileAtOnce()
     for (const char* line : {"DraftType=R", "PackCount=4", "Pack1=Ice Age", "Port=6000"})
         QVERIFY2(text.contains(line), line);
     QCOMPARE(Settings(file.path()).read("Server", "PackCount"), QStringLiteral("4"));
+}
+
+// What is kept back reads back at once, reaches the file only with save() or the next write,
+// and is merged into the file as it is then.
+void TestSettings::keptBackUntilSaved()
+{
+    TestSettingsFile file;
+    Settings settings(file.path());
+    settings.write("Server", "Port", "6000");
+    settings.writeLater("Server", {{"DraftType", "R"}, {"PackCount", "4"}});
+    QCOMPARE(settings.read("Server", "DraftType"), QStringLiteral("R"));
+    QVERIFY(!settings.isSaved());
+    QCOMPARE(Settings(file.path()).read("Server", "DraftType"), QStringLiteral("B"));
+
+    Settings(file.path()).write("Client", "Name", "Ann");  // another program's write meanwhile
+    QVERIFY(settings.save().ok());
+    QVERIFY(settings.isSaved());
+    const Settings after(file.path());
+    QCOMPARE(after.read("Server", "DraftType"), QStringLiteral("R"));
+    QCOMPARE(after.read("Server", "PackCount"), QStringLiteral("4"));
+    QCOMPARE(after.read("Server", "Port"), QStringLiteral("6000"));
+    QCOMPARE(after.read("Client", "Name"), QStringLiteral("Ann"));
+    QVERIFY(settings.save().ok());  // nothing left: no trip to the disk
+
+    settings.writeLater("Server", {{"Time", "40"}});
+    settings.write("Server", "Silence", "1");
+    QCOMPARE(Settings(file.path()).read("Server", "Time"), QStringLiteral("40"));
 }
 
 namespace {
