@@ -22,8 +22,8 @@ namespace {
 const QString kMirage = QStringLiteral("Mirage");
 // Three players, three packs of three cards.
 constexpr int kPicks = 27;
-// The last round's packs are dealt, and synced, once the 24th pick is made.
-constexpr int kLastSyncedPick = 24;
+// The last pack's round begins, and the journal is synced, once the 18th pick is made.
+constexpr int kLastSyncedPick = 18;
 
 DraftSetup boosterSetup()
 {
