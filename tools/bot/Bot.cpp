@@ -104,6 +104,8 @@ void Bot::start() { session_->client().startConnection(name_, host_, port_); }
 
 DraftClient& Bot::client() { return session_->client(); }
 
+int Bot::cardsHeld() { return int(client().picked().pickOrderLines().size()); }
+
 bool Bot::rejoinSoon()
 {
     if (!rejoins_ || !session_->client().canRejoin())

@@ -48,6 +48,8 @@ public:
     void start();
     QString name() const { return name_; }
     int picks() const { return picks_; }
+    // The cards in its picked list: its own picks and those the table made for it while away.
+    int cardsHeld();
     // The bot's own program, for tests that cut its connection, bring it back or save its deck.
     Session& session() { return *session_; }
     DraftClient& client();

@@ -182,7 +182,7 @@ int runBots(const BotRun& run, QCoreApplication& app)
         });
         QObject::connect(bot, &Bot::finished, &app, [&, bot](bool fine, const QString& why) {
             QTextStream out(stdout);
-            out << bot->name() << ": " << why << " after " << bot->picks() << " picks\n";
+            out << bot->name() << ": " << why << " after " << bot->cardsHeld() << " picks\n";
             out.flush();
             if (!fine)
                 ++failures;

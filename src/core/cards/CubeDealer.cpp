@@ -29,3 +29,11 @@ std::optional<QStringList> CubeDealer::deal(int size)
     }
     return pack;
 }
+
+void CubeDealer::takeOut(const QStringList& pack)
+{
+    for (const QString& entry : pack) {
+        if (const qsizetype at = left_.indexOf(entry); at >= 0)
+            left_.removeAt(at);
+    }
+}

@@ -20,6 +20,9 @@ public:
     // A pack of `size` entries taken out of the cube; nothing, and the cube as it was, when
     // fewer are left or size is not a pack's.
     std::optional<QStringList> deal(int size);
+    // A pack this draft dealt before its host was restarted: its copies are not dealt again.
+    // An entry the cube does not hold (its file changed meanwhile) takes nothing out.
+    void takeOut(const QStringList& pack);
 
 private:
     QStringList left_;  // one entry per copy

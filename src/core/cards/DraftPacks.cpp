@@ -8,6 +8,12 @@ void DraftPacks::addCube(const QString& set, const CubeCards& cube)
     cubes_.try_emplace(set, cube, random_);
 }
 
+void DraftPacks::dealtBefore(const QString& set, const QStringList& pack)
+{
+    if (const auto found = cubes_.find(set); found != cubes_.end())
+        found->second.takeOut(pack);
+}
+
 std::optional<QStringList> DraftPacks::randomPack(const QString& set)
 {
     if (const auto found = cubes_.find(set); found != cubes_.end())

@@ -26,6 +26,9 @@ public:
     bool isCube(const QString& set) const { return cubes_.count(set) > 0; }
     void setCubePackSize(int cards) { cubePackSize_ = cards; }
     int cubePackSize() const { return cubePackSize_; }
+    // A pack of the set dealt before the draft was resumed: a cube's dealer deals its cards no
+    // more. Other sets' packs are drawn independently and learn nothing.
+    void dealtBefore(const QString& set, const QStringList& pack);
 
     std::optional<QStringList> randomPack(const QString& set) override;
     // A cube has no print sheets: its packs are dealt as ever and no fallback is told, so the

@@ -111,8 +111,11 @@ void ClientLink::onReceived(const QByteArray& bytes)
         statusFromServer_ = false;
         onPeerClosed();
     }
-    if (!result.messages.isEmpty())
-        emit messagesHandled();
+    if (result.messages.isEmpty())
+        return;
+    emit messagesHandled();
+    // Whatever the read's answers were leave now, in one write, not a turn of the loop later.
+    connection_->flush();
 }
 
 void ClientLink::onPeerClosed()

@@ -1,5 +1,6 @@
 #include "core/server/DraftJournal.h"
 
+#include "core/cards/SetData.h"
 #include "core/protocol/Wire.h"
 #include "core/server/PlayerTable.h"
 
@@ -119,8 +120,12 @@ bool take(const QByteArray& line, DraftJournal::Contents& c, int& picksInRound, 
             if (f.size() < 4 || !f.last().isEmpty())
                 return false;
             QStringList entries;
-            for (int i = 3; i < f.size() - 1; ++i)
+            for (int i = 3; i < f.size() - 1; ++i) {
+                // The pack goes to the players as it stands: an entry the wire cannot carry is damage.
                 entries.append(QString::fromLatin1(f.at(i)));
+                if (!SetData::isWireSafe(entries.last()))
+                    return false;
+            }
             d.pack = entries;
         } else if (f.size() != 3) {
             return false;
@@ -392,10 +397,18 @@ void DraftJournal::remove()
         QFile::remove(path_);
 }
 
+DraftJournal::Draw JournaledPacks::nextReplayed(const QString& set)
+{
+    DraftJournal::Draw d = queue_.takeFirst();
+    if (d.pack)
+        maker_.dealtBefore(set, *d.pack);
+    return d;
+}
+
 std::optional<QStringList> JournaledPacks::randomPack(const QString& set)
 {
     if (!queue_.isEmpty())
-        return queue_.takeFirst().pack;
+        return nextReplayed(set).pack;
     std::optional<QStringList> pack = maker_.randomPack(set);
     if (journal_)
         journal_->draw({false, false, pack});
@@ -405,7 +418,7 @@ std::optional<QStringList> JournaledPacks::randomPack(const QString& set)
 RealPack JournaledPacks::realPack(const QString& set)
 {
     if (!queue_.isEmpty()) {
-        DraftJournal::Draw d = queue_.takeFirst();
+        DraftJournal::Draw d = nextReplayed(set);
         return {std::move(d.pack), d.fellBack};
     }
     RealPack made = maker_.realPack(set);

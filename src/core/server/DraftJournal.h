@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cards/DraftPacks.h"
 #include "core/draft/DraftStart.h"
 #include "core/draft/PackSource.h"
 #include "core/draft/Seating.h"
@@ -104,10 +105,11 @@ private:
 };
 
 // The packs of a draft under its journal: every pack drawn is written down; a resumed draft is
-// first served the packs its journal holds, in order, and draws new ones only after them.
+// first served the packs its journal holds, in order, and draws new ones only after them, from
+// a cube that no longer holds the cards those packs dealt.
 class JournaledPacks : public PackSource {
 public:
-    explicit JournaledPacks(PackSource& maker) : maker_(maker) {}
+    explicit JournaledPacks(DraftPacks& maker) : maker_(maker) {}
 
     void setJournal(DraftJournal* journal) { journal_ = journal; }
     void replay(QList<DraftJournal::Draw> draws) { queue_ = std::move(draws); }
@@ -118,7 +120,10 @@ public:
     bool bringsSnow(const QString& set) const override { return maker_.bringsSnow(set); }
 
 private:
-    PackSource& maker_;
+    // The next draw the journal holds, its cards taken out of the set's cube.
+    DraftJournal::Draw nextReplayed(const QString& set);
+
+    DraftPacks& maker_;
     DraftJournal* journal_ = nullptr;
     QList<DraftJournal::Draw> queue_;
 };

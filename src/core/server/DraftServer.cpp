@@ -5,7 +5,6 @@
 #include "core/draft/DraftEngines.h"
 #include "core/protocol/Wire.h"
 #include "core/server/EngineEvents.h"
-#include "core/server/JournalTrial.h"
 #include "core/server/Listener.h"
 #include "core/server/SetCheck.h"
 #include "core/shell/Random.h"
@@ -19,14 +18,7 @@
 
 namespace {
 
-// What the server tells its players, in one place.
-const QString kYouAreUsingVersion = QStringLiteral("You are using version ");
-const QString kServerVersion = QStringLiteral("This server is version ") + Wire::kVersion;
-const QString kOldClientVersion = QStringLiteral("You are using version 1.3");
-const QString kOldVersion = QStringLiteral(" is using an old version.");
-const QString kJoined = QStringLiteral(" has joined");
-const QString kKickingDuplicate = QStringLiteral("Kicking duplicate ");
-const QString kNameTaken = QStringLiteral("Name taken");
+// What the server tells its players.
 const QString kIntentionallyDropped = QStringLiteral(" intentionally dropped.");
 const QString kKicked = QStringLiteral("Kicked ");
 
@@ -43,6 +35,7 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
       keepAlive_(table_, players_),
       rejoin_(table_, players_, seating_, draftSetup_),
       departures_(table_, players_, draftInfo_, rejoin_, seating_, [this](const QString& text) { Broadcast(text); }),
+      arrivals_(table_, players_, chat_, rejoin_, draftInfo_, [this](const QString& text) { Broadcast(text); }),
       settling_(players_, seating_), events_(std::make_unique<EngineEvents>(*this)),
       realPacks_(settings_.readFlag(Keys::kReality))
 {
@@ -52,22 +45,16 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     connect(&console_, &HostConsole::kicked, this,
             [this](const QString& name) { Broadcast(Wire::mesg(kKicked + name)); });
     connect(&rejoin_, &Rejoin::returned, this, &DraftServer::seatReturned);
+    connect(&arrivals_, &Arrivals::playerJoined, this, &DraftServer::playerJoined);
     connect(&departures_, &Departures::playerLeft, this, &DraftServer::playerLeft);
     connect(&departures_, &Departures::awayChanged, this, &DraftServer::awayChanged);
     connect(&departures_, &Departures::awaitedLeft, this, &DraftServer::checkSettled);
     connect(&settling_, &Settling::settledChanged, this, &DraftServer::draftSettledChanged);
-    // A returning player's new key: a resumed draft lets it back with that one.
-    connect(&rejoin_, &Rejoin::keyIssued, this, [this](int index, const QString& key) {
-        if (draftState_ == DraftPhase::Drafting && seating_.isSeated(index))
-            journalWrite([&](DraftJournal& j) { j.key(index, key); });
-    });
+    connect(&rejoin_, &Rejoin::keyIssued, &journal_, &JournalKeeper::key);
     // Once the finished draft's logs are on disk, its journal has nothing left to save.
-    connect(&logs_, &DraftLogWriter::written, this, [this] {
-        if (finishedJournal_) {
-            finishedJournal_->remove();
-            finishedJournal_.reset();
-        }
-    });
+    connect(&logs_, &DraftLogWriter::written, &journal_, &JournalKeeper::logsWritten);
+    connect(&journal_, &JournalKeeper::failed, this, &DraftServer::journalFailed);
+    connect(&journal_, &JournalKeeper::wentOn, this, &DraftServer::wentOn);
 
     // The poke runs from the start; before Listen it simply finds no connected slot.
     tmrPoke_.setInterval(kTickMs);
@@ -107,23 +94,14 @@ void DraftServer::slotFreed(int slot)
 void DraftServer::seatReturned(int index)
 {
     departures_.seatReturned(index);
-    // A resumed table goes on as soon as everybody is back.
-    if (waitingForReturns()) {
-        for (int seat = 0; seat < seating_.playerCount; ++seat) {
-            if (engine_->isAway(seat))
-                return;
-        }
-        goOn();
-    }
+    journal_.seatReturned();
 }
 
 void DraftServer::draftOver()
 {
     rejoin_.noteOver();
     emit draftEnded();
-    // Kept until the logs are on disk; a next draft keeps a journal of its own meanwhile.
-    finishedJournal_ = std::move(journal_);
-    journaledPacks_.setJournal(nullptr);
+    journal_.finish();
     if (engine_)
         logs_.write(engine_->record(), players_, seating_, DraftStart::draftPackSets(draftSetup_));
     settings_.save();
@@ -167,7 +145,7 @@ bool DraftServer::newDraft()
         draftInfo_.setCode(index, PlayerTable::kFreeRow);
     }
     setEngine(nullptr);
-    resumeTicks_ = -1;
+    journal_.clearWait();
     rejoin_.reset();
     seating_ = Seating{};
     draftSetup_ = DraftSetup{};
@@ -206,8 +184,7 @@ DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
     }
     startRefusal_.clear();
     // Read afresh at each start: the group may have learned from last night's logs meanwhile.
-    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
-    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
+    loadPickRatings();
 
     setDraftState(DraftPhase::Drafting);
     draftSetup_ = setup;
@@ -253,24 +230,8 @@ void DraftServer::StartUp2(const Seating& seating)
 void DraftServer::startEngine()
 {
     // The journal is kept beside the logs; a draft that cannot keep one still runs.
-    DraftJournal::Contents start;
-    start.setup = draftSetup_;
-    start.realPacks = realPacks_;
-    start.seating = seating_;
-    for (int i = 0; i < kSlots; ++i) {
-        start.names[i] = players_.playerName(i);
-        if (seating_.isSeated(i))
-            start.keys[i] = rejoin_.keyOf(i);
-    }
-    journal_ = std::make_unique<DraftJournal>();
-    journalFailureTold_ = false;
-    if (!journal_->create(logs_.logFolder(), start)) {
-        journalFailureTold_ = true;
-        emit journalFailed(journal_->error());
-        journal_.reset();
-    }
-    journaledPacks_.setJournal(journal_.get());
-    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
+    journal_.begin(logs_.logFolder(), draftSetup_, realPacks_, players_, rejoin_);
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journal_.packs()));
     if (!engine_)
         return;
     engine_->setPickRatings(pickRatings_);
@@ -287,42 +248,36 @@ QString DraftServer::resumeDraft(const QString& path)
     if (draftState_ != DraftPhase::NotStarted)
         return QStringLiteral("a draft is already under way");
     QString error;
-    const std::optional<DraftJournal::Contents> c = DraftJournal::read(path, &error);
+    // Every pick must fit the draft before anything of the table changes.
+    const std::optional<DraftJournal::Contents> c = journal_.readForResume(path, packMaker_, &error);
     if (!c)
         return error;
-    if (c->over)
-        return path + QStringLiteral(": the draft was over");
-    const QStringList problems = SetCheck::problems(c->setup, c->seating.playerCount, packMaker_, packs_);
-    if (!problems.isEmpty())
-        return problems.join(QLatin1Char('\n'));
-    // Every pick must fit the draft before anything of the table changes.
-    if (const QString misfit = JournalTrial::misfit(*c, path); !misfit.isEmpty())
-        return misfit;
 
-    journal_ = std::make_unique<DraftJournal>();
-    journalFailureTold_ = false;
-    if (!journal_->reopen(path, c->wholeBytes)) {
-        journalFailureTold_ = true;
-        emit journalFailed(journal_->error());
-        journal_.reset();
-    }
-    journaledPacks_.setJournal(journal_.get());
-
-    const QString ratingsFile = setsFolder().filePath(CardRatings::kFileName);
-    pickRatings_ = QFileInfo(ratingsFile).isFile() ? RatingLookup::load(ratingsFile) : PickChoice::Ratings();
+    journal_.reopen(path, *c);
+    loadPickRatings();
     draftSetup_ = c->setup;
     realPacks_ = c->realPacks;
     emit realPacksChanged(realPacks_);
-    seating_ = c->seating;
+    restoreSeats(*c);
+    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journal_.packs()));
+    engine_->setPickRatings(pickRatings_);
+    journal_.replay(*engine_, c->picks);
+    emit draftResumed(c->packNumber, c->pickNumber, c->cutShort);
+    return QString();
+}
+
+void DraftServer::restoreSeats(const DraftJournal::Contents& journal)
+{
+    seating_ = journal.seating;
     for (int index = 0; index < kSlots; ++index) {
         if (!seating_.isSeated(index))
             continue;
-        players_.admit(index, c->names[index]);
+        players_.admit(index, journal.names[index]);
         players_.setAway(index, true);
         players_.setLamp(index, false);
         table_.setReserved(index + 1, true);
-        draftInfo_.setName(index, c->names[index]);
-        rejoin_.restoreKey(index, c->keys[index]);
+        draftInfo_.setName(index, journal.names[index]);
+        rejoin_.restoreKey(index, journal.keys[index]);
     }
     setDraftState(DraftPhase::Drafting);
     emit setupLocked();
@@ -330,39 +285,6 @@ QString DraftServer::resumeDraft(const QString& path)
         emit playerSeated(seating_.slotOfSeat[seat] - 1, seat);
     for (int seat = 0; seat < seating_.playerCount; ++seat)
         emit awayChanged(seating_.slotOfSeat[seat] - 1, true);
-
-    journaledPacks_.replay(c->draws);
-    replaying_ = true;
-    setEngine(makeDraftEngine(draftSetup_, seating_, *events_, journaledPacks_));
-    engine_->setPickRatings(pickRatings_);
-    engine_->setHeld(true);
-    for (int seat = 0; seat < seating_.playerCount; ++seat)
-        engine_->setAway(seat, true);
-    engine_->start();
-    for (const DraftJournal::Pick& p : c->picks)
-        engine_->replayPick(p.seat, p.row);
-    replaying_ = false;
-    emit draftResumed(c->packNumber, c->pickNumber, c->cutShort);
-    return QString();
-}
-
-bool DraftServer::waitingForReturns() const { return engine_ && engine_->isHeld(); }
-
-void DraftServer::goOn()
-{
-    resumeTicks_ = -1;
-    if (!waitingForReturns())
-        return;
-    engine_->setHeld(false);
-    emit wentOn();
-}
-
-void DraftServer::setResumeWait(int ticks)
-{
-    if (ticks <= 0)
-        goOn();
-    else
-        resumeTicks_ = ticks;
 }
 
 // --- the dispatcher ----------------------------------------------------------------------
@@ -386,10 +308,10 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
 
     switch (m.command) {
     case Command::Vers:
-        onVers(slot, m.payload);
+        arrivals_.onVers(slot, m.payload);
         break;
     case Command::Name:
-        onName(slot, m.payload);
+        arrivals_.onName(slot, m.payload);
         break;
     case Command::Drop:
         Broadcast(Wire::mesg(players_.playerName(slot - 1) + kIntentionallyDropped));
@@ -435,81 +357,6 @@ void DraftServer::ProcessMessage(int slot, const QString& message)
     }
 }
 
-void DraftServer::onVers(int slot, const QString& payload)
-{
-    if (payload != Wire::kVersion) {
-        table_.Send(slot, Wire::mesg(kYouAreUsingVersion + payload));
-        table_.Send(slot, Wire::mesg(kServerVersion));
-        // No name has been given yet, so the slot number stands for the player.
-        Broadcast(Wire::mesg(QString::number(slot) + kOldVersion));
-    }
-    players_.setVersionSeen(slot - 1);
-}
-
-void DraftServer::onName(int slot, const QString& name)
-{
-    const int index = slot - 1;
-    const unsigned generation = table_.generation(slot);
-    // Only the sender hears of a refused name. A newcomer is turned away, as a full server
-    // turns one away; a player already named keeps the name it has.
-    if (const QString refusal = PlayerTable::nameRefusal(name); !refusal.isEmpty()) {
-        table_.Send(slot, Wire::stat(refusal));
-        if (!players_.admitted(index))
-            table_.closeQuietly(slot);
-        return;
-    }
-
-    // Clients of the older version send no VERS.
-    if (!players_.at(index).versionSeen) {
-        table_.Send(slot, Wire::mesg(kOldClientVersion));
-        table_.Send(slot, Wire::mesg(kServerVersion));
-    }
-    if (!table_.still(slot, generation))
-        return;
-
-    // Free rows hold a single space, so that name counts as taken too.
-    if (players_.shownNames().contains(name)) {
-        // Told why before the door closes, so that it reads as a name to change, not a fault.
-        table_.Send(slot, Wire::stat(kNameTaken));
-        table_.Send(slot, Wire::clos());
-        table_.DropPlayer(slot);
-        Broadcast(Wire::mesg(kKickingDuplicate + name));
-        return;
-    }
-
-    if (!players_.admitted(index))
-        chat_.reset(index);
-    players_.admit(index, name);
-    if (!announceJoin(slot, name))
-        return;
-    for (int i = 0; i < kSlots; ++i)
-        table_.Send(slot, Wire::nameOf(i, players_.playerName(i)));
-    // To this connection alone: what lets its player take the seat back if the link is lost.
-    table_.Send(slot, Wire::skey(rejoin_.issueKey(index)));
-}
-
-bool DraftServer::announceJoin(int slot, const QString& name)
-{
-    // Any of these broadcasts may find this very slot broken and drop it; a dropped player
-    // must not be announced after its departure.
-    const int index = slot - 1;
-    const unsigned generation = table_.generation(slot);
-    const auto stillAfter = [&](const QString& text) {
-        Broadcast(text);
-        return table_.still(slot, generation);
-    };
-    if (!stillAfter(Wire::mesg(name + kJoined)) || !stillAfter(Wire::nameOf(index, name)))
-        return false;
-    const QString address = table_.peerAddress(slot);
-    if (!stillAfter(Wire::addr(index, address)))
-        return false;
-    emit playerJoined(index, name, address);
-    draftInfo_.setName(index, name);
-    draftInfo_.setAddress(index, address);
-    rejoin_.noteAddress(index, address);
-    return true;
-}
-
 void DraftServer::onCode(int slot, const QString& code)
 {
     // A code is a number of a few digits; the seat keeps only its last one, and the same code
@@ -533,8 +380,7 @@ void DraftServer::pokeTick()
     table_.tick();
     chat_.tick();
     keepAlive_.tick();
-    if (resumeTicks_ > 0 && --resumeTicks_ == 0)
-        goOn();
+    journal_.tick();
     // The deadlines come after the silent are dropped: an away seat is drafted at once.
     if (engine_ && draftState_ == DraftPhase::Drafting) {
         engine_->tick();
@@ -563,9 +409,11 @@ void DraftServer::setRealPacks(bool on)
     emit realPacksChanged(on);
 }
 
-QDir DraftServer::setsFolder() const
+void DraftServer::loadPickRatings()
 {
-    return QDir(packMaker_.folder().isEmpty() ? QDir::currentPath() : packMaker_.folder());
+    const QDir folder(packMaker_.folder().isEmpty() ? QDir::currentPath() : packMaker_.folder());
+    const QString file = folder.filePath(CardRatings::kFileName);
+    pickRatings_ = QFileInfo(file).isFile() ? RatingLookup::load(file) : PickChoice::Ratings();
 }
 
 void DraftServer::reportFatal(const QString& text) { emit fatal(text); }
@@ -591,4 +439,5 @@ void DraftServer::setEngine(std::unique_ptr<DraftEngine> engine)
     engine_ = std::move(engine);
     rejoin_.setEngine(engine_.get());
     departures_.setEngine(engine_.get());
+    journal_.setEngine(engine_.get());
 }

@@ -8,11 +8,12 @@
 #include "core/draft/PickChoice.h"
 #include "core/draft/Seating.h"
 #include "core/protocol/Limits.h"
+#include "core/server/Arrivals.h"
 #include "core/server/ChatRelay.h"
 #include "core/server/Departures.h"
-#include "core/server/DraftJournal.h"
 #include "core/server/DraftLogWriter.h"
 #include "core/server/HostConsole.h"
+#include "core/server/JournalKeeper.h"
 #include "core/server/KeepAlive.h"
 #include "core/server/PlayerTable.h"
 #include "core/server/Rejoin.h"
@@ -21,7 +22,6 @@
 #include "core/server/SlotTable.h"
 #include "core/server/TimerWatch.h"
 
-#include <QDir>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,13 +36,15 @@ class Listener;
 class Random;
 class Settings;
 
-// The host's lobby: the dispatcher ProcessMessage with the handshake and code relay, the
-// one-second keep-alive poke, and the start of the draft with its seating. It wires the rooms
-// around it: the sockets (SlotTable), the players (PlayerTable), the host's controls
-// (HostConsole), the chat (ChatRelay), the pick timer's clients (TimerWatch), departures and
-// away seats (Departures), players coming back (Rejoin), the end's settling (Settling) and
-// the draft logs (DraftLogWriter). Draft commands go to the DraftEngine once one is set; what the
-// engine tells becomes wire text here, and a typed signal for whoever shows the draft.
+// The host's lobby: the dispatcher ProcessMessage with the code relay, the one-second
+// keep-alive poke, the start of the draft with its seating, and a resumed draft's table. It
+// wires the rooms around it: the sockets (SlotTable), the players (PlayerTable), the host's
+// controls (HostConsole), the chat (ChatRelay), newcomers' version and name (Arrivals), the pick
+// timer's clients (TimerWatch), departures and away seats (Departures), players coming back
+// (Rejoin), the end's settling (Settling), the draft logs (DraftLogWriter) and the draft's
+// journal with a resumed table's wait (JournalKeeper). Draft commands go to the DraftEngine once
+// one is set; what the engine tells becomes wire text here, and a typed signal for whoever shows
+// the draft.
 //
 // Socket numbers follow the server's table: 0 the listener, 1..8 the slots, 9 the overflow.
 // Slot indexes (0..7) address the per-player rows.
@@ -124,13 +126,13 @@ public:
     // for their players until goOn. Empty when resumed, else why not (nothing changed then).
     QString resumeDraft(const QString& path);
     // The away seats of a resumed draft draft on by themselves from now on.
-    void goOn();
+    void goOn() { journal_.goOn(); }
     // A resumed table waits this many ticks for its players, then goes on; 0 goes on at once.
     // It goes on early once every seat is back.
-    void setResumeWait(int ticks);
-    bool waitingForReturns() const;
+    void setResumeWait(int ticks) { journal_.setWait(ticks); }
+    bool waitingForReturns() const { return journal_.waiting(); }
     // The running draft's journal: its path, empty when none is kept.
-    QString journalPath() const { return journal_ ? journal_->path() : QString(); }
+    QString journalPath() const { return journal_.path(); }
     // --- after the draft ---
     // Over, and every seated player has sent its code or left: nothing is awaited. A seat
     // away at the end is still awaited: its player may come back for its cards.
@@ -222,21 +224,17 @@ private:
     // After OVER went out: the end is told and the logs are written.
     void draftOver();
 
-    void onVers(int slot, const QString& payload);
-    void onName(int slot, const QString& name);
-    // The broadcasts of a newcomer's accepted name; false when the slot was lost meanwhile.
-    bool announceJoin(int slot, const QString& name);
     void onCode(int slot, const QString& code);
 
     void startEngine();
-    QDir setsFolder() const;
+    // The seats and players of a resumed draft, every one away.
+    void restoreSeats(const DraftJournal::Contents& journal);
+    // The ratings file of the sets folder, read afresh.
+    void loadPickRatings();
     void checkSettled();
     void seatReturned(int index);
     // After the end: the listener and the returns close, as nobody is awaited any more.
     void closeReturns();
-    // Writes into the journal, if one is kept, and tells of its first failure.
-    template <class F>
-    void journalWrite(F&& write);
 
     Settings& settings_;
     DraftInfo& draftInfo_;
@@ -255,19 +253,12 @@ private:
     std::array<std::optional<QString>, kSlots> lastCodes_{};
     Seating seating_;
     DraftSetup draftSetup_;
-    // The options of Start Draft, stored once the first packs are out.
     Rejoin rejoin_;
     Departures departures_;
+    Arrivals arrivals_;
     Settling settling_;
     std::unique_ptr<EngineEvents> events_;
-    JournaledPacks journaledPacks_{packs_};
-    std::unique_ptr<DraftJournal> journal_;
-    // The last finished draft's journal, removed once its logs are written.
-    std::unique_ptr<DraftJournal> finishedJournal_;
-    bool journalFailureTold_ = false;
-    // Picks made again from the journal are not written down again.
-    bool replaying_ = false;
-    int resumeTicks_ = -1;
+    JournalKeeper journal_{packs_, seating_};
     std::unique_ptr<DraftEngine> engine_;
 
     DraftPhase draftState_ = DraftPhase::NotStarted;
@@ -278,15 +269,3 @@ private:
 
     QTimer tmrPoke_;
 };
-
-template <class F>
-inline void DraftServer::journalWrite(F&& write)
-{
-    if (!journal_)
-        return;
-    write(*journal_);
-    if (!journalFailureTold_ && !journal_->error().isEmpty()) {
-        journalFailureTold_ = true;
-        emit journalFailed(journal_->error());
-    }
-}

@@ -12,9 +12,7 @@ void DraftServer::EngineEvents::draftStateChanged(DraftPhase phase) { s_.setDraf
 
 void DraftServer::EngineEvents::roundStarted(int packNumber, int openerNumber)
 {
-    // A round the journal already holds is not written again.
-    if (!s_.replaying_ || !s_.journaledPacks_.replaying())
-        s_.journalWrite([&](DraftJournal& j) { j.round(packNumber, openerNumber); });
+    s_.journal_.round(packNumber, openerNumber);
     EngineWire::roundStarted(packNumber, openerNumber);
     s_.rejoin_.noteRound(roundMessage(packNumber, openerNumber));
     emit s_.roundStarted(packNumber, openerNumber);
@@ -34,24 +32,23 @@ void DraftServer::EngineEvents::packDealt(int seat, const QStringList& pack)
 
 void DraftServer::EngineEvents::seatPassed(int seat)
 {
-    if (!s_.replaying_ && s_.engine_) {
+    if (s_.engine_) {
         const QList<DraftRecord::Pick> picks = s_.engine_->record().picks(seat);
         if (!picks.isEmpty())
-            s_.journalWrite([&](DraftJournal& j) { j.pick(seat, picks.last().taken); });
+            s_.journal_.pick(seat, picks.last().taken);
     }
     EngineWire::seatPassed(seat);
 }
 
 void DraftServer::EngineEvents::cardTaken(int seat, int index, bool automatic)
 {
-    if (!s_.replaying_)
-        s_.journalWrite([&](DraftJournal& j) { j.pick(seat, index); });
+    s_.journal_.pick(seat, index);
     EngineWire::cardTaken(seat, index, automatic);
 }
 
 void DraftServer::EngineEvents::draftOver()
 {
-    s_.journalWrite([](DraftJournal& j) { j.over(); });
+    s_.journal_.over();
     EngineWire::draftOver();
     s_.draftOver();
 }

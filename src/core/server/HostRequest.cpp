@@ -54,8 +54,9 @@ Typed stored(const Settings& settings)
 
 void store(Settings& settings, const Typed& typed)
 {
-    settings.write(Keys::kServerPort, typed.portText);
-    settings.writeFlag(Keys::kRunClient, typed.runClient);
+    // One trip to the disk for the server's two keys.
+    settings.write(Keys::kServerPort.section, {{Keys::kServerPort.key, typed.portText},
+                                               {Keys::kRunClient.key, typed.runClient ? QStringLiteral("1") : QStringLiteral("0")}});
     if (typed.runClient)
         settings.write(Keys::kClientName, typed.name);
 }

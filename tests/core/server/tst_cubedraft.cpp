@@ -5,6 +5,7 @@
 #include "core/cards/DraftPacks.h"
 #include "core/cards/PackMaker.h"
 #include "core/draft/DraftEngine.h"
+#include "core/protocol/Wire.h"
 #include "core/server/DraftServer.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -68,6 +70,17 @@ struct Table : ServerTable {
     }
 };
 
+// Takes the first card of the last pack the player was handed and passes the rest on.
+void passOnTheFirstCard(FakeConnection* player)
+{
+    const QString bytes = player->take();
+    const qsizetype at = bytes.lastIndexOf(QLatin1String("BOOS"));
+    QVERIFY2(at >= 0, qPrintable(bytes));
+    QStringList rest = Wire::packEntries(bytes.mid(at + 4, bytes.indexOf(QLatin1Char('~'), at) - at - 4));
+    rest.removeFirst();
+    player->deliver(Wire::bpck(Wire::packText(rest)));
+}
+
 } // namespace
 
 class TestCubeDraft : public QObject {
@@ -80,6 +93,9 @@ private slots:
     void tooSmallACubeIsRefusedWithTheNumbers();
     void dealerRunsDryWithoutDealingTwice();
     void aCardHeldTwiceIsDealtTwice();
+    void resumedDraftDealsNoCardAgain_data();
+    void resumedDraftDealsNoCardAgain();
+    void aCopyDealtBeforeIsNotDealtAgain();
     void awaySeatsFollowTheRatingsFile();
 };
 
@@ -210,6 +226,87 @@ void TestCubeDraft::aCardHeldTwiceIsDealtTwice()
     // Two copies share a pack only when nothing else is left: here each pack has one.
     QCOMPARE(first.count(QStringLiteral("LPlains")) + second.count(QStringLiteral("LPlains")), 2);
     QVERIFY(first.count(QStringLiteral("LPlains")) <= 1 && second.count(QStringLiteral("LPlains")) <= 1);
+}
+
+void TestCubeDraft::resumedDraftDealsNoCardAgain_data()
+{
+    // How many of the cube's cards its file still holds at the resume; new ones take the place
+    // of the rest, as when the host edits the cube between the kill and the resume.
+    QTest::addColumn<int>("kept");
+    QTest::newRow("the same cube") << 90;
+    QTest::newRow("half its cards new") << 45;
+    QTest::newRow("a cube of other cards") << 0;
+}
+
+// A host killed in the second pack of a cube draft, resumed: the packs it dealt stand as the
+// journal holds them, and the last pack is dealt from what is left of the cube. A card dealt
+// before that the file no longer holds takes nothing out of it.
+void TestCubeDraft::resumedDraftDealsNoCardAgain()
+{
+    QFETCH(int, kept);
+    // Exactly the 2 × 3 × 15 cards the draft needs: the last pack takes all that is left.
+    SetFolder sets;
+    sets.addCube(kCubeStem, 90);
+    QTemporaryDir logs;
+    auto first = std::make_unique<ServerTable>();
+    first->server.logs().setLogFolder(logs.path());
+    first->seatRows({0, 1});
+    QCOMPARE(first->server.startDraft(setupOf(DraftType::Booster, {kCube, kCube, kCube})),
+             DraftServer::StartResult::Started);
+    first->players.at(0)->closeFromPeer();  // its seat drafts on its own
+    for (int pick = 0; pick < 17; ++pick)
+        passOnTheFirstCard(first->players.at(1));
+    const QString journal = first->server.journalPath();
+    first.reset();  // the host is gone at pack 2, pick 3
+
+    const QList<SetFixtures::Card> cube =
+        SetFixtures::cubeCards(kCubeStem + QLatin1Char(' '), kept) + SetFixtures::cubeCards(QStringLiteral("Other "), 90 - kept);
+    QVERIFY(SetFixtures::write(sets.path(), kCubeStem + QStringLiteral(".nd"), SetFixtures::cubeFile(cube)));
+    ServerTable t;
+    t.server.logs().setLogFolder(logs.path());
+    QCOMPARE(t.server.resumeDraft(journal), QString());
+    t.server.goOn();
+    QCOMPARE(t.server.draftState(), DraftPhase::Over);
+
+    QStringList taken;
+    QStringList lastPack;
+    for (int seat = 0; seat < 2; ++seat) {
+        for (const DraftRecord::Pick& pick : t.server.engine()->record().picks(seat)) {
+            taken.append(pick.entry());
+            if (pick.packNumber == 3)
+                lastPack.append(pick.entry().mid(1));
+        }
+    }
+    QCOMPARE(taken.size(), 90);
+    QCOMPARE(QSet<QString>(taken.cbegin(), taken.cend()).size(), 90);
+    QSet<QString> inCube;
+    for (const SetFixtures::Card& card : cube)
+        inCube.insert(card.name);
+    for (const QString& card : lastPack)
+        QVERIFY2(inCube.contains(card), qPrintable(card));
+}
+
+// Only the copies dealt before go: a card the cube holds twice, dealt once, is dealt once more.
+void TestCubeDraft::aCopyDealtBeforeIsNotDealtAgain()
+{
+    SetFolder sets;
+    QList<SetFixtures::Card> cards = SetFixtures::cubeCards(QStringLiteral("C"), 13);
+    cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
+    cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
+    QVERIFY(SetFixtures::write(sets.path(), QStringLiteral("Twice.nd"), SetFixtures::cubeFile(cards)));
+    ScriptedRandom random;
+    PackMaker maker(random, sets.path());
+    DraftPacks packs(maker, random);
+    packs.addCube(QStringLiteral("Twice"), *SetData::loadCube(QStringLiteral("Twice"), sets.path()));
+    packs.setCubePackSize(13);
+    packs.dealtBefore(QStringLiteral("Twice"),
+                      {QStringLiteral("WC001"), QStringLiteral("LPlains"), QStringLiteral("WNot in the cube")});
+    const std::optional<QStringList> rest = packs.randomPack(QStringLiteral("Twice"));
+    QVERIFY(rest);
+    QCOMPARE(rest->size(), 13);
+    QVERIFY(!rest->contains(QStringLiteral("WC001")));
+    QCOMPARE(rest->count(QStringLiteral("LPlains")), 1);
+    QCOMPARE(packs.randomPack(QStringLiteral("Twice")), std::nullopt);
 }
 
 // A seat whose player is gone takes the card the table's logs rate best, not the rare; a

@@ -209,6 +209,7 @@ void TestDraftJournal::damagedJournals_data()
     QTest::newRow("last line cut") << 2 << QByteArray() << QString() << true << 2;
     QTest::newRow("last end of line lost") << 1 << QByteArray() << QString() << true << 2;
     QTest::newRow("a line of noise") << 0 << QByteArray("PICK|x|1\nPICK|0|0\n") << QString() << true << 3;
+    QTest::newRow("a pack the wire cannot carry") << 0 << QByteArray("PACK|N|0|GMirage~C01|\n") << QString() << true << 3;
     // Seat 0 picks in the second pick round, then again before the others have passed.
     QTest::newRow("a pick that does not fit") << 0 << QByteArray("PICK|0|0\nPICK|0|0\n")
                                               << QStringLiteral(": pick 5 does not fit the draft") << false << 5;
