@@ -375,6 +375,8 @@ private slots:
             << QStringList{QStringLiteral("--fix-seats"), QStringLiteral("--real")} << false << true;
         QTest::newRow("rochester") << QStringList{QStringLiteral("--rochester"), QStringLiteral("--untimed")} << true
                                    << false;
+        // With no unfinished journal to take, the table is a new one.
+        QTest::newRow("booster, resume if any, no journal") << QStringList{QStringLiteral("--resume-if-any")} << false << false;
     }
     void eightSeatDraftToTheLastCode()
     {
@@ -610,16 +612,21 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("killAfter");  // Bot1's picks before the host is killed
         QTest::addColumn<bool>("cutLastLine");
+        QTest::addColumn<QString>("resumeOption");
+        const QString resume = QStringLiteral("--resume");
         QRandomGenerator seeded(2026);
         const QStringList rochester{QStringLiteral("--rochester"), QStringLiteral("--untimed")};
         for (int i = 0; i < 2; ++i) {
             const int booster = 1 + int(seeded.bounded(40));
             const int rochesterAt = 1 + int(seeded.bounded(40));
-            QTest::addRow("booster, killed after pick %d", booster) << QStringList{} << 20 << booster << false;
-            QTest::addRow("rochester, killed after pick %d", rochesterAt) << rochester << 5 << rochesterAt << false;
+            QTest::addRow("booster, killed after pick %d", booster) << QStringList{} << 20 << booster << false << resume;
+            QTest::addRow("rochester, killed after pick %d", rochesterAt) << rochester << 5 << rochesterAt << false << resume;
         }
-        QTest::newRow("booster, last line cut") << QStringList{} << 20 << 1 + int(seeded.bounded(40)) << true;
-        QTest::newRow("rochester, last line cut") << rochester << 5 << 1 + int(seeded.bounded(40)) << true;
+        QTest::newRow("booster, last line cut") << QStringList{} << 20 << 1 + int(seeded.bounded(40)) << true << resume;
+        QTest::newRow("rochester, last line cut") << rochester << 5 << 1 + int(seeded.bounded(40)) << true << resume;
+        // As a service is started again after a crash: the journal is found without being named.
+        QTest::newRow("booster, resumed if any") << QStringList{} << 20 << 1 + int(seeded.bounded(40)) << false
+                                                 << QStringLiteral("--resume-if-any");
     }
     void killedHostResumesTheDraft()
     {
@@ -627,6 +634,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(int, killAfter);
         QFETCH(bool, cutLastLine);
+        QFETCH(QString, resumeOption);
         const bool rochester = draftOptions.contains(QStringLiteral("--rochester"));
         Table t;
         QVERIFY2(t.start(draftOptions, delayMs, {QStringLiteral("--rejoin-for"), QStringLiteral("60")}), qPrintable(t.hostText()));
@@ -643,7 +651,7 @@ private slots:
 
         QProcess resumed;
         QStringList resumedOutput;
-        QVERIFY2(startHost(resumed, t.work, {QStringLiteral("--resume")}, resumedOutput, t.port) == t.port,
+        QVERIFY2(startHost(resumed, t.work, {resumeOption}, resumedOutput, t.port) == t.port,
                  qPrintable(resumedOutput.join(QLatin1Char('\n')) + QString::fromLatin1(resumed.readAllStandardError())));
         QCOMPARE(resumedOutput.contains(QStringLiteral("the journal's last line was incomplete and is left out")),
                  cutLastLine);
@@ -697,6 +705,29 @@ private slots:
         QCOMPARE(picked, dealt);
     }
 
+    // A service started again finds a journal it cannot take (its set is gone): it says why,
+    // leaves the journal for a look, and opens a new table.
+    void resumeIfAnyPassesOverAJournalItCannotTake()
+    {
+        QTemporaryDir work;
+        QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("logs"))));
+        const QString journal = work.filePath(QStringLiteral("logs/draft 2026-12-19 000000.journal"));
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("QUILLMOOR JOURNAL 1\nOPTS|B|3|0|0|0|0|15|0|60\nSETS|Nowhere|Nowhere|Nowhere|||\n"
+                   "SEAT|0|1|Ann\nSEAT|1|2|Bob\n");
+        file.close();
+        QProcess host;
+        QStringList output;
+        QVERIFY2(startHost(host, work, {QStringLiteral("--resume-if-any")}, output) != 0, qPrintable(output.join(QLatin1Char('\n'))));
+        const QStringList refused = output.filter(QStringLiteral("not resumed: ") + journal + QStringLiteral(": Pack 1: Nowhere"));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(output.filter(QStringLiteral("resumed at pack")).isEmpty());
+        QVERIFY(QFile::exists(journal));
+        host.kill();
+        QVERIFY(ended(host));
+    }
+
     // Arguments the host cannot run with: a message naming the fault and a non-zero status.
     void refusesBadArguments_data()
     {
@@ -721,6 +752,8 @@ private slots:
                                           << "--listen: \"localhost\" is not an IPv4 address";
         QTest::newRow("wait without resume") << QStringList{"--port", "5999", "--packs", packs, "--wait", "5"}
                                              << "--wait is for a resumed draft (--resume)";
+        QTest::newRow("both resumes") << QStringList{"--port", "5999", "--resume", "--resume-if-any"}
+                                      << "--resume and --resume-if-any are one or the other";
         QTest::newRow("resume a missing journal") << QStringList{"--port", "5999", "--resume", "nowhere.journal"}
                                                   << "--resume nowhere.journal: no such file";
         QTest::newRow("pack size out of range") << QStringList{"--port", "5999", "--packs", packs, "--pack-size", "8"}

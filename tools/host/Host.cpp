@@ -147,6 +147,8 @@ bool Host::start()
     HostRequest::store(session_->settings(), HostRequest::Typed{options_.portText, false, QString()});
     if (options_.resume && !resume())
         return false;
+    if (options_.resumeIfAny)
+        resumeIfAny();
     say(QStringLiteral("listening on port %1").arg(server.slotTable().port()));
 
     stdin_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
@@ -177,6 +179,26 @@ bool Host::resume()
     // The wait runs on the server's one-second tick.
     server.setResumeWait(options_.waitSeconds);
     return true;
+}
+
+void Host::resumeIfAny()
+{
+    const QString path = DraftJournal::newestUnfinished(options_.logsDir);
+    if (path.isEmpty())
+        return;
+    DraftServer& server = session_->server();
+    started_ = true;
+    wall_.start();
+    cpuAtStartUs_ = usage().cpuUs;
+    // A journal that cannot be taken is left where it is for a look; the table starts afresh.
+    const QString refusal = server.resumeDraft(path);
+    if (refusal.isEmpty()) {
+        server.setResumeWait(options_.waitSeconds);
+        return;
+    }
+    started_ = false;
+    for (const QString& line : refusal.split(QLatin1Char('\n')))
+        say(QStringLiteral("not resumed: %1: %2").arg(Printable::escaped(path), Printable::escaped(line)));
 }
 
 void Host::readStdin()

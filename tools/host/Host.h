@@ -44,6 +44,9 @@ private:
     void startDraft();
     // Goes on with the interrupted draft the options name; false once the reason is told.
     bool resume();
+    // Goes on with the newest unfinished draft when there is one it can take; else the table
+    // stays a new one, with a line that says why a journal found was not taken.
+    void resumeIfAny();
     void kick(const QString& slotText);
     void finishIfDone();
     // The draft is done and another is wanted: the same table goes back to the lobby.

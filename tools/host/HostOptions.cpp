@@ -82,6 +82,10 @@ QList<QCommandLineOption> optionTable()
         {QStringLiteral("resume"),
          QStringLiteral("Go on with the interrupted draft of the journal given as the argument (without one: the newest "
                         "unfinished journal in the --logs folder); the options of the draft come from the journal.")},
+        {QStringLiteral("resume-if-any"),
+         QStringLiteral("Go on with the newest unfinished journal in the --logs folder when there is one that can "
+                        "be resumed, else host a new draft as without it (for a service that is started again "
+                        "after a crash).")},
         {QStringLiteral("wait"),
          QStringLiteral("With --resume: seconds the seats wait for their players before they draft on their own "
                         "(default 60; 0: at once). Every player back ends the wait early."),
@@ -272,6 +276,9 @@ QString readLogsAndStats(const QCommandLineParser& parser, HostOptions& o)
 QString readResume(const QCommandLineParser& parser, HostOptions& o)
 {
     o.resume = isSet(parser, "resume");
+    o.resumeIfAny = isSet(parser, "resume-if-any");
+    if (o.resume && o.resumeIfAny)
+        return QStringLiteral("--resume and --resume-if-any are one or the other");
     const QStringList positional = parser.positionalArguments();
     if (!o.resume && !positional.isEmpty())
         return QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
@@ -286,7 +293,7 @@ QString readResume(const QCommandLineParser& parser, HostOptions& o)
     if (isSet(parser, "wait")) {
         bool ok = false;
         o.waitSeconds = value(parser, "wait").toInt(&ok);
-        if (!o.resume)
+        if (!o.resume && !o.resumeIfAny)
             return QStringLiteral("--wait is for a resumed draft (--resume)");
         if (!ok || o.waitSeconds < 0 || o.waitSeconds > 3600)
             return QStringLiteral("--wait takes 0 to 3600 seconds, got %1").arg(value(parser, "wait"));

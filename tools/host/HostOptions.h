@@ -26,6 +26,7 @@ struct HostOptions {
     QList<QHostAddress> listenOn;
     bool stats = false;     // time, CPU and memory on the error output, for benchmarks
     bool resume = false;    // go on with an interrupted draft instead of a new one
+    bool resumeIfAny = false;  // the newest unfinished journal when there is one, else a new table
     QString journal;        // its journal; empty: the newest unfinished one in logsDir
     int waitSeconds = 60;   // how long a resumed table waits for its players
 
