@@ -144,7 +144,7 @@ void Bot::pick()
     PackOnDisplay& pack = client.pack();
     if (!pack.pickOpen() || pack.rowCount() == 0)
         return;
-    pack.setSelectedRow(PickChoice::chooseByGroups(pack.entries(), client.picked().pickedGroups(), ratings_));
+    pack.setSelectedRow(PickChoice::chooseByCounts(pack.entries(), client.picked().groupCounts(), ratings_));
     client.MakePick(false);
     ++picks_;
 }

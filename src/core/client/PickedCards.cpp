@@ -38,6 +38,14 @@ QStringList PickedCards::pickedGroups() const
     return all;
 }
 
+std::array<int, ColourGroups::kCount> PickedCards::groupCounts() const
+{
+    std::array<int, ColourGroups::kCount> counts{};
+    for (int g = 0; g < ColourGroups::kCount; ++g)
+        counts[g] = int(groups_[g].size());
+    return counts;
+}
+
 bool PickedCards::hasPicks(int group) const { return ColourGroups::isGroup(group) && !groups_[group].isEmpty(); }
 
 bool PickedCards::isShown(int group) const { return ColourGroups::isGroup(group) && shown_[group]; }

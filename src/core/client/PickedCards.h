@@ -39,6 +39,8 @@ public:
     // "" for none.
     QString pickedGroup(int group) const;
     QStringList pickedGroups() const;
+    // How many cards each group holds, without building the member lists.
+    std::array<int, ColourGroups::kCount> groupCounts() const;
     bool hasPicks(int group) const;
     bool isShown(int group) const;
 

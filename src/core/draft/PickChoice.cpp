@@ -21,8 +21,29 @@ double worth(const QString& entry, int row, const Ratings& ratings)
     return row == 0 ? kRareBonus : 0;
 }
 
-int chooseWithCounts(const QStringList& pack, const std::array<int, ColourGroups::kCount>& held,
-                     const Ratings& ratings)
+} // namespace
+
+int colourGroup(QChar letter) { return ColourGroups::of(letter); }
+
+int choose(const QStringList& pack, const QStringList& picked, const Ratings& ratings)
+{
+    GroupCounts held{};
+    for (const QString& entry : picked) {
+        // A letter outside the table is filed with the black cards, as the picked list does.
+        ++held[ColourGroups::filedUnder(entry)];
+    }
+    return chooseByCounts(pack, held, ratings);
+}
+
+int chooseByGroups(const QStringList& pack, const QStringList& pickedGroups, const Ratings& ratings)
+{
+    GroupCounts held{};
+    for (int g = 0; g < ColourGroups::kCount && g < pickedGroups.size(); ++g)
+        held[g] = int(pickedGroups.at(g).count(QLatin1Char('|')));
+    return chooseByCounts(pack, held, ratings);
+}
+
+int chooseByCounts(const QStringList& pack, const GroupCounts& held, const Ratings& ratings)
 {
     int best = 0;
     double bestScore = -1;
@@ -38,28 +59,6 @@ int chooseWithCounts(const QStringList& pack, const std::array<int, ColourGroups
         }
     }
     return best;
-}
-
-} // namespace
-
-int colourGroup(QChar letter) { return ColourGroups::of(letter); }
-
-int choose(const QStringList& pack, const QStringList& picked, const Ratings& ratings)
-{
-    std::array<int, ColourGroups::kCount> held{};
-    for (const QString& entry : picked) {
-        // A letter outside the table is filed with the black cards, as the picked list does.
-        ++held[ColourGroups::filedUnder(entry)];
-    }
-    return chooseWithCounts(pack, held, ratings);
-}
-
-int chooseByGroups(const QStringList& pack, const QStringList& pickedGroups, const Ratings& ratings)
-{
-    std::array<int, ColourGroups::kCount> held{};
-    for (int g = 0; g < ColourGroups::kCount && g < pickedGroups.size(); ++g)
-        held[g] = int(pickedGroups.at(g).count(QLatin1Char('|')));
-    return chooseWithCounts(pack, held, ratings);
 }
 
 } // namespace PickChoice

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/protocol/ColourGroups.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -38,5 +41,10 @@ int choose(const QStringList& pack, const QStringList& picked, const Ratings& ra
 // The same, given the names picked per colour group as the picked list holds them (each name
 // followed by "|").
 int chooseByGroups(const QStringList& pack, const QStringList& pickedGroups, const Ratings& ratings = {});
+
+// The cards held in each colour group 0..7.
+using GroupCounts = std::array<int, ColourGroups::kCount>;
+// The same, given how many cards are held per colour group: no text is built for it.
+int chooseByCounts(const QStringList& pack, const GroupCounts& held, const Ratings& ratings = {});
 
 } // namespace PickChoice

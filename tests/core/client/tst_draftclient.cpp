@@ -320,6 +320,7 @@ private slots:
         QCOMPARE(s.table().mySeat(), 1);
         QCOMPARE(s.client().pickedGroups(),
                  (QStringList{"Black Knight|", "Tidings|", "Giant Growth|", "", "", "", "", ""}));
+        QCOMPARE(s.client().picked().groupCounts(), (std::array<int, 8>{1, 1, 1, 0, 0, 0, 0, 0}));
         QCOMPARE(s.client().picked().pickOrderLines(), (QStringList{"Tidings", "Giant Growth", "Black Knight"}));
         QCOMPARE(s.client().picked().sortedLines(),
                  (QStringList{"---BLACK---", "Black Knight", " ", "---BLUE---", "Tidings", " ", "---GREEN---",

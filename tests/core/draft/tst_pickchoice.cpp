@@ -39,6 +39,10 @@ private slots:
             groups[g < 0 ? 0 : g] += entry.mid(1) + QLatin1Char('|');
         }
         QCOMPARE(PickChoice::chooseByGroups(pack, groups), row);
+        PickChoice::GroupCounts held{};
+        for (int g = 0; g < 8; ++g)
+            held[g] = int(groups.at(g).count(QLatin1Char('|')));
+        QCOMPARE(PickChoice::chooseByCounts(pack, held), row);
     }
 
     // Ratings as "name seen share", the name without its colour letter.
@@ -82,6 +86,10 @@ private slots:
         for (const QString& entry : picked)
             groups[PickChoice::colourGroup(entry.at(0))] += entry.mid(1) + QLatin1Char('|');
         QCOMPARE(PickChoice::chooseByGroups(pack, groups, ratings), row);
+        PickChoice::GroupCounts held{};
+        for (int g = 0; g < 8; ++g)
+            held[g] = int(groups.at(g).count(QLatin1Char('|')));
+        QCOMPARE(PickChoice::chooseByCounts(pack, held, ratings), row);
     }
 };
 
