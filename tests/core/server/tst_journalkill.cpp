@@ -1,4 +1,4 @@
-#include "ServerTable.h"
+#include "MirageTable.h"
 #include "SetFolder.h"
 
 #include "core/protocol/Wire.h"
@@ -19,21 +19,10 @@
 
 namespace {
 
-const QString kMirage = QStringLiteral("Mirage");
 // Three players, three packs of three cards.
 constexpr int kPicks = 27;
 // The last pack's round begins, and the journal is synced, once the 18th pick is made.
 constexpr int kLastSyncedPick = 18;
-
-DraftSetup boosterSetup()
-{
-    DraftSetup s;
-    s.type = DraftType::Booster;
-    s.timed = false;
-    s.packSets = QStringList{kMirage, kMirage, kMirage, QString(), QString(), QString()};
-    s.packCount = 3;
-    return s;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -62,15 +51,6 @@ void holdTheSync()
     say("held");
     for (;;)
         ::pause();
-}
-
-// The last pack a connection was handed, without its "BOOS" and "~"; empty for none.
-QString lastPack(const QString& bytes)
-{
-    const qsizetype at = bytes.lastIndexOf(QLatin1String("BOOS"));
-    if (at < 0)
-        return QString();
-    return bytes.mid(at + 4, bytes.indexOf(QLatin1Char('~'), at) - at - 4);
 }
 
 // The next player holding a pack takes its first card and passes the rest, as the client does.
@@ -102,7 +82,7 @@ int draftUntilKilled(const QString& logs, int from)
     for (const char* name : {"Ann", "Bob", "Cid"})
         t.join(QString::fromLatin1(name));
     t.random.script({0.0});
-    t.server.startDraft(boosterSetup());
+    t.server.startDraft(mirageDraft());
     const QByteArray journal = QFile::encodeName(t.server.journalPath());
     QStringList heard(t.players.size());
     for (std::string line;;) {
