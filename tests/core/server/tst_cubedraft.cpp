@@ -81,6 +81,25 @@ void passOnTheFirstCard(FakeConnection* player)
     player->deliver(Wire::bpck(Wire::packText(rest)));
 }
 
+// "Twice": `others` cards and two copies of Plains, in use as a cube.
+struct TwiceCube {
+    SetFolder sets;
+    ScriptedRandom random;
+    PackMaker maker{random, sets.path()};
+    DraftPacks packs{maker, random};
+    bool written = false;
+
+    explicit TwiceCube(int others)
+    {
+        QList<SetFixtures::Card> cards = SetFixtures::cubeCards(QStringLiteral("C"), others);
+        cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
+        cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
+        written = SetFixtures::write(sets.path(), QStringLiteral("Twice.nd"), SetFixtures::cubeFile(cards));
+        if (written)
+            packs.addCube(QStringLiteral("Twice"), *SetData::loadCube(QStringLiteral("Twice"), sets.path()));
+    }
+};
+
 } // namespace
 
 class TestCubeDraft : public QObject {
@@ -212,15 +231,9 @@ void TestCubeDraft::dealerRunsDryWithoutDealingTwice()
 
 void TestCubeDraft::aCardHeldTwiceIsDealtTwice()
 {
-    SetFolder sets;
-    QList<SetFixtures::Card> cards = SetFixtures::cubeCards(QStringLiteral("C"), 28);
-    cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
-    cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
-    QVERIFY(SetFixtures::write(sets.path(), QStringLiteral("Twice.nd"), SetFixtures::cubeFile(cards)));
-    ScriptedRandom random;
-    PackMaker maker(random, sets.path());
-    DraftPacks packs(maker, random);
-    packs.addCube(QStringLiteral("Twice"), *SetData::loadCube(QStringLiteral("Twice"), sets.path()));
+    TwiceCube twice(28);
+    QVERIFY(twice.written);
+    DraftPacks& packs = twice.packs;
     const QStringList first = *packs.randomPack(QStringLiteral("Twice"));
     const QStringList second = *packs.randomPack(QStringLiteral("Twice"));
     // Two copies share a pack only when nothing else is left: here each pack has one.
@@ -289,15 +302,9 @@ void TestCubeDraft::resumedDraftDealsNoCardAgain()
 // Only the copies dealt before go: a card the cube holds twice, dealt once, is dealt once more.
 void TestCubeDraft::aCopyDealtBeforeIsNotDealtAgain()
 {
-    SetFolder sets;
-    QList<SetFixtures::Card> cards = SetFixtures::cubeCards(QStringLiteral("C"), 13);
-    cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
-    cards.append({QStringLiteral("Plains"), QStringLiteral("."), QStringLiteral("L")});
-    QVERIFY(SetFixtures::write(sets.path(), QStringLiteral("Twice.nd"), SetFixtures::cubeFile(cards)));
-    ScriptedRandom random;
-    PackMaker maker(random, sets.path());
-    DraftPacks packs(maker, random);
-    packs.addCube(QStringLiteral("Twice"), *SetData::loadCube(QStringLiteral("Twice"), sets.path()));
+    TwiceCube twice(13);
+    QVERIFY(twice.written);
+    DraftPacks& packs = twice.packs;
     packs.setCubePackSize(13);
     packs.dealtBefore(QStringLiteral("Twice"),
                       {QStringLiteral("WC001"), QStringLiteral("LPlains"), QStringLiteral("WNot in the cube")});
