@@ -5,6 +5,8 @@
 #include "core/shell/PeakMemory.h"
 #include "core/shell/PlainEventLoop.h"
 
+#include "core/protocol/Wire.h"
+
 #include "core/cards/RatingLookup.h"
 
 #include <QCommandLineParser>
@@ -86,8 +88,13 @@ std::optional<QList<Player>> readPlayers(const QCommandLineParser& parser, QText
         const qsizetype at = arg.lastIndexOf(QLatin1Char('@'));
         const QString name = arg.left(at);
         const QString address = at < 0 ? QString() : arg.mid(at + 1);
-        if (at <= 0 || name.size() > 12 || name.contains(QLatin1Char('~')) || QHostAddress(address).isNull()) {
-            err << "quillmoor-bot: expected NAME@ADDRESS (name of 1 to 12 characters without \"~\"), got " << arg << "\n";
+        if (at <= 0 || QHostAddress(address).isNull()) {
+            err << "quillmoor-bot: expected NAME@ADDRESS, got " << arg << "\n";
+            return std::nullopt;
+        }
+        // The server's own rule, said before anything is sent.
+        if (const QString refusal = Wire::nameRefusal(name); !refusal.isEmpty()) {
+            err << "quillmoor-bot: " << arg << ": " << refusal << "\n";
             return std::nullopt;
         }
         players.append({name, address});

@@ -17,6 +17,10 @@ std::variant<JoinRequest, JoinRequest::Refusal> JoinRequest::check(const QString
     // The name travels inside NAME; a "~" would end that message early.
     if (name.contains(Wire::kTerminator))
         return Refusal{Reason::TildeReserved, Titles::kError, Titles::kTildeReserved};
+    // What the server would refuse ("|", a control character, too long) is said here, before
+    // a connection is made for nothing.
+    if (const QString refusal = Wire::nameRefusal(name); !refusal.isEmpty())
+        return Refusal{Reason::NameRefused, Titles::kError, refusal};
     if (address.isEmpty())
         return Refusal{Reason::AddressRequired, Titles::kError, kAddressRequired};
     const Port::Reading port = Port::toConnect(portText);

@@ -13,7 +13,7 @@ struct JoinRequest {
     static const QString kAddressRequired;  // "Server IP address required"
     static const QString kBadPort;          // "Bad port"
 
-    enum class Reason { NameRequired, TildeReserved, AddressRequired, BadPort };
+    enum class Reason { NameRequired, TildeReserved, NameRefused, AddressRequired, BadPort };
     struct Refusal {
         Reason reason;
         QString title;

@@ -1,8 +1,26 @@
 #include "core/protocol/Wire.h"
 
+#include "core/protocol/Limits.h"
 #include "core/protocol/Message.h"
 
+#include <algorithm>
+
 namespace Wire {
+
+QString nameRefusal(const QString& name)
+{
+    const auto any = [&name](auto test) { return std::any_of(name.cbegin(), name.cend(), test); };
+    if (!any([](QChar c) { return c != QLatin1Char(' '); }))
+        return QStringLiteral("Name refused: empty");
+    if (name.size() > Limits::kNameChars)
+        return QStringLiteral("Name refused: longer than %1 characters").arg(Limits::kNameChars);
+    // C0 and C1 controls and DEL: nothing in a name may steer a terminal or break a line.
+    if (any([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f); }))
+        return QStringLiteral("Name refused: control character");
+    if (any([](QChar c) { return c == kBar || c == kTerminator; }))
+        return QStringLiteral("Name refused: \"|\" and \"~\" are reserved");
+    return QString();
+}
 
 namespace {
 QString msg(Command command, const QString& payload = QString())

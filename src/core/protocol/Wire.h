@@ -20,6 +20,11 @@ constexpr QChar kTerminator = QLatin1Char('~');
 constexpr QChar kBar = QLatin1Char('|');
 constexpr int kPackFields = 6;
 
+// Why a server will not take this name from a peer, or empty when it may: a name is 1 to
+// Limits::kNameChars characters, not all spaces, with no control character, "|" or "~". The
+// programs check their own players' names by it before they send them.
+QString nameRefusal(const QString& name);
+
 // --- builders, server to client ---
 QString helo(int slotNumber);                         // "HELO3~"
 QString nameOf(int slotIndex, const QString& name);   // "NAME2Ann~" (empty name: free slot)

@@ -45,7 +45,7 @@ void Arrivals::onName(int slot, const QString& name)
     const unsigned generation = table_.generation(slot);
     // Only the sender hears of a refused name. A newcomer is turned away, as a full server
     // turns one away; a player already named keeps the name it has.
-    if (const QString refusal = PlayerTable::nameRefusal(name); !refusal.isEmpty()) {
+    if (const QString refusal = Wire::nameRefusal(name); !refusal.isEmpty()) {
         table_.Send(slot, Wire::stat(refusal));
         if (!players_.admitted(index))
             table_.closeQuietly(slot);

@@ -84,7 +84,7 @@ bool take(const QByteArray& line, DraftJournal::Contents& c, int& picksInRound, 
             || c.seating.seatOfSlot[*slot - 1] >= 0)
             return false;
         const QString name = QString::fromLatin1(f.at(3));
-        if (!PlayerTable::nameRefusal(name).isEmpty())
+        if (!Wire::nameRefusal(name).isEmpty())
             return false;
         c.seating.slotOfSeat[*seat] = *slot;
         c.seating.seatOfSlot[*slot - 1] = *seat;

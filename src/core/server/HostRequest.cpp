@@ -1,5 +1,6 @@
 #include "core/server/HostRequest.h"
 
+#include "core/protocol/Wire.h"
 #include "core/shell/Port.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Titles.h"
@@ -27,6 +28,11 @@ Outcome check(bool runClient, const QString& name, const QString& portText)
     // "~" ends a message on the wire; a name holding it could not travel.
     if (runClient && name.contains(QLatin1Char('~')))
         return refused(Refusal::Kind::Error, Titles::kError, Titles::kTildeReserved);
+    // The host's own player joins as any other: a name the server would refuse is refused here.
+    if (runClient) {
+        if (const QString refusal = Wire::nameRefusal(name); !refusal.isEmpty())
+            return refused(Refusal::Kind::Error, Titles::kError, refusal);
+    }
 
     const Port::Reading reading = Port::toListen(portText);
     if (reading.port)

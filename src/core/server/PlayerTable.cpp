@@ -4,21 +4,6 @@
 
 const QString PlayerTable::kFreeRow = QStringLiteral(" ");
 
-QString PlayerTable::nameRefusal(const QString& name)
-{
-    const auto any = [&name](auto test) { return std::any_of(name.cbegin(), name.cend(), test); };
-    if (!any([](QChar c) { return c != QLatin1Char(' '); }))
-        return QStringLiteral("Name refused: empty");
-    if (name.size() > Limits::kNameChars)
-        return QStringLiteral("Name refused: longer than %1 characters").arg(Limits::kNameChars);
-    // C0 and C1 controls and DEL: nothing in a name may steer a terminal or break a line.
-    if (any([](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f); }))
-        return QStringLiteral("Name refused: control character");
-    if (any([](QChar c) { return c == QLatin1Char('|') || c == QLatin1Char('~'); }))
-        return QStringLiteral("Name refused: \"|\" and \"~\" are reserved");
-    return QString();
-}
-
 const Player& PlayerTable::at(int index) const
 {
     static const Player kNobody;

@@ -30,10 +30,6 @@ public:
     // The text of a free row of the player list.
     static const QString kFreeRow;
 
-    // Why the server will not take this name from a peer, or empty when it may: a name is 1 to
-    // Limits::kNameChars characters, not all spaces, with no control character, "|" or "~".
-    static QString nameRefusal(const QString& name);
-
     const Player& at(int index) const;
     bool admitted(int index) const { return at(index).admitted(); }
     // The accepted name; empty for a free slot.

@@ -1,4 +1,5 @@
 #include "core/client/JoinRequest.h"
+#include "core/protocol/Limits.h"
 
 #include <QTest>
 
@@ -24,6 +25,13 @@ private slots:
         QTest::newRow("blanks are no name") << "     " << "" << "x" << "Name required" << 0;
         QTest::newRow("blanks around a name travel") << " Ann " << "10.0.0.1" << "5252" << "" << 5252;
         QTest::newRow("tilde before the address") << "A~n" << "" << "x" << "Character ~ reserved" << 0;
+        // What the server would refuse is said before anything is sent.
+        const QString reserved = QStringLiteral("Name refused: \"|\" and \"~\" are reserved");
+        QTest::newRow("bar before the address") << "A|n" << "" << "x" << reserved << 0;
+        QTest::newRow("control character") << "A\tn" << "10.0.0.1" << "5252" << "Name refused: control character" << 0;
+        QTest::newRow("longest name") << QString(Limits::kNameChars, QLatin1Char('A')) << "10.0.0.1" << "5252" << "" << 5252;
+        QTest::newRow("a name too long") << QString(Limits::kNameChars + 1, QLatin1Char('A')) << "10.0.0.1" << "5252"
+                                         << QStringLiteral("Name refused: longer than %1 characters").arg(Limits::kNameChars) << 0;
         QTest::newRow("address before the port") << "Ann" << "" << "x" << "Server IP address required" << 0;
         QTest::newRow("letters") << "Ann" << "10.0.0.1" << "abc" << "Bad port" << 0;
         QTest::newRow("empty port") << "Ann" << "10.0.0.1" << "" << "Bad port" << 0;

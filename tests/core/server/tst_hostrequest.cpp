@@ -39,6 +39,9 @@ void TestHostRequest::check_data()
     QTest::newRow("a name with spaces around is one") << true << " Ann " << "5252" << 5252 << 0 << "" << "";
     QTest::newRow("blank name without Run Client") << false << "" << "5252" << 5252 << 0 << "" << "";
     QTest::newRow("name with ~") << true << "A~B" << "5252" << 0 << error << "Error" << "Character ~ reserved";
+    QTest::newRow("name with |") << true << "A|B" << "5252" << 0 << error << "Error"
+                                 << "Name refused: \"|\" and \"~\" are reserved";
+    QTest::newRow("| without Run Client is not looked at") << false << "A|B" << "5252" << 5252 << 0 << "" << "";
     QTest::newRow("~ without Run Client is not looked at") << false << "A~B" << "5252" << 5252 << 0 << "" << "";
     QTest::newRow("abc") << true << "Host" << "abc" << 0 << error << "Error" << "Bad port";
     QTest::newRow("empty") << true << "Host" << "" << 0 << error << "Error" << "Bad port";
