@@ -156,6 +156,22 @@ bool Host::start()
     return true;
 }
 
+QString Host::resumeFrom(const QString& path)
+{
+    DraftServer& server = session_->server();
+    started_ = true;
+    wall_.start();
+    cpuAtStartUs_ = usage().cpuUs;
+    const QString refusal = server.resumeDraft(path);
+    if (!refusal.isEmpty()) {
+        started_ = false;
+        return refusal;
+    }
+    // The wait runs on the server's one-second tick.
+    server.setResumeWait(options_.waitSeconds);
+    return QString();
+}
+
 bool Host::resume()
 {
     const QString path =
@@ -165,20 +181,13 @@ bool Host::resume()
         err_.flush();
         return false;
     }
-    DraftServer& server = session_->server();
-    started_ = true;
-    wall_.start();
-    cpuAtStartUs_ = usage().cpuUs;
-    const QString refusal = server.resumeDraft(path);
-    if (!refusal.isEmpty()) {
-        err_ << "quillmoor-host: --resume: " << refusal << "\n";
-        err_.flush();
-        server.closeAll();
-        return false;
-    }
-    // The wait runs on the server's one-second tick.
-    server.setResumeWait(options_.waitSeconds);
-    return true;
+    const QString refusal = resumeFrom(path);
+    if (refusal.isEmpty())
+        return true;
+    err_ << "quillmoor-host: --resume: " << refusal << "\n";
+    err_.flush();
+    session_->server().closeAll();
+    return false;
 }
 
 void Host::resumeIfAny()
@@ -186,17 +195,10 @@ void Host::resumeIfAny()
     const QString path = DraftJournal::newestUnfinished(options_.logsDir);
     if (path.isEmpty())
         return;
-    DraftServer& server = session_->server();
-    started_ = true;
-    wall_.start();
-    cpuAtStartUs_ = usage().cpuUs;
     // A journal that cannot be taken is left where it is for a look; the table starts afresh.
-    const QString refusal = server.resumeDraft(path);
-    if (refusal.isEmpty()) {
-        server.setResumeWait(options_.waitSeconds);
+    const QString refusal = resumeFrom(path);
+    if (refusal.isEmpty())
         return;
-    }
-    started_ = false;
     for (const QString& line : refusal.split(QLatin1Char('\n')))
         say(QStringLiteral("not resumed: %1: %2").arg(Printable::escaped(path), Printable::escaped(line)));
 }

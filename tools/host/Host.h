@@ -44,6 +44,8 @@ private:
     void startDraft();
     // Goes on with the interrupted draft the options name; false once the reason is told.
     bool resume();
+    // Resumes the journal at `path`; empty when it did, else why not (nothing changed then).
+    QString resumeFrom(const QString& path);
     // Goes on with the newest unfinished draft when there is one it can take; else the table
     // stays a new one, with a line that says why a journal found was not taken.
     void resumeIfAny();
