@@ -10,6 +10,8 @@ class Connection : public QObject {
     Q_OBJECT
 public:
     enum class State { Closed, Connected, Other };
+    // Now: at the end of this turn of the event loop. Soon: as writeSoon().
+    enum class Pace { Now, Soon };
 
     using QObject::QObject;
     ~Connection() override = default;
@@ -18,6 +20,9 @@ public:
     virtual void write(const QString& text) = 0;
     // Bytes already encoded: a broadcast is turned into bytes once for every socket.
     virtual void write(const QByteArray& bytes) { write(QString::fromLatin1(bytes)); }
+    // For show only (a lamp, another seat's pick): may wait up to Limits::kShowHoldMs for the
+    // next message to the same peer, so that both leave in one write. The order is kept.
+    virtual void writeSoon(const QByteArray& bytes) { write(bytes); }
     // Hands what was written to the system now rather than at the next turn of the event loop.
     virtual void flush() {}
     // Closing from this side raises no peerClosed().

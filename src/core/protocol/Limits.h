@@ -12,6 +12,7 @@ constexpr int kPackEntries = 16; // rows of a pack on display
 // What a connection may cost the side that holds it, whatever its peer does.
 constexpr long long kMaxUnsentBytes = 1024 * 1024; // output a peer has not taken yet; over it, dropped
 constexpr long long kReadChunkBytes = 64 * 1024;   // read from one connection per turn of the event loop
+constexpr int kShowHoldMs = 10;                    // a message only for show waits at most this for company
 
 // What one peer may make the server keep, relay or answer. Each is far above an honest
 // client's use and far below what would hurt the others.

@@ -73,6 +73,10 @@ bool TcpConnection::wasReset() const
 
 void TcpConnection::attach(QTcpSocket* socket)
 {
+    // A zero timer runs after the socket notifiers of the turn that started it.
+    send_.setSingleShot(true);
+    send_.setTimerType(Qt::PreciseTimer);
+    connect(&send_, &QTimer::timeout, this, &TcpConnection::sendPending);
     socket_ = socket;
     socket_->setProxy(QNetworkProxy::NoProxy);  // peers are reached directly; no lookup thread
     // At most one chunk is read per turn of the event loop, so one peer's flood waits its turn
@@ -89,6 +93,7 @@ void TcpConnection::attach(QTcpSocket* socket)
             emit received(bytes);
     });
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        pending_.clear();
         releaseHandle();
         // An owner that keeps the link after failed() still learns that it is gone.
         if (!closing_)
@@ -124,21 +129,58 @@ void TcpConnection::write(const QString& text) { write(text.toLatin1()); }
 
 void TcpConnection::write(const QByteArray& bytes)
 {
-    // A peer that does not take what it is sent would make us hold it all: past the cap it
-    // is treated as gone, exactly as if it had closed.
-    if (socket_->bytesToWrite() + bytes.size() > Limits::kMaxUnsentBytes) {
-        socket_->abort();
-        return;
-    }
-    socket_->write(bytes);
+    if (hold(bytes))
+        sendWithin(0);
 }
 
-void TcpConnection::flush() { socket_->flush(); }
+void TcpConnection::writeSoon(const QByteArray& bytes)
+{
+    if (hold(bytes))
+        sendWithin(Limits::kShowHoldMs);
+}
+
+bool TcpConnection::hold(const QByteArray& bytes)
+{
+    // A peer that does not take what it is sent would make us hold it all: past the cap it
+    // is treated as gone, exactly as if it had closed.
+    if (socket_->bytesToWrite() + pending_.size() + bytes.size() > Limits::kMaxUnsentBytes) {
+        pending_.clear();
+        socket_->abort();
+        return false;
+    }
+    pending_.append(bytes);
+    return true;
+}
+
+void TcpConnection::sendWithin(int ms)
+{
+    // Whatever is held leaves with the earliest deadline among its messages.
+    if (!send_.isActive() || send_.remainingTime() > ms)
+        send_.start(ms);
+}
+
+void TcpConnection::sendPending()
+{
+    send_.stop();
+    if (pending_.isEmpty())
+        return;
+    socket_->write(pending_);
+    pending_.clear();
+    // Written now, not when the socket next reports that it can take more.
+    socket_->flush();
+}
+
+void TcpConnection::flush()
+{
+    sendPending();
+    socket_->flush();
+}
 
 void TcpConnection::close()
 {
     closing_ = true;
     // What was written just before (a refusal, a CLOS) must still leave: abort() drops it.
+    sendPending();
     socket_->flush();
     socket_->abort();
     releaseHandle();
@@ -156,6 +198,7 @@ QString TcpConnection::dotted(const QHostAddress& address)
 void TcpConnection::connectTo(const QString& host, quint16 port)
 {
     closing_ = false;
+    pending_.clear();  // nothing meant for an earlier link goes down this one
     const QHostAddress address(host);
     if (!address.isNull() && address.isLoopback() && address != QHostAddress(QHostAddress::LocalHost)
         && address.protocol() == QAbstractSocket::IPv4Protocol) {

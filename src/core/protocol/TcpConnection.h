@@ -2,12 +2,18 @@
 
 #include "core/protocol/Connection.h"
 
+#include <QTimer>
+
 class QTcpSocket;
 
 // A Connection over a QTcpSocket, with the low-delay option set: every message is small and
 // latency is the whole game. The peer's orderly close reads as peerClosed(); a reset, a
 // refused or failed connect read as failed(). A peer with more unsent output than
 // Limits::kMaxUnsentBytes waiting for it is cut off and reads as peerClosed() too.
+// What is written during one turn of the event loop leaves in one write at the end of that
+// turn, after every connection that was ready has been read: a broadcast prompted by several
+// peers goes out once, not once for each of them. What is written for show waits a little
+// longer, for the next message to the same peer.
 class TcpConnection : public Connection {
     Q_OBJECT
 public:
@@ -19,6 +25,7 @@ public:
     State state() const override;
     void write(const QString& text) override;
     void write(const QByteArray& bytes) override;
+    void writeSoon(const QByteArray& bytes) override;
     void flush() override;
     void close() override;
     QString peerAddress() const override;
@@ -35,8 +42,13 @@ private:
     void holdHandle();
     void releaseHandle();
     bool wasReset() const;
+    bool hold(const QByteArray& bytes);
+    void sendWithin(int ms);
+    void sendPending();
 
     QTcpSocket* socket_ = nullptr;
+    QByteArray pending_;
+    QTimer send_;
     bool closing_ = false;
     int handle_ = -1;
 };

@@ -64,15 +64,16 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
 
 DraftServer::~DraftServer() { table_.disconnect(this); }
 
-void DraftServer::Broadcast(const QString& text)
+void DraftServer::Broadcast(const QString& text, Connection::Pace pace)
 {
     if (draftState_ != DraftPhase::Drafting) {
-        table_.Broadcast(text);
+        table_.Broadcast(text, pace);
     } else {
         // While the draft runs, a connection that is nobody's seat yet hears only its own answers.
+        const QByteArray bytes = text.toLatin1();
         for (int slot = 1; slot <= kSlots; ++slot) {
             if (players_.admitted(slot - 1))
-                table_.Send(slot, text);
+                table_.Send(slot, bytes, pace);
         }
     }
     emit broadcastSent(text);

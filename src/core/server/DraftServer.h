@@ -72,7 +72,7 @@ public:
     Rejoin& rejoin() { return rejoin_; }
 
     // To every player; while the draft runs, a connection that is nobody's seat yet is left out.
-    void Broadcast(const QString& text);
+    void Broadcast(const QString& text, Connection::Pace pace = Connection::Pace::Now);
     void ProcessMessage(int slot, const QString& message);
     // Closes the listener and every socket without a word: the program is ending. Options the
     // running draft kept back are stored.

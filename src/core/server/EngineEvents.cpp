@@ -57,6 +57,10 @@ void DraftServer::EngineEvents::wireSend(int slot, const QString& text) { s_.tab
 
 void DraftServer::EngineEvents::wireBroadcast(const QString& text) { s_.Broadcast(text); }
 
+void DraftServer::EngineEvents::wireBroadcastSoon(const QString& text) { s_.Broadcast(text, Connection::Pace::Soon); }
+
+void DraftServer::EngineEvents::wireHurry(int slot) { s_.table_.hurry(slot); }
+
 int DraftServer::EngineEvents::wireSlotOfSeat(int seat) const { return s_.slotOfSeat(seat); }
 
 bool DraftServer::EngineEvents::wireKnowsTimer(int slot) const { return s_.timers_.knowsTimer(slot); }

@@ -24,6 +24,8 @@ public:
 protected:
     void wireSend(int slot, const QString& text) override;
     void wireBroadcast(const QString& text) override;
+    void wireBroadcastSoon(const QString& text) override;
+    void wireHurry(int slot) override;
     int wireSlotOfSeat(int seat) const override;
     bool wireKnowsTimer(int slot) const override;
 

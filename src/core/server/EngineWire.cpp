@@ -41,16 +41,23 @@ void EngineWire::packDealt(int seat, const QStringList& pack)
     wireSend(wireSlotOfSeat(seat), Wire::boos(Wire::packText(pack)));
 }
 
-void EngineWire::seatPassed(int seat) { wireBroadcast(Wire::bsta(seat)); }
+// The lamps and the other seats' picks are for show: they travel with the next message that
+// matters, a pack or a turn, or a moment later.
+void EngineWire::seatPassed(int seat) { wireBroadcastSoon(Wire::bsta(seat)); }
 void EngineWire::packOpened(const QStringList& pack) { wireBroadcast(Wire::boos(Wire::packText(pack))); }
 void EngineWire::reviewStarted() { wireBroadcast(Wire::revw()); }
-void EngineWire::seatReady(int seat) { wireBroadcast(Wire::rsta(seat)); }
-void EngineWire::turnStarted(int seat) { wireBroadcast(Wire::turn(seat)); }
+void EngineWire::seatReady(int seat) { wireBroadcastSoon(Wire::rsta(seat)); }
+
+void EngineWire::turnStarted(int seat)
+{
+    wireBroadcastSoon(Wire::turn(seat));
+    wireHurry(wireSlotOfSeat(seat));
+}
 
 void EngineWire::cardTaken(int seat, int index, bool automatic)
 {
     // The relayed pick travels as one write, so no other message can come between its pieces.
-    wireBroadcast(Wire::rpckPieces(seat, index, automatic).join(QString()));
+    wireBroadcastSoon(Wire::rpckPieces(seat, index, automatic).join(QString()));
 }
 
 void EngineWire::pauseStarted() { wireBroadcast(Wire::rpau()); }

@@ -34,6 +34,10 @@ public:
 protected:
     virtual void wireSend(int slot, const QString& text) = 0;
     virtual void wireBroadcast(const QString& text) = 0;
+    // For show only: may wait a little to travel with the next message (Connection::writeSoon).
+    virtual void wireBroadcastSoon(const QString& text) { wireBroadcast(text); }
+    // What slot 1..8 was sent leaves now: the seat whose turn it is hears first.
+    virtual void wireHurry(int /*slot*/) {}
     // The slot 1..8 of a seat, for the packs dealt to one seat.
     virtual int wireSlotOfSeat(int seat) const = 0;
     // Whether the client on slot 1..8 said it knows the Booster pick timer (CAPS): only it is

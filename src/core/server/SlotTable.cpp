@@ -377,13 +377,16 @@ bool SlotTable::anyConnectionOpen() const
     return false;
 }
 
-void SlotTable::Send(int slot, const QString& text) { sendBytes(slot, text.toLatin1()); }
+void SlotTable::Send(int slot, const QString& text, Connection::Pace pace) { sendBytes(slot, text.toLatin1(), pace); }
 
-void SlotTable::sendBytes(int slot, const QByteArray& bytes)
+void SlotTable::sendBytes(int slot, const QByteArray& bytes, Connection::Pace pace)
 {
     switch (slotState(slot)) {
     case Connection::State::Connected:
-        sockets_[slot].connection->write(bytes);
+        if (pace == Connection::Pace::Soon)
+            sockets_[slot].connection->writeSoon(bytes);
+        else
+            sockets_[slot].connection->write(bytes);
         break;
     case Connection::State::Closed:
         break;
@@ -393,21 +396,19 @@ void SlotTable::sendBytes(int slot, const QByteArray& bytes)
     }
 }
 
-void SlotTable::Broadcast(const QString& text)
+void SlotTable::Broadcast(const QString& text, Connection::Pace pace)
 {
     // Encoded once for all. Each slot's state is read afresh: a drop can happen inside this
     // very loop.
     const QByteArray bytes = text.toLatin1();
     for (int slot = 1; slot <= Limits::kSlots; ++slot)
-        sendBytes(slot, bytes);
+        sendBytes(slot, bytes, pace);
 }
 
-void SlotTable::flush()
+void SlotTable::hurry(int slot)
 {
-    for (int k = 1; k <= kOverflow; ++k) {
-        if (slotState(k) == Connection::State::Connected)
-            sockets_[k].connection->flush();
-    }
+    if (slotState(slot) == Connection::State::Connected)
+        sockets_[slot].connection->flush();
 }
 
 void SlotTable::DropPlayer(int slot)

@@ -36,11 +36,12 @@ public:
 
     // --- sockets 0..9; anything else reads as closed and is ignored ---
     // Writes to a connected socket; a socket in any other state than closed is dropped.
-    void Send(int slot, const QString& text);
+    void Send(int slot, const QString& text, Connection::Pace pace = Connection::Pace::Now);
+    void Send(int slot, const QByteArray& bytes, Connection::Pace pace) { sendBytes(slot, bytes, pace); }
     // Send to slots 1..8 in order; each slot's state is read afresh.
-    void Broadcast(const QString& text);
-    // Hands what was written to every connected socket to the system at once.
-    void flush();
+    void Broadcast(const QString& text, Connection::Pace pace = Connection::Pace::Now);
+    // What a slot was sent, held messages too, goes to the system now.
+    void hurry(int slot);
     // Closes the socket and, for slots 1..8, emits slotFreed. A free slot is left alone, so
     // a departure is handled once.
     void DropPlayer(int slot);
@@ -133,7 +134,7 @@ private:
     int slotOf(const Connection* connection) const;
     void release(int slot);
     void intake(int slot, unsigned generation, const QByteArray& bytes);
-    void sendBytes(int slot, const QByteArray& bytes);
+    void sendBytes(int slot, const QByteArray& bytes, Connection::Pace pace = Connection::Pace::Now);
     static bool validSocket(int slot) { return slot >= 1 && slot <= kOverflow; }
 
     struct Waiter {

@@ -83,6 +83,22 @@ void resetFrom(TcpConnection& end)
     end.close();
 }
 
+// The first bytes a plain socket receives, as one read hands them over.
+QByteArray firstRead(int fd)
+{
+    QByteArray chunk;
+    QTest::qWaitFor(
+        [&] {
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                chunk = QByteArray(buffer, int(n));
+            return n > 0;
+        },
+        5000);
+    return chunk;
+}
+
 } // namespace
 
 // How a TCP link's ends read: every drop of a player, and every client's "Server disconnect."
@@ -135,6 +151,25 @@ private slots:
         }
         // An owner that keeps the link after an error still hears that it is gone.
         QTRY_COMPARE(events.seen, seen);
+    }
+
+    // What one turn writes leaves in one write, in order: a message for show travels with the
+    // next one, and alone it still leaves.
+    void aTurnsMessagesLeaveTogether()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const int peer = rawPeer(server.serverPort());
+        QVERIFY(peer >= 0);
+        std::unique_ptr<TcpConnection> host = acceptOne(server);
+        QVERIFY(host);
+        host->writeSoon("BSTA1~");
+        host->write(QByteArray("BOOSAStone|BSky|~"));
+        host->writeSoon("BSTA2~");
+        QCOMPARE(firstRead(peer), QByteArray("BSTA1~BOOSAStone|BSky|~BSTA2~"));
+        host->writeSoon("RSTA3~");
+        QCOMPARE(firstRead(peer), QByteArray("RSTA3~"));
+        ::close(peer);
     }
 
     // The client's way: an error closes the link at once, and nothing follows it.
