@@ -31,6 +31,10 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
         options.settingsPath = settingsPath;
     }
     session_ = std::make_unique<Session>(std::move(options));
+    // A throwaway store would not outlive a crash, so writing the seat key there at the join
+    // (two waits for the disk while the draft may be starting) would serve nothing.
+    if (store_)
+        session_->client().setKeyStore(nullptr);
 
     DraftClient& client = session_->client();
     connect(&client.pack(), &PackOnDisplay::pickOpenChanged, this, [this](bool enabled) {

@@ -139,6 +139,9 @@ bool Host::start()
     });
     server.logs().setLogFolder(options_.logsDir);
     server.setRealPacks(options_.realPacks);
+    // Read while the table fills, not when the draft starts.
+    if (!options_.resume)
+        server.readSets(options_.setup);
     if (!server.slotTable().listen(options_.port)) {
         err_ << "quillmoor-host: " << HostRequest::kBadPort << ": " << HostRequest::portTaken(options_.port) << "\n";
         err_.flush();

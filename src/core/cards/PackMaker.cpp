@@ -246,6 +246,12 @@ PackMaker::FileStamp PackMaker::stampOf(const QString& setName) const
     return stamp;
 }
 
+bool PackMaker::isCurrent(const QString& setName) const
+{
+    const auto kept = loaded_.constFind(setName);
+    return kept != loaded_.cend() && kept->stamp == stampOf(setName);
+}
+
 std::optional<QString> PackMaker::load(const QString& setName)
 {
     // A set checked before whose files have not changed since is good as it stands: the check

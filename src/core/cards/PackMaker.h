@@ -34,6 +34,8 @@ public:
     // file that is missing or unusable is no fault: real packs of the set fall back.
     std::optional<QString> load(const QString& setName);
     bool isLoaded(const QString& setName) const { return loaded_.contains(setName); }
+    // Loaded, and its files have not changed since: load() would find it good without reading.
+    bool isCurrent(const QString& setName) const;
 
     // A random pack ("Xname|Yname|..."): the rares, then the uncommons, then the commons.
     // Nothing when the set data file cannot be opened or read or is malformed, including a

@@ -171,6 +171,12 @@ void DraftServer::closeAll()
 
 // --- the start of the draft --------------------------------------------------------------
 
+void DraftServer::readSets(const DraftSetup& setup)
+{
+    if (draftState_ == DraftPhase::NotStarted)
+        SetCheck::problems(setup, 1, packMaker_, packs_);
+}
+
 DraftServer::StartResult DraftServer::startDraft(const DraftSetup& setup)
 {
     if (draftState_ != DraftPhase::NotStarted)

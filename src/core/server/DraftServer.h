@@ -105,6 +105,10 @@ public:
     // whose files load and make packs; each such set is read from disk here, once, and its
     // packs are made from memory for the rest of the draft.
     StartResult startDraft(const DraftSetup& setup);
+    // Reads and checks the sets of a draft to come before its start, so that the start finds
+    // them read (a set whose files change in between is read again then). What is wrong with
+    // them is told at the start.
+    void readSets(const DraftSetup& setup);
     // Why the last startDraft gave UnusableSets: one line per pack at fault, such as
     // "Pack 2: no set chosen" or "Pack 3: Ice Age — IceAge.nd cannot be read".
     QString startRefusal() const { return startRefusal_; }

@@ -22,6 +22,9 @@ Checked check(const QString& set, PackMaker& packMaker)
     // The name travels in PAKS, where "|" parts the fields and "~" ends the message.
     if (!SetData::isWireSafe(set))
         return {SetCheck::kSetNameUnusable, std::nullopt};
+    // A set read and checked before, whose files are unchanged, is not read again.
+    if (packMaker.isCurrent(set))
+        return {std::nullopt, std::nullopt};
     const std::optional<QByteArray> bytes = SetData::readFile(set, packMaker.folder());
     if (!bytes || !SetData::isCube(*bytes))
         return {packMaker.load(set), std::nullopt};

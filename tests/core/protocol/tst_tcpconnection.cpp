@@ -87,7 +87,7 @@ void resetFrom(TcpConnection& end)
 QByteArray firstRead(int fd)
 {
     QByteArray chunk;
-    QTest::qWaitFor(
+    const bool arrived = QTest::qWaitFor(
         [&] {
             char buffer[4096];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -96,7 +96,7 @@ QByteArray firstRead(int fd)
             return n > 0;
         },
         5000);
-    return chunk;
+    return arrived ? chunk : QByteArray();
 }
 
 } // namespace
