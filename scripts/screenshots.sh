@@ -66,6 +66,8 @@ window() {
     sleep 0.1
   done
   echo "screenshots: the window \"$title\" did not appear" >&2
+  # What was on screen instead, for a look afterwards.
+  xwd -root -silent | convert xwd:- "$work/screen-at-failure.png" 2>/dev/null || true
   return 1
 }
 
