@@ -31,12 +31,12 @@ Bot::Bot(const QString& name, const QString& host, quint16 port, int delayMs, QO
         options.settingsPath = settingsPath;
     }
     session_ = std::make_unique<Session>(std::move(options));
+
+    DraftClient& client = session_->client();
     // A throwaway store would not outlive a crash, so writing the seat key there at the join
     // (two waits for the disk while the draft may be starting) would serve nothing.
     if (store_)
-        session_->client().setKeyStore(nullptr);
-
-    DraftClient& client = session_->client();
+        client.setKeyStore(nullptr);
     connect(&client.pack(), &PackOnDisplay::pickOpenChanged, this, [this](bool enabled) {
         if (enabled)
             pickSoon();
