@@ -26,9 +26,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A fresh settings store, the demo sets registered in it, and a folder of set files to run in.
+# A home of its own too: the saved deck goes there, and the draft logs and journals after it,
+# so that a table this script left unfinished is never offered to the next run to go on with.
+export HOME=$work/home
 export XDG_CONFIG_HOME=$work/config
 export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/table"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/table"
 chmod 700 "$XDG_RUNTIME_DIR"
 for source in data/sets/*.json; do
   "$build/tools/sets/quillmoor-sets" register "$("$build/tools/sets/quillmoor-sets" name "$source")" >/dev/null
