@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // A Connection that records every write; the test decides the state and what arrives.
 class FakeConnection : public Connection {
     Q_OBJECT
@@ -13,7 +15,14 @@ public:
 
     using Connection::write;
     State state() const override { return state_; }
-    void write(const QString& text) override { writes.append(text); }
+    // Sent at once, as a real link's bytes leave: its hook runs first.
+    void write(const QString& text) override
+    {
+        beforeSending();
+        if (onWrite)
+            onWrite(text);
+        writes.append(text);
+    }
     void close() override { state_ = State::Closed; ++closes; }
     QString peerAddress() const override { return peer_; }
     void connectTo(const QString& host, quint16 port) override
@@ -43,6 +52,7 @@ public:
     void fail() { state_ = State::Other; emit failed(QStringLiteral("fake failure")); }
 
     QStringList writes;
+    std::function<void(const QString&)> onWrite;  // sees each write as it is made
     int closes = 0;
     QString connectHost;
     quint16 connectPort = 0;

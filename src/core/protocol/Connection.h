@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // One peer's link. The draft only tells three states apart: closed, connected, and anything
 // else (connecting, closing, failed). Text crosses into bytes here, as Latin-1.
 class Connection : public QObject {
@@ -32,9 +34,23 @@ public:
     // Asynchronous connect; the outcome arrives as connected(), peerClosed() or failed().
     virtual void connectTo(const QString& host, quint16 port) = 0;
 
+    // Runs just before any of this link's bytes leave: what must be on record before a peer
+    // can hear of it (the draft's journal) is written first.
+    void setBeforeSending(std::function<void()> hook) { beforeSending_ = std::move(hook); }
+
 signals:
     void connected();
     void received(const QByteArray& bytes);
     void peerClosed();
     void failed(const QString& reason);
+
+protected:
+    void beforeSending() const
+    {
+        if (beforeSending_)
+            beforeSending_();
+    }
+
+private:
+    std::function<void()> beforeSending_;
 };

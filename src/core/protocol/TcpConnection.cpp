@@ -164,6 +164,7 @@ void TcpConnection::sendPending()
     send_.stop();
     if (pending_.isEmpty())
         return;
+    beforeSending();
     socket_->write(pending_);
     pending_.clear();
     // Written now, not when the socket next reports that it can take more.

@@ -231,6 +231,7 @@ DraftJournal::DraftJournal() : syncer_([this] { syncLoop(); }) {}
 
 DraftJournal::~DraftJournal()
 {
+    writeOut();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -311,6 +312,7 @@ bool DraftJournal::reopen(const QString& path, qint64 wholeBytes)
         return false;
     }
     ::fchmod(fd, S_IRUSR | S_IWUSR);
+    unsynced_ = true;  // what the earlier run wrote may not have reached the disk
     std::lock_guard lock(mutex_);
     fd_ = fd;
     return true;
@@ -318,10 +320,17 @@ bool DraftJournal::reopen(const QString& path, qint64 wholeBytes)
 
 void DraftJournal::append(const QByteArray& line)
 {
-    if (fd_ < 0)
+    if (fd_ >= 0)
+        unwritten_ += line;
+}
+
+void DraftJournal::writeOut()
+{
+    if (unwritten_.isEmpty() || fd_ < 0)
         return;
-    const char* data = line.constData();
-    qsizetype left = line.size();
+    unsynced_ = true;
+    const char* data = unwritten_.constData();
+    qsizetype left = unwritten_.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, data, size_t(left));
         if (n < 0 && errno == EINTR)
@@ -334,6 +343,7 @@ void DraftJournal::append(const QByteArray& line)
         data += n;
         left -= n;
     }
+    unwritten_.resize(0);  // keeps its room for the next turn's lines
 }
 
 void DraftJournal::fail(const QString& reason)
@@ -344,6 +354,10 @@ void DraftJournal::fail(const QString& reason)
 
 void DraftJournal::sync()
 {
+    writeOut();
+    if (!unsynced_)
+        return;
+    unsynced_ = false;
     {
         std::lock_guard lock(mutex_);
         syncWanted_ = true;
@@ -353,6 +367,7 @@ void DraftJournal::sync()
 
 void DraftJournal::close()
 {
+    unwritten_.clear();
     std::lock_guard lock(mutex_);
     if (fd_ >= 0)
         ::close(fd_);

@@ -19,9 +19,10 @@
 
 // The running draft's journal: the start (options, sets, seating, names, seat keys), every pack
 // as it was drawn and every pick, one line each, appended as they happen. A host killed mid-draft
-// rebuilds the same table from it. Lines are appended straight into the file (the kernel keeps
-// them when the process dies); the disk is synced on a thread of its own at each round, so the
-// pick path never waits for it. The file is the host's own: owner-only permissions.
+// rebuilds the same table from it. A turn's lines are gathered and go into the file in one write
+// (writeOut) before any peer hears of them, and the kernel keeps them when the process dies; the
+// disk is synced on a thread of its own at each round, so the pick path never waits for it. The
+// file is the host's own: owner-only permissions.
 class DraftJournal {
 public:
     static const QString kSuffix;  // ".journal"
@@ -71,8 +72,12 @@ public:
     void pick(int seat, int row);
     // A round (a Booster pack, a Rochester round) begins: the one before is synced.
     void round(int packNumber, int openerNumber);
-    // The lines so far go to the disk, on the journal's own thread.
+    // The lines so far go to the disk, on the journal's own thread; nothing is asked of the disk
+    // when no line came since the last sync.
     void sync();
+    // The lines gathered so far go into the file (to the kernel, not yet to the disk).
+    void writeOut();
+    bool hasUnwritten() const { return !unwritten_.isEmpty(); }
     void key(int slotIndex, const QString& key);
     void over();
     // The journal's draft is settled (its logs are written): the file goes.
@@ -97,6 +102,8 @@ private:
     QString path_;
     QString error_;
     int fd_ = -1;
+    QByteArray unwritten_;   // the lines not yet in the file
+    bool unsynced_ = false;  // lines went into the file since the last sync was asked for
     std::mutex mutex_;
     std::condition_variable wake_;
     bool syncWanted_ = false;

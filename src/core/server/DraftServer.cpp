@@ -55,6 +55,8 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     connect(&logs_, &DraftLogWriter::written, &journal_, &JournalKeeper::logsWritten);
     connect(&journal_, &JournalKeeper::failed, this, &DraftServer::journalFailed);
     connect(&journal_, &JournalKeeper::wentOn, this, &DraftServer::wentOn);
+    // What a turn of the event loop wrote in the journal is on file before any peer hears of it.
+    table_.setBeforeSending([this] { journal_.writeOut(); });
 
     // The poke runs from the start; before Listen it simply finds no connected slot.
     tmrPoke_.setInterval(kTickMs);
@@ -62,7 +64,12 @@ DraftServer::DraftServer(Settings& settings, DraftInfo& draftInfo, std::unique_p
     tmrPoke_.start();
 }
 
-DraftServer::~DraftServer() { table_.disconnect(this); }
+DraftServer::~DraftServer()
+{
+    table_.disconnect(this);
+    // The journal goes before the table, whose connections still say their last words.
+    table_.setBeforeSending(nullptr);
+}
 
 void DraftServer::Broadcast(const QString& text, Connection::Pace pace)
 {

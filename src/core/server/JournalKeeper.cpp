@@ -12,6 +12,10 @@
 JournalKeeper::JournalKeeper(DraftPacks& packs, const Seating& seating, QObject* parent)
     : QObject(parent), seating_(seating), draftPacks_(packs), packs_(packs)
 {
+    // A zero timer runs at the end of the turn that started it.
+    turnEnd_.setSingleShot(true);
+    turnEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&turnEnd_, &QTimer::timeout, this, &JournalKeeper::writeOut);
 }
 
 template <class F>
@@ -20,6 +24,21 @@ void JournalKeeper::write(F&& lines)
     if (!journal_)
         return;
     lines(*journal_);
+    if (journal_->hasUnwritten() && !turnEnd_.isActive())
+        turnEnd_.start(0);
+    report();
+}
+
+void JournalKeeper::writeOut()
+{
+    if (!journal_)
+        return;
+    journal_->writeOut();
+    report();
+}
+
+void JournalKeeper::report()
+{
     if (!failureTold_ && !journal_->error().isEmpty()) {
         failureTold_ = true;
         emit failed(journal_->error());

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ public:
     // A seat's new key; only a running draft keeps a journal.
     void key(int index, const QString& key);
     void over();
+    // The lines of this turn go into the file: before any byte of it leaves, and at its end
+    // when none does.
+    void writeOut();
 
     // --- the resumed table's wait ---
     bool waiting() const;
@@ -73,6 +77,8 @@ signals:
 private:
     template <class F>
     void write(F&& lines);
+    // The journal's first failure, told once.
+    void report();
     // After a create or reopen: a journal that could not be opened is told of and dropped.
     void opened(bool ok);
 
@@ -84,5 +90,6 @@ private:
     bool failureTold_ = false;
     bool replaying_ = false;
     int waitTicks_ = -1;
+    QTimer turnEnd_;
     DraftEngine* engine_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "core/protocol/Wire.h"
 #include "core/server/Listener.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -58,6 +60,11 @@ void SlotTable::admitRequests()
 
 void SlotTable::admit(std::unique_ptr<Connection> connection)
 {
+    // A connection let go with deleteLater may outlive the table.
+    connection->setBeforeSending([table = QPointer<SlotTable>(this)] {
+        if (table && table->beforeSending_)
+            table->beforeSending_();
+    });
     int slot = 0;
     for (int k = 1; k <= Limits::kSlots; ++k) {
         if (!sockets_[k].open && !reserved_[k]) {

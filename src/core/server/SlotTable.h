@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     void Broadcast(const QString& text, Connection::Pace pace = Connection::Pace::Now);
     // What a slot was sent, held messages too, goes to the system now.
     void hurry(int slot);
+    // Runs before the bytes of any connection leave (the draft's journal is written first).
+    void setBeforeSending(std::function<void()> hook) { beforeSending_ = std::move(hook); }
     // Closes the socket and, for slots 1..8, emits slotFreed. A free slot is left alone, so
     // a departure is handled once.
     void DropPlayer(int slot);
@@ -151,6 +154,7 @@ private:
     void dismiss(std::list<Waiter>::iterator it);
 
     std::unique_ptr<Listener> listener_;
+    std::function<void()> beforeSending_;
     std::array<Socket, kOverflow + 1> sockets_;  // [0] unused: the listener is listener_
     std::array<bool, kOverflow + 1> reserved_{};
     bool draftRunning_ = false;

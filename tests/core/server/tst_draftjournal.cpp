@@ -60,6 +60,8 @@ class TestDraftJournal : public QObject {
 
 private slots:
     void journalHoldsTheStartPacksAndPicks();
+    void picksAreOnFileBeforeAnyoneHearsOfThem();
+    void linesGoIntoTheFileTogether();
     void resumedTableIsTheSameAndWaitsForItsPlayers_data();
     void resumedTableIsTheSameAndWaitsForItsPlayers();
     void returningPlayersEndTheWait();
@@ -107,6 +109,57 @@ void TestDraftJournal::journalHoldsTheStartPacksAndPicks()
     QCOMPARE(c->pickNumber, 2);
     QVERIFY(!c->cutShort && !c->over);
     QCOMPARE(DraftJournal::newestUnfinished(logs.path()), path);
+}
+
+// Whatever a player hears after a pick, the pick is on file by then.
+void TestDraftJournal::picksAreOnFileBeforeAnyoneHearsOfThem()
+{
+    QTemporaryDir logs;
+    MirageTable t(DraftType::Booster, logs.path());
+    const QString path = t.server.journalPath();
+    const QByteArray before = readAll(path);
+    QList<QByteArray> fileAtLamp;  // the journal as each player's lamp of Ann's pass was written
+    for (FakeConnection* c : t.players) {
+        c->onWrite = [&](const QString& text) {
+            if (text.startsWith(QLatin1String("BSTA")))
+                fileAtLamp.append(readAll(path));
+        };
+    }
+    QStringList rest = Wire::packEntries(lastPack(t.ann->take()));
+    rest.removeFirst();
+    t.ann->deliver(Wire::bpck(Wire::packText(rest)));
+    QCOMPARE(fileAtLamp.size(), 3);
+    for (const QByteArray& file : fileAtLamp)
+        QCOMPARE(file, before + "PICK|0|0\n");
+}
+
+// A turn's lines wait for writeOut and then go in together; a round's sync and the journal's
+// end take along whatever is still waiting.
+void TestDraftJournal::linesGoIntoTheFileTogether()
+{
+    QTemporaryDir logs;
+    QTemporaryDir folder;
+    QString path;
+    QByteArray start;
+    {
+        Running t(DraftType::Booster, logs.path());
+        const std::optional<DraftJournal::Contents> c = DraftJournal::read(t.server.journalPath(), nullptr);
+        QVERIFY(c);
+        DraftJournal j;
+        QVERIFY(j.create(folder.path(), *c));
+        path = j.path();
+        start = readAll(path);
+        QCOMPARE(start, DraftJournal::startLines(*c));
+        j.pick(0, 2);
+        j.pick(1, 0);
+        QCOMPARE(readAll(path), start);
+        j.writeOut();
+        QCOMPARE(readAll(path), start + "PICK|0|2\nPICK|1|0\n");
+        j.pick(2, 1);
+        j.round(2, 0);
+        QCOMPARE(readAll(path), start + "PICK|0|2\nPICK|1|0\nPICK|2|1\n");
+    }
+    QCOMPARE(readAll(path), start + "PICK|0|2\nPICK|1|0\nPICK|2|1\nROUN|2|0\n");
 }
 
 void TestDraftJournal::resumedTableIsTheSameAndWaitsForItsPlayers_data()
