@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // A Connection that records every write; the test decides the state and what arrives.
 class FakeConnection : public Connection {
@@ -15,13 +16,28 @@ public:
 
     using Connection::write;
     State state() const override { return state_; }
-    // Sent at once, as a real link's bytes leave: its hook runs first.
+    // Sent at once, as a real link's bytes leave: its hook runs first. What was held goes first.
     void write(const QString& text) override
     {
         beforeSending();
+        const QString sent = std::exchange(held, QString()) + text;
         if (onWrite)
-            onWrite(text);
-        writes.append(text);
+            onWrite(sent);
+        writes.append(sent);
+    }
+    // With holdsSoon, a message for show waits in `held` for the next write or a flush, as a
+    // socket holds it; else it is sent at once.
+    void writeSoon(const QByteArray& bytes) override
+    {
+        if (holdsSoon)
+            held += QString::fromLatin1(bytes);
+        else
+            write(bytes);
+    }
+    void flush() override
+    {
+        if (!held.isEmpty())
+            write(QString());
     }
     void close() override { state_ = State::Closed; ++closes; }
     QString peerAddress() const override { return peer_; }
@@ -52,6 +68,8 @@ public:
     void fail() { state_ = State::Other; emit failed(QStringLiteral("fake failure")); }
 
     QStringList writes;
+    bool holdsSoon = false;
+    QString held;
     std::function<void(const QString&)> onWrite;  // sees each write as it is made
     int closes = 0;
     QString connectHost;

@@ -32,7 +32,8 @@ public:
     virtual void reviewStarted() = 0;
     // Rochester: the seat has answered the review or the pause.
     virtual void seatReady(int seat) = 0;
-    virtual void turnStarted(int seat) = 0;
+    // `next` picks after it; -1 when this is the round's last turn.
+    virtual void turnStarted(int seat, int next) = 0;
     // Rochester: the seat took the card at index of the open pack; automatic when its clock
     // (or the table, for an away seat) chose it.
     virtual void cardTaken(int seat, int index, bool automatic) = 0;

@@ -317,7 +317,8 @@ void RochesterEngine::onReviewed(int seat)
 void RochesterEngine::startTurn()
 {
     phaseTicks_ = 0;
-    table_.turnStarted(turnOrder_.at(turnIndex_) - 1);
+    const int next = turnIndex_ + 1 < turnOrder_.size() ? turnOrder_.at(turnIndex_ + 1) - 1 : -1;
+    table_.turnStarted(turnOrder_.at(turnIndex_) - 1, next);
 }
 
 void RochesterEngine::onRandom(int slot)

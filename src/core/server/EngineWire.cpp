@@ -1,6 +1,7 @@
 #include "core/server/EngineWire.h"
 
 #include "core/draft/DraftEngine.h"
+#include "core/protocol/Limits.h"
 #include "core/protocol/Wire.h"
 
 QString EngineWire::roundMessage(int packNumber, int openerNumber)
@@ -48,10 +49,16 @@ void EngineWire::packOpened(const QStringList& pack) { wireBroadcast(Wire::boos(
 void EngineWire::reviewStarted() { wireBroadcast(Wire::revw()); }
 void EngineWire::seatReady(int seat) { wireBroadcastSoon(Wire::rsta(seat)); }
 
-void EngineWire::turnStarted(int seat)
+void EngineWire::turnStarted(int seat, int next)
 {
     wireBroadcastSoon(Wire::turn(seat));
     wireHurry(wireSlotOfSeat(seat));
+    // While this seat picks, the next one reads the picks it has not heard yet, so that its own
+    // turn finds little to read; before the pause, every seat does.
+    for (int other = 0; other < Limits::kSlots; ++other) {
+        if (other != seat && (next < 0 || other == next))
+            wireHurry(wireSlotOfSeat(other));
+    }
 }
 
 void EngineWire::cardTaken(int seat, int index, bool automatic)

@@ -19,7 +19,7 @@ public:
     void packOpened(const QStringList& pack) override;
     void reviewStarted() override;
     void seatReady(int seat) override;
-    void turnStarted(int seat) override;
+    void turnStarted(int seat, int next) override;
     void cardTaken(int seat, int index, bool automatic) override;
     void pauseStarted() override;
     void draftOver() override;

@@ -26,7 +26,7 @@ public:
     void packOpened(const QStringList&) override {}
     void reviewStarted() override {}
     void seatReady(int) override {}
-    void turnStarted(int) override {}
+    void turnStarted(int, int) override {}
     void cardTaken(int, int, bool) override {}
     void pauseStarted() override {}
     void draftOver() override {}

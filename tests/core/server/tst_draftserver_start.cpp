@@ -89,6 +89,7 @@ private slots:
     void fixedSeatsWaitForTheHost();
     void packSetsAreAnnounced();
     void rochesterDealsTheFirstOpenPack();
+    void rochesterNextSeatHearsThePicksAtOnce();
     void boosterDraftRunsToTheEnd();
     void theHostIsToldWhatHappened();
     void realPacks_data();
@@ -260,6 +261,43 @@ void TestDraftServerStart::rochesterDealsTheFirstOpenPack()
     t.players.at(0)->deliver(QStringLiteral("RROK~"));
     for (FakeConnection* c : t.players)
         QCOMPARE(c->take(), QStringLiteral("RSTA1~RSTA0~TURN1~"));
+}
+
+// The lamps and the other seats' picks wait for a message that matters, except for the seat
+// that picks next: it hears them while the turn before runs. Before the pause, every seat has.
+void TestDraftServerStart::rochesterNextSeatHearsThePicksAtOnce()
+{
+    Table t;
+    t.seatRows({0, 1, 2});
+    DraftSetup setup = booster();
+    setup.type = DraftType::Rochester;
+    t.server.startDraft(setup);
+    QList<FakeConnection*> seat;
+    for (int s = 0; s < 3; ++s) {
+        seat.append(t.players.at(t.server.slotOfSeat(s) - 1));
+        seat.last()->holdsSoon = true;
+        QVERIFY(seat.last()->take().endsWith(QLatin1String("REVW~")));
+    }
+    for (FakeConnection* c : seat)
+        c->deliver(Wire::rrok());
+    // Seat 0 picks first, seat 1 next.
+    QVERIFY(seat[0]->take().endsWith(QLatin1String("TURN1~")));
+    QVERIFY(seat[1]->take().endsWith(QLatin1String("TURN1~")));
+    QCOMPARE(seat[2]->take(), QString());
+
+    seat[0]->deliver(Wire::rpck(0));
+    QCOMPARE(seat[0]->take(), QString());
+    const QString second = seat[1]->take();
+    QVERIFY2(second.contains(QLatin1String("RPCK0")) && second.endsWith(QLatin1String("TURN2~")), qPrintable(second));
+    const QString third = seat[2]->take();
+    QVERIFY2(third.contains(QLatin1String("TURN1~")) && third.endsWith(QLatin1String("TURN2~")), qPrintable(third));
+
+    // The round's last turn: nobody is left holding anything.
+    seat[1]->deliver(Wire::rpck(0));
+    for (FakeConnection* c : seat) {
+        QCOMPARE(c->held, QString());
+        QVERIFY(c->take().endsWith(QLatin1String("TURN3~")));
+    }
 }
 
 void TestDraftServerStart::boosterDraftRunsToTheEnd()
