@@ -254,9 +254,16 @@ QStringList packEntries(const QString& pack)
 
 QString packText(const QStringList& entries)
 {
-    QString text;
+    // Every pass is written out again: one allocation, no text per entry.
+    qsizetype size = 0;
     for (const QString& e : entries)
-        text += e + kBar;
+        size += e.size() + 1;
+    QString text;
+    text.reserve(size);
+    for (const QString& e : entries) {
+        text += e;
+        text += kBar;
+    }
     return text;
 }
 

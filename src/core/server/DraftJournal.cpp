@@ -386,7 +386,17 @@ void DraftJournal::draw(const Draw& d)
     append(line + '\n');
 }
 
-void DraftJournal::pick(int seat, int row) { append("PICK|" + number(seat) + '|' + number(row) + '\n'); }
+void DraftJournal::pick(int seat, int row)
+{
+    // The line most written: put straight into the turn's lines.
+    if (fd_ < 0)
+        return;
+    unwritten_ += "PICK|";
+    unwritten_ += number(seat);
+    unwritten_ += '|';
+    unwritten_ += number(row);
+    unwritten_ += '\n';
+}
 
 void DraftJournal::round(int packNumber, int openerNumber)
 {
