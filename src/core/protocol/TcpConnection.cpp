@@ -2,9 +2,14 @@
 
 #include "core/protocol/Limits.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -13,6 +18,95 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+// The clock of every connection of the thread: those with bytes for the end of this turn leave
+// from one zero timer, which runs after the socket notifiers of the turn that started it, and
+// held messages from one timer set for the earliest of their deadlines.
+class SendClock : public QObject {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The clock of the application's thread; made with the first connection that sends.
+    static SendClock& instance()
+    {
+        static QPointer<SendClock> clock;
+        if (!clock)
+            clock = new SendClock(QCoreApplication::instance());
+        return *clock;
+    }
+
+    void atTurnEnd(TcpConnection* c)
+    {
+        if (!c->listedNow_) {
+            c->listedNow_ = true;
+            now_.append(c);
+        }
+        if (!nowTimer_.isActive())
+            nowTimer_.start(0);
+    }
+
+    void by(TcpConnection* c, Clock::time_point due)
+    {
+        if (!c->listedSoon_) {
+            c->listedSoon_ = true;
+            soon_.append(c);
+        }
+        arm(due);
+    }
+
+private:
+    explicit SendClock(QObject* parent) : QObject(parent)
+    {
+        for (QTimer* t : {&nowTimer_, &soonTimer_}) {
+            t->setSingleShot(true);
+            t->setTimerType(Qt::PreciseTimer);
+        }
+        connect(&nowTimer_, &QTimer::timeout, this, &SendClock::turnEnded);
+        connect(&soonTimer_, &QTimer::timeout, this, &SendClock::deadlinesCame);
+    }
+
+    void arm(Clock::time_point due)
+    {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+        const int wait = int(std::max<qint64>(ms, 0));
+        if (!soonTimer_.isActive() || soonTimer_.remainingTime() > wait)
+            soonTimer_.start(wait);
+    }
+
+    void turnEnded()
+    {
+        // A connection may go, or another be written to, while one is sent.
+        const QList<QPointer<TcpConnection>> due = std::exchange(now_, {});
+        for (const QPointer<TcpConnection>& c : due) {
+            if (!c)
+                continue;
+            c->listedNow_ = false;
+            c->sendPending();
+        }
+    }
+
+    void deadlinesCame()
+    {
+        const Clock::time_point now = Clock::now();
+        const QList<QPointer<TcpConnection>> held = std::exchange(soon_, {});
+        for (const QPointer<TcpConnection>& c : held) {
+            if (!c)
+                continue;
+            c->listedSoon_ = false;
+            if (!c->dueSet_)
+                continue;  // sent meanwhile
+            if (c->due_ <= now)
+                c->sendPending();
+            else
+                by(c, c->due_);
+        }
+    }
+
+    QList<QPointer<TcpConnection>> now_;
+    QList<QPointer<TcpConnection>> soon_;
+    QTimer nowTimer_;
+    QTimer soonTimer_;
+};
 
 TcpConnection::TcpConnection(QObject* parent) : Connection(parent)
 {
@@ -73,10 +167,6 @@ bool TcpConnection::wasReset() const
 
 void TcpConnection::attach(QTcpSocket* socket)
 {
-    // A zero timer runs after the socket notifiers of the turn that started it.
-    send_.setSingleShot(true);
-    send_.setTimerType(Qt::PreciseTimer);
-    connect(&send_, &QTimer::timeout, this, &TcpConnection::sendPending);
     socket_ = socket;
     socket_->setProxy(QNetworkProxy::NoProxy);  // peers are reached directly; no lookup thread
     // At most one chunk is read per turn of the event loop, so one peer's flood waits its turn
@@ -93,7 +183,7 @@ void TcpConnection::attach(QTcpSocket* socket)
             emit received(bytes);
     });
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
-        pending_.clear();
+        dropPending();
         releaseHandle();
         // An owner that keeps the link after failed() still learns that it is gone.
         if (!closing_)
@@ -130,13 +220,16 @@ void TcpConnection::write(const QString& text) { write(text.toLatin1()); }
 void TcpConnection::write(const QByteArray& bytes)
 {
     if (hold(bytes))
-        sendWithin(0);
+        SendClock::instance().atTurnEnd(this);
 }
 
 void TcpConnection::writeSoon(const QByteArray& bytes)
 {
-    if (hold(bytes))
-        sendWithin(Limits::kShowHoldMs);
+    if (!hold(bytes) || dueSet_)
+        return;  // what is held already leaves no later than this would
+    dueSet_ = true;
+    due_ = SendClock::Clock::now() + std::chrono::milliseconds(Limits::kShowHoldMs);
+    SendClock::instance().by(this, due_);
 }
 
 bool TcpConnection::hold(const QByteArray& bytes)
@@ -144,7 +237,7 @@ bool TcpConnection::hold(const QByteArray& bytes)
     // A peer that does not take what it is sent would make us hold it all: past the cap it
     // is treated as gone, exactly as if it had closed.
     if (socket_->bytesToWrite() + pending_.size() + bytes.size() > Limits::kMaxUnsentBytes) {
-        pending_.clear();
+        dropPending();
         socket_->abort();
         return false;
     }
@@ -152,16 +245,15 @@ bool TcpConnection::hold(const QByteArray& bytes)
     return true;
 }
 
-void TcpConnection::sendWithin(int ms)
+void TcpConnection::dropPending()
 {
-    // Whatever is held leaves with the earliest deadline among its messages.
-    if (!send_.isActive() || send_.remainingTime() > ms)
-        send_.start(ms);
+    pending_.clear();
+    dueSet_ = false;
 }
 
 void TcpConnection::sendPending()
 {
-    send_.stop();
+    dueSet_ = false;
     if (pending_.isEmpty())
         return;
     beforeSending();
@@ -199,7 +291,7 @@ QString TcpConnection::dotted(const QHostAddress& address)
 void TcpConnection::connectTo(const QString& host, quint16 port)
 {
     closing_ = false;
-    pending_.clear();  // nothing meant for an earlier link goes down this one
+    dropPending();  // nothing meant for an earlier link goes down this one
     const QHostAddress address(host);
     if (!address.isNull() && address.isLoopback() && address != QHostAddress(QHostAddress::LocalHost)
         && address.protocol() == QAbstractSocket::IPv4Protocol) {

@@ -2,9 +2,10 @@
 
 #include "core/protocol/Connection.h"
 
-#include <QTimer>
+#include <chrono>
 
 class QTcpSocket;
+class SendClock;
 
 // A Connection over a QTcpSocket, with the low-delay option set: every message is small and
 // latency is the whole game. The peer's orderly close reads as peerClosed(); a reset, a
@@ -13,7 +14,8 @@ class QTcpSocket;
 // What is written during one turn of the event loop leaves in one write at the end of that
 // turn, after every connection that was ready has been read: a broadcast prompted by several
 // peers goes out once, not once for each of them. What is written for show waits a little
-// longer, for the next message to the same peer.
+// longer, for the next message to the same peer. The timing is kept by one clock for all the
+// connections of the thread (SendClock), so a busy turn costs one timer, not one per peer.
 class TcpConnection : public Connection {
     Q_OBJECT
 public:
@@ -43,12 +45,17 @@ private:
     void releaseHandle();
     bool wasReset() const;
     bool hold(const QByteArray& bytes);
-    void sendWithin(int ms);
     void sendPending();
+    void dropPending();
 
+    friend class SendClock;
     QTcpSocket* socket_ = nullptr;
     QByteArray pending_;
-    QTimer send_;
+    // When what is held must leave at the latest, for held messages only.
+    std::chrono::steady_clock::time_point due_{};
+    bool dueSet_ = false;
+    bool listedNow_ = false;   // on the clock's list for the end of this turn
+    bool listedSoon_ = false;  // on its list of held messages
     bool closing_ = false;
     int handle_ = -1;
 };

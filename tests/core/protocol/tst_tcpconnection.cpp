@@ -172,6 +172,29 @@ private slots:
         ::close(peer);
     }
 
+    // The connections of a turn share one clock: one that goes before the turn ends takes only
+    // its own bytes with it, held or not.
+    void aConnectionGoneBeforeTheTurnEnds()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const int first = rawPeer(server.serverPort());
+        std::unique_ptr<TcpConnection> gone = acceptOne(server);
+        const int second = rawPeer(server.serverPort());
+        std::unique_ptr<TcpConnection> kept = acceptOne(server);
+        QVERIFY(first >= 0 && second >= 0 && gone && kept);
+        gone->write(QByteArray("BOOSAStone|~"));
+        gone->writeSoon("BSTA1~");
+        kept->writeSoon("BSTA1~");
+        kept->write(QByteArray("BOOSBSky|~"));
+        gone.reset();
+        QCOMPARE(firstRead(second), QByteArray("BSTA1~BOOSBSky|~"));
+        kept->writeSoon("RSTA2~");
+        QCOMPARE(firstRead(second), QByteArray("RSTA2~"));
+        ::close(first);
+        ::close(second);
+    }
+
     // The client's way: an error closes the link at once, and nothing follows it.
     void anErrorClosedByItsOwnerEndsThere()
     {
