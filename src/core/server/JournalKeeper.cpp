@@ -18,6 +18,11 @@ JournalKeeper::JournalKeeper(DraftPacks& packs, const Seating& seating, QObject*
     connect(&turnEnd_, &QTimer::timeout, this, &JournalKeeper::writeOut);
 }
 
+std::unique_ptr<DraftJournal> JournalKeeper::takeSpare()
+{
+    return spare_ ? std::move(spare_) : std::make_unique<DraftJournal>();
+}
+
 template <class F>
 void JournalKeeper::write(F&& lines)
 {
@@ -57,7 +62,7 @@ void JournalKeeper::begin(const QString& folder, const DraftSetup& setup, bool r
         if (seating_.isSeated(i))
             start.keys[i] = rejoin.keyOf(i);
     }
-    journal_ = std::make_unique<DraftJournal>();
+    journal_ = takeSpare();
     opened(journal_->create(folder, start));
 }
 
@@ -84,7 +89,7 @@ std::optional<DraftJournal::Contents> JournalKeeper::readForResume(const QString
 
 void JournalKeeper::reopen(const QString& path, const DraftJournal::Contents& contents)
 {
-    journal_ = std::make_unique<DraftJournal>();
+    journal_ = takeSpare();
     opened(journal_->reopen(path, contents.wholeBytes));
     packs_.replay(contents.draws);
 }
@@ -115,6 +120,8 @@ void JournalKeeper::finish()
 {
     finished_ = std::move(journal_);
     packs_.setJournal(nullptr);
+    // The next draft's journal has its thread running before that draft starts.
+    spare_ = std::make_unique<DraftJournal>();
 }
 
 void JournalKeeper::logsWritten()

@@ -79,12 +79,16 @@ private:
     void write(F&& lines);
     // The journal's first failure, told once.
     void report();
+    std::unique_ptr<DraftJournal> takeSpare();
     // After a create or reopen: a journal that could not be opened is told of and dropped.
     void opened(bool ok);
 
     const Seating& seating_;
     DraftPacks& draftPacks_;
     JournaledPacks packs_;
+    // A journal not yet begun, its sync thread already running: none is started on the way
+    // from Start Draft to the first pack.
+    std::unique_ptr<DraftJournal> spare_ = std::make_unique<DraftJournal>();
     std::unique_ptr<DraftJournal> journal_;
     std::unique_ptr<DraftJournal> finished_;
     bool failureTold_ = false;
