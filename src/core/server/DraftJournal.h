@@ -77,7 +77,6 @@ public:
     void sync();
     // The lines gathered so far go into the file (to the kernel, not yet to the disk).
     void writeOut();
-    bool hasUnwritten() const { return !unwritten_.isEmpty(); }
     void key(int slotIndex, const QString& key);
     void over();
     // The journal's draft is settled (its logs are written): the file goes.

@@ -9,13 +9,15 @@
 #include "core/server/Rejoin.h"
 #include "core/server/SetCheck.h"
 
+#include <QAbstractEventDispatcher>
+
 JournalKeeper::JournalKeeper(DraftPacks& packs, const Seating& seating, QObject* parent)
     : QObject(parent), seating_(seating), draftPacks_(packs), packs_(packs)
 {
-    // A zero timer runs at the end of the turn that started it.
-    turnEnd_.setSingleShot(true);
-    turnEnd_.setTimerType(Qt::PreciseTimer);
-    connect(&turnEnd_, &QTimer::timeout, this, &JournalKeeper::writeOut);
+    // Before the event loop waits, whatever the busy turns wrote is in the file (a turn that sends
+    // anything has written it out before its first byte already).
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &JournalKeeper::writeOut);
 }
 
 std::unique_ptr<DraftJournal> JournalKeeper::takeSpare()
@@ -29,8 +31,6 @@ void JournalKeeper::write(F&& lines)
     if (!journal_)
         return;
     lines(*journal_);
-    if (journal_->hasUnwritten() && !turnEnd_.isActive())
-        turnEnd_.start(0);
     report();
 }
 

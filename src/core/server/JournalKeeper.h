@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -54,8 +53,8 @@ public:
     // A seat's new key; only a running draft keeps a journal.
     void key(int index, const QString& key);
     void over();
-    // The lines of this turn go into the file: before any byte of it leaves, and at its end
-    // when none does.
+    // The lines of this turn go into the file: before any byte of it leaves, and before the
+    // event loop waits when none does.
     void writeOut();
 
     // --- the resumed table's wait ---
@@ -94,6 +93,5 @@ private:
     bool failureTold_ = false;
     bool replaying_ = false;
     int waitTicks_ = -1;
-    QTimer turnEnd_;
     DraftEngine* engine_ = nullptr;
 };

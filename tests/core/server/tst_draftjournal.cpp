@@ -6,6 +6,7 @@
 #include "core/server/DraftJournal.h"
 #include "core/server/DraftServer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ class TestDraftJournal : public QObject {
 private slots:
     void journalHoldsTheStartPacksAndPicks();
     void picksAreOnFileBeforeAnyoneHearsOfThem();
+    void linesAreOnFileBeforeTheLoopWaits();
     void linesGoIntoTheFileTogether();
     void resumedTableIsTheSameAndWaitsForItsPlayers_data();
     void resumedTableIsTheSameAndWaitsForItsPlayers();
@@ -131,6 +133,24 @@ void TestDraftJournal::picksAreOnFileBeforeAnyoneHearsOfThem()
     QCOMPARE(fileAtLamp.size(), 3);
     for (const QByteArray& file : fileAtLamp)
         QCOMPARE(file, before + "PICK|0|0\n");
+}
+
+// A turn that sends only lamps, which wait, still has its lines in the file before the event
+// loop waits.
+void TestDraftJournal::linesAreOnFileBeforeTheLoopWaits()
+{
+    QTemporaryDir logs;
+    MirageTable t(DraftType::Booster, logs.path());
+    for (FakeConnection* c : t.players)
+        c->holdsSoon = true;
+    const QString path = t.server.journalPath();
+    const QByteArray before = readAll(path);
+    QStringList rest = Wire::packEntries(lastPack(t.ann->take()));
+    rest.removeFirst();
+    t.ann->deliver(Wire::bpck(Wire::packText(rest)));
+    QCOMPARE(readAll(path), before);
+    emit QAbstractEventDispatcher::instance()->aboutToBlock();
+    QCOMPARE(readAll(path), before + "PICK|0|0\n");
 }
 
 // A turn's lines wait for writeOut and then go in together; a round's sync and the journal's
