@@ -257,10 +257,23 @@ void TcpConnection::sendPending()
     if (pending_.isEmpty())
         return;
     beforeSending();
-    socket_->write(pending_);
-    pending_.clear();
-    // Written now, not when the socket next reports that it can take more.
-    socket_->flush();
+    qsizetype sent = 0;
+#ifdef Q_OS_LINUX
+    // Straight to the system while nothing waits in the socket's own buffer: the usual send costs
+    // one system call, without the socket's buffering and notifier changes around it. Whatever
+    // the system does not take (or an error) goes the socket's way, as before.
+    if (handle_ >= 0 && socket_->bytesToWrite() == 0) {
+        const ssize_t n = ::send(handle_, pending_.constData(), size_t(pending_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = qsizetype(n);
+    }
+#endif
+    if (sent < pending_.size()) {
+        socket_->write(pending_.constData() + sent, pending_.size() - sent);
+        // Written now, not when the socket next reports that it can take more.
+        socket_->flush();
+    }
+    pending_.resize(0);  // keeps its room for the next turn
 }
 
 void TcpConnection::flush()
