@@ -54,7 +54,8 @@ void EngineWire::turnStarted(int seat, int next)
     wireBroadcastSoon(Wire::turn(seat));
     wireHurry(wireSlotOfSeat(seat));
     // While this seat picks, the next one reads the picks it has not heard yet, so that its own
-    // turn finds little to read; before the pause, every seat does.
+    // turn finds little to read; before the pause, every seat does. A seat nobody sits at has
+    // slot 0, which is passed over.
     for (int other = 0; other < Limits::kSlots; ++other) {
         if (other != seat && (next < 0 || other == next))
             wireHurry(wireSlotOfSeat(other));
